@@ -1,0 +1,39 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/varnok.h"
+
+namespace {
+// Qt aborts with a long platform-plugin message when no display can be
+// reached; say it in one line instead.
+bool DisplayReachable() {
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::string_view(platform).rfind("xcb", 0) != 0) return true;
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return true;
+    if (!display || !*display) return false;
+    // A local display ":N" has its socket in /tmp/.X11-unix.
+    std::string_view d(display);
+    if (d[0] != ':') return true;
+    std::string number(d.substr(1, d.find('.') == std::string_view::npos ? d.npos : d.find('.') - 1));
+    return std::filesystem::exists("/tmp/.X11-unix/X" + number);
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (!DisplayReachable()) {
+        std::fputs("varnok: no display to show its window on; run it on a desktop, or under "
+                   "Xvfb: xvfb-run -a ./varnok\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    VARNOK window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,103 @@
+#include "app/toolkit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFrame>
+
+namespace varnok {
+
+ActivationTracker::ActivationTracker(QWidget *main, std::function<void()> activate,
+                                     std::function<void()> deactivate)
+    : main_(main), activate_(std::move(activate)), deactivate_(std::move(deactivate)) {
+    qApp->installEventFilter(this);
+}
+
+ActivationTracker::~ActivationTracker() { qApp->removeEventFilter(this); }
+
+void ActivationTracker::Register(QWidget *window) {
+    std::erase_if(windows_, [](const QPointer<QWidget> &w) { return w.isNull(); });
+    windows_.emplace_back(window);
+}
+
+bool ActivationTracker::IsProgramWindow(QObject *object) const {
+    if (object == main_) return true;
+    for (const auto &w : windows_)
+        if (w == object) return true;
+    return false;
+}
+
+void ActivationTracker::MakeActive(QWidget *window) {
+    if (window == active_) return;
+    QWidget *from = active_;
+    active_ = window;
+    if (from == main_ && window != main_) deactivate_();
+    if (window == main_) activate_();
+}
+
+void ActivationTracker::ShowWindow(QWidget *window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    MakeActive(window);
+}
+
+bool ActivationTracker::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (IsProgramWindow(watched)) MakeActive(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::Hide:
+        // A secondary window that goes away hands the activation back to the
+        // main window, as the user sees it on the desktop.
+        if (watched != main_ && watched == active_ && IsProgramWindow(watched) &&
+            main_->isVisible()) {
+            main_->activateWindow();
+            MakeActive(main_);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+namespace {
+class LostFocusFilter : public QObject {
+  public:
+    LostFocusFilter(QWidget *box, std::function<void()> handler)
+        : QObject(box), handler_(std::move(handler)) {}
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                reason != Qt::MenuBarFocusReason)
+                handler_();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> handler_;
+};
+} // namespace
+
+void OnLostFocus(QWidget *box, std::function<void()> handler) {
+    box->installEventFilter(new LostFocusFilter(box, std::move(handler)));
+}
+
+QWidget *MakeLine(QWidget *parent, const char *name, int x1, int y1, int x2, int y2) {
+    auto *line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::WindowText));
+    line->setPalette(p);
+    const QRect a = Twips(x1, y1, 0, 0), b = Twips(x2, y2, 0, 0);
+    line->setGeometry(QRect(a.topLeft(), b.topLeft()).normalized());
+    return line;
+}
+
+} // namespace varnok

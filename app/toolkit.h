@@ -1,0 +1,63 @@
+// What the windows need from Qt beyond its widgets: twip geometry, the
+// program-level activation of windows, and the lost-focus event of a box.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace varnok {
+
+// Places are given in 1/1440 inch; at 96 logical dpi that is 15 per pixel
+// (Qt scales logical pixels on high-DPI screens).
+inline constexpr int kTwipsPerPixel = 15;
+inline int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+inline QRect Twips(int left, int top, int width, int height) {
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+// Tracks which window of this program is its active one, and calls the main
+// window's activate and deactivate handlers exactly when that changes between
+// the main window and another window of the program. Switching to another
+// program changes nothing. Qt reports activation asynchronously and does not
+// give it back to the main window when a secondary window goes away, so the
+// program's own show and hide calls make the change at once; the later
+// asynchronous report then finds nothing to do.
+class ActivationTracker : public QObject {
+  public:
+    ActivationTracker(QWidget *main, std::function<void()> activate,
+                      std::function<void()> deactivate);
+    ~ActivationTracker() override;
+
+    // Windows other than the main window that count as the program's windows.
+    void Register(QWidget *window);
+    // Shows a registered window, activates it and runs the transition now.
+    void ShowWindow(QWidget *window);
+    // Makes `window` the program's active window now (the main window at start-up).
+    void MakeActive(QWidget *window);
+    QWidget *Active() const { return active_; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    bool IsProgramWindow(QObject *object) const;
+
+    QWidget *main_;
+    std::function<void()> activate_, deactivate_;
+    QPointer<QWidget> active_;
+    std::vector<QPointer<QWidget>> windows_;
+};
+
+// Calls `handler` when `box` loses the focus to another control or window of
+// the program; not on program writes, menus or switching to another program.
+void OnLostFocus(QWidget *box, std::function<void()> handler);
+
+// A one-pixel rule drawn between two points given in twips.
+QWidget *MakeLine(QWidget *parent, const char *name, int x1, int y1, int x2, int y2);
+
+} // namespace varnok

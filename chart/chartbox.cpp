@@ -1,0 +1,70 @@
+#include "chart/chartbox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace varnok {
+
+ChartBox::ChartBox(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+}
+
+QColor ChartBox::Background() const { return palette().color(QPalette::Base); }
+QColor ChartBox::Foreground() const { return palette().color(QPalette::Text); }
+
+QPointF ChartBox::ToPixel(double x, double y) const {
+    return {x * (image_.width() - 1) / kScaleWidth, y * (image_.height() - 1) / kScaleHeight};
+}
+
+QPointF ChartBox::ToUser(QPointF pixel) const {
+    const double w = std::max(1, image_.width() - 1), h = std::max(1, image_.height() - 1);
+    return {pixel.x() * kScaleWidth / w, pixel.y() * kScaleHeight / h};
+}
+
+void ChartBox::Clear() {
+    if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
+    image_.fill(Background());
+    update();
+}
+
+void ChartBox::DrawLine(double x1, double y1, double x2, double y2, QColor color) {
+    DrawLines({QLineF(x1, y1, x2, y2)}, color);
+}
+
+void ChartBox::DrawLines(const std::vector<QLineF> &userLines, QColor color) {
+    if (image_.isNull()) Clear();
+    QPainter p(&image_);
+    p.setPen(QPen(color, 0));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const QLineF &l : userLines)
+        p.drawLine(QLineF(ToPixel(l.x1(), l.y1()), ToPixel(l.x2(), l.y2())));
+    update();
+}
+
+void ChartBox::paintEvent(QPaintEvent *event) {
+    QPainter p(this);
+    p.drawImage(event->rect(), image_, event->rect());
+}
+
+void ChartBox::resizeEvent(QResizeEvent *) {
+    if (image_.size() == size()) return;
+    QImage old = image_;
+    image_ = QImage(size(), QImage::Format_RGB32);
+    image_.fill(Background());
+    if (!old.isNull()) QPainter(&image_).drawImage(0, 0, old);
+}
+
+void ChartBox::mousePressEvent(QMouseEvent *event) {
+    if (!MouseDown) return;
+    const QPointF u = ToUser(event->position());
+    int button = event->button() == Qt::LeftButton    ? 1
+                 : event->button() == Qt::RightButton ? 2
+                                                      : 4;
+    int shift = (event->modifiers() & Qt::ShiftModifier ? 1 : 0) |
+                (event->modifiers() & Qt::ControlModifier ? 2 : 0) |
+                (event->modifiers() & Qt::AltModifier ? 4 : 0);
+    MouseDown(button, shift, u.x(), u.y());
+}
+
+} // namespace varnok

@@ -1,0 +1,84 @@
+#include "linemath/feedline.h"
+
+#include <cmath>
+
+#include "linemath/noresult.h"
+
+namespace varnok {
+
+double ElectricalLength(double lengthFeet, double mhz, double vf) {
+    return Defined((lengthFeet * mhz) / ((vf * kLightSpeed) * kFeetPerMetre),
+                   "the line length is out of range");
+}
+
+double Attenuation(double mhz, double lossMhz, double lossDb100, double lengthFeet) {
+    if (lossMhz == 0) throw NoResult{"the loss frequency is 0"};
+    const double ratio = mhz / lossMhz;
+    if (ratio < 0) throw NoResult{"the frequency and the loss frequency differ in sign"};
+    return Defined(((std::sqrt(ratio) * lossDb100) * lengthFeet) / kDbFeetToNepers,
+                   "the line loss is out of range");
+}
+
+double ReactiveZ0(double alphaL, double r0, double lambda, ZxForm form) {
+    if (lambda == 0) throw NoResult{"the line is 0 wavelengths long"};
+    double q = 0;
+    switch (form) {
+    case ZxForm::Calculator: q = (alphaL * r0 * 100) / (lambda * kTwoPiRough); break;
+    case ZxForm::Readout: q = 100 * alphaL * r0 / (lambda * kTwoPiRough); break;
+    case ZxForm::Sweep: q = 100 * alphaL * r0 / (2 * kPi * lambda); break;
+    }
+    return Defined(-std::floor(q) / 100, "the reactive part of Z0 is out of range");
+}
+
+double Reflection(double ref, double r, double x, double rhoAtOne) {
+    const double den = (r + ref) * (r + ref) + x * x;
+    if (den == 0) throw NoResult{"no SWR exists for an impedance of 0 against 0 ohms"};
+    double rho = std::sqrt(((ref - r) * (ref - r) + x * x) / den);
+    Defined(rho, "the impedance is out of range");
+    if (rho == 1) rho = rhoAtOne;
+    return rho;
+}
+
+double SwrFromReflection(double rho) {
+    return Defined(std::floor(((1 + rho) * 10) / (1 - rho) + 0.5) / 10, "the SWR is out of range");
+}
+
+double MatchedLoss(double mhz, double lossMhz, double lossDb100, double lengthFeet) {
+    if (lossMhz == 0) throw NoResult{"the loss frequency is 0"};
+    const double ratio = mhz / lossMhz;
+    if (ratio < 0) throw NoResult{"the frequency and the loss frequency differ in sign"};
+    const double lf = lossDb100 * std::sqrt(ratio);
+    return Defined((lengthFeet * lf) / 100, "the line loss is out of range");
+}
+
+double TotalLoss(double mlDb, double rho) {
+    const double a = std::pow(10, mlDb / 10);
+    const double tl = 10 * std::log((a * a - rho * rho) / ((1 - rho * rho) * a)) / kLn10;
+    return Defined(std::floor(tl * 10 + 0.5) / 10, "the total loss is undefined for this load");
+}
+
+double PowerOut(double watts, double lossDb) {
+    return Defined(std::floor((watts * 10) / std::exp(lossDb / kDbPerNeperPower) + 0.5) / 10,
+                   "the power is out of range");
+}
+
+double LineVolts(double swr, double r0, double powerOut) {
+    if (swr < 1) swr = 1;
+    const double product = swr * (r0 * powerOut);
+    if (product < 0) throw NoResult{"no line voltage for a negative power or impedance"};
+    return Defined(std::floor(std::sqrt(product) + 0.5), "the line voltage is out of range");
+}
+
+double LineAmps(double volts, double r0) {
+    if (r0 == 0) throw NoResult{"the line impedance is 0"};
+    return Defined(std::floor(10 * (volts / r0)) / 10, "the line current is out of range");
+}
+
+double LengthFromWavelengths(double wavelengths, double vf, double mhz) {
+    return Defined(std::floor(((((wavelengths * kLightSpeed) * vf) * kFeetPerMetre) * 100) / mhz +
+                              0.5) /
+                       100,
+                   "the length is out of range");
+}
+
+} // namespace varnok

@@ -1,0 +1,74 @@
+// The feedline model: electrical length, attenuation, the reactive part of the
+// characteristic impedance, SWR, total loss, power, voltage and current.
+// Plain functions of numbers; each figure is rounded the way it is shown.
+// Singular cases throw NoResult (see noresult.h).
+#pragma once
+
+namespace varnok {
+
+inline constexpr double kLightSpeed = 299.8;    // speed of light, metres per microsecond
+inline constexpr double kFeetPerMetre = 3.281;  // feet in a metre
+inline constexpr double kDbFeetToNepers = 868.8; // dB/100 ft times feet -> nepers
+inline constexpr double kPi = 3.1415926;        // the program's pi, seven decimals
+inline constexpr double kTwoPiRough = 6.28;     // 2 pi as the ZX of the readout writes it
+inline constexpr double kLn10 = 2.3025;         // ln 10, as the total loss uses it
+inline constexpr double kDbPerNeperPower = 4.3429; // 10 / ln 10, power ratio -> dB
+inline constexpr double kChartDb = 4.343;       // 10 / ln 10, SWR -> chart height
+inline constexpr double kVfWhenZero = 0.1;      // velocity factor used when VF reads 0
+
+// Electrical length n in wavelengths of `lengthFeet` at `mhz` with velocity
+// factor `vf`: (L · f) / ((vf · 299.8) · 3.281).
+double ElectricalLength(double lengthFeet, double mhz, double vf);
+
+// Attenuation αl in nepers of the whole line at `mhz`, the matched loss
+// `lossDb100` (dB per 100 ft) holding at `lossMhz`: ((√(f/f0) · loss) · L) / 868.8.
+// Throws NoResult when f0 is 0 or f/f0 is negative.
+double Attenuation(double mhz, double lossMhz, double lossDb100, double lengthFeet);
+
+// The three spellings of ZX in the program; the order of the products decides
+// the last digit, so each caller names its own.
+enum class ZxForm {
+    Calculator, // CALC Z OUT:   αl · R0 · 100 / (n · 6.28)
+    Readout,    // chart click:  100 · αl · R0 / (n · 6.28)
+    Sweep,      // sweep, CALC Z IN: 100 · αl · R0 / (n · (2 · 3.1415926))
+};
+
+// Reactive part of the lossy line's characteristic impedance, −R0·α/β, its
+// magnitude cut (not rounded) to hundredths: −floor(q) / 100. Throws NoResult
+// when n is 0 (a line 0 wavelengths long has no phase to compare with).
+// A line of length 0 has the ZX of any length of it: pass αl and n of one foot.
+double ReactiveZ0(double alphaL, double r0, double lambda, ZxForm form);
+
+// Length to use for ZX: ZX does not depend on the length, so a line of no
+// length takes the figures of one foot.
+inline double ZxLength(double lengthFeet) { return lengthFeet == 0 ? 1 : lengthFeet; }
+
+// SWR of r + jx against the resistive reference `ref`, rounded half up to
+// tenths; a reflection coefficient of exactly 1 counts as `rhoAtOne`.
+// Throws NoResult when r + ref and x are both 0 (no SWR exists).
+double Reflection(double ref, double r, double x, double rhoAtOne);
+double SwrFromReflection(double rho);
+inline double Swr(double ref, double r, double x) {
+    return SwrFromReflection(Reflection(ref, r, x, 0.99));
+}
+
+// Matched loss in dB of `lengthFeet` at `mhz`: L · (loss · √(f / f0)) / 100.
+double MatchedLoss(double mhz, double lossMhz, double lossDb100, double lengthFeet);
+
+// Total loss in dB, rounded to tenths, of a line with matched loss `mlDb`
+// terminated with reflection coefficient `rho`:
+// 10 · ln((a² − ρ²) / ((1 − ρ²) · a)) / 2.3025 with a = 10^(ML/10).
+double TotalLoss(double mlDb, double rho);
+
+// Power left after `lossDb`, in watts rounded to tenths.
+double PowerOut(double watts, double lossDb);
+// Line voltage √(S · R0 · P), whole volts; an SWR below 1 counts as 1.
+double LineVolts(double swr, double r0, double powerOut);
+// Line current V / R0 in amperes, cut to tenths.
+double LineAmps(double volts, double r0);
+
+// Physical length in feet, rounded to hundredths, of `wavelengths` on a line
+// with velocity factor `vf` at `mhz`.
+double LengthFromWavelengths(double wavelengths, double vf, double mhz);
+
+} // namespace varnok

@@ -1,0 +1,81 @@
+// Small helpers shared by the widget tests: a fresh working folder, the main
+// window, and typing and pressing by object name.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/varnok.h"
+
+namespace testutil {
+
+// Runs each test in an empty temporary folder, which is the current directory
+// while the test runs.
+class Folder {
+  public:
+    Folder() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~Folder() { QDir::setCurrent(old_); }
+    QString Path() const { return dir_.path(); }
+    QString File(const QString &name) const { return dir_.filePath(name); }
+
+  private:
+    QTemporaryDir dir_;
+    QString old_;
+};
+
+inline QLineEdit *Box(QWidget *w, const char *name) {
+    auto *box = w->findChild<QLineEdit *>(name);
+    if (!box) qFatal("no box named %s", name);
+    return box;
+}
+
+inline QString Text(QWidget *w, const char *name) { return Box(w, name)->text(); }
+
+inline QString Caption(QWidget *w, const char *name) {
+    auto *label = w->findChild<QLabel *>(name);
+    if (!label) qFatal("no label named %s", name);
+    return label->text();
+}
+
+// Replaces the text of a box as a user does: select all, then type.
+inline void Type(QWidget *w, const char *name, const QString &text) {
+    QLineEdit *box = Box(w, name);
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, text);
+}
+
+inline void Press(QWidget *w, const char *name) {
+    auto *button = w->findChild<QPushButton *>(name);
+    if (!button) qFatal("no button named %s", name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void Choose(QWidget *w, const char *name) {
+    auto *action = w->findChild<QAction *>(name);
+    if (!action) qFatal("no menu entry named %s", name);
+    action->trigger();
+}
+
+// The design texts of the load and feedline boxes, typed in after the first
+// activation emptied them.
+inline void TypeDesignValues(QWidget *w) {
+    const std::pair<const char *, const char *> values[] = {
+        {"BAND", "1"},   {"FRQ", "7"},        {"LDR", "503"},  {"LDX", "1233"},
+        {"FRQEND", "7.4"}, {"LDREND", "987"}, {"LDXEND", "1656"}, {"COLOR", "1"},
+        {"LNZ", "50"},   {"PWR", "100"},      {"Z0", "404.9"}, {"LENGTH", "36"},
+        {"VF", ".91"},   {"LOSS", ".152"},    {"FRLOSS", "30"}};
+    for (auto [name, text] : values) Type(w, name, text);
+}
+
+} // namespace testutil
