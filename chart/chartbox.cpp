@@ -37,8 +37,10 @@ void ChartBox::DrawLines(const std::vector<QLineF> &userLines, QColor color) {
     QPainter p(&image_);
     p.setPen(QPen(color, 0));
     p.setRenderHint(QPainter::Antialiasing, false);
+    // End points snap to the nearest pixel centre, so a line lands exactly
+    // where its chart coordinates say.
     for (const QLineF &l : userLines)
-        p.drawLine(QLineF(ToPixel(l.x1(), l.y1()), ToPixel(l.x2(), l.y2())));
+        p.drawLine(QLine(ToPixel(l.x1(), l.y1()).toPoint(), ToPixel(l.x2(), l.y2()).toPoint()));
     update();
 }
 

@@ -1,0 +1,373 @@
+// The SWR chart: grid, band sweep, plot commands and click readout, driven
+// through the window's boxes and buttons.
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <cmath>
+
+#include "chart/chartbox.h"
+#include "testutil.h"
+
+using namespace testutil;
+
+namespace {
+
+varnok::ChartBox *Chart(VARNOK &w) { return w.findChild<varnok::ChartBox *>("Picture1"); }
+
+// Enters one band through the boxes, as a user does.
+void EnterBand(VARNOK &w, const char *band, const char *f0, const char *f1, const char *r0 = "50",
+               const char *x0 = "0", const char *r1 = "50", const char *x1 = "0") {
+    Type(&w, "BAND", band);
+    Type(&w, "FRQ", f0);
+    Type(&w, "LDR", r0);
+    Type(&w, "LDX", x0);
+    Type(&w, "FRQEND", f1);
+    Type(&w, "LDREND", r1);
+    Type(&w, "LDXEND", x1);
+}
+
+// Pixel columns [from, to) of the chart where `color` appears.
+int CountColor(const QImage &image, QColor color, int fromX, int toX) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+            if (image.pixelColor(x, y) == color) ++n;
+    return n;
+}
+
+int PixelX(VARNOK &w, double x) { return qRound(Chart(w)->ToPixel(x, 0).x()); }
+int PixelY(VARNOK &w, double y) { return qRound(Chart(w)->ToPixel(0, y).y()); }
+
+const char *const kBandLabels[] = {"Label35", "Label37", "Label38", "Label39", "Label40",
+                                   "Label41", "Label42", "Label43", "Label44", "Label45"};
+
+bool ShowsNonNumber(VARNOK &w) {
+    for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
+        const QString t = box->text().toLower();
+        if (t.contains("nan") || t.contains("inf")) return true;
+    }
+    for (QLabel *label : w.findChildren<QLabel *>()) {
+        const QString t = label->text().toLower();
+        if (t.contains("nan") || t.contains("inf")) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class ChartTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { folder_ = std::make_unique<Folder>(); }
+    void cleanup() { folder_.reset(); }
+
+    // The design texts of the window: 7 to 7.4 MHz, 503+j1233 to 987+j1656
+    // ohms, 404.9 ohms, 36 ft, VF .91, .152 dB/100 ft at 30 MHz, 50 ohm source.
+    void sweepOfTheDesignBand_data() {
+        QTest::addColumn<int>("i");
+        QTest::addColumn<double>("frq");
+        QTest::addColumn<double>("lamda");
+        QTest::addColumn<double>("zinR");
+        QTest::addColumn<double>("zinX");
+        QTest::addColumn<double>("swr");
+        QTest::newRow("point 0, 7 MHz") << 0 << 7.0 << 0.281528 << 44.3 << -32.0 << 2.0;
+        QTest::newRow("point 4, 7.16 MHz") << 4 << 7.16 << 0.287963 << 45.3 << 3.1 << 1.1;
+        QTest::newRow("point 5, 7.2 MHz") << 5 << 7.2 << 0.289571 << 45.2 << 11.1 << 1.3;
+        QTest::newRow("point 10, 7.4 MHz") << 10 << 7.4 << 0.297615 << 44.0 << 47.6 << 2.7;
+    }
+    void sweepOfTheDesignBand() {
+        QFETCH(int, i);
+        QFETCH(double, frq);
+        QFETCH(double, lamda);
+        QFETCH(double, zinR);
+        QFETCH(double, zinX);
+        QFETCH(double, swr);
+        VARNOK w;
+        Press(&w, "Command1");
+        const varnok::Global &g = w.Project();
+        QCOMPARE(g.PtFrq[i], frq);
+        QVERIFY2(std::fabs(g.PtLamda[i] - lamda) < 5e-7, qPrintable(QString::number(g.PtLamda[i])));
+        QCOMPARE(g.PtZinR[i], zinR);
+        QCOMPARE(g.PtZinX[i], zinX);
+        QCOMPARE(g.PtSWR[i], swr);
+        // The boxes keep the figures of the end frequency.
+        QCOMPARE(Text(&w, "ZX01"), QString("-0.67"));
+        QCOMPARE(Text(&w, "SWROUT"), QString("9.6"));
+        QCOMPARE(w.StatusText(), QString());
+    }
+
+    void fullWidthLabels() {
+        VARNOK w;
+        Press(&w, "Command1");
+        QCOMPARE(Caption(&w, "Label35"), QString(" 7"));
+        QCOMPARE(Caption(&w, "Label41"), QString(" 7.2"));
+        QVERIFY(w.findChild<QLabel *>("Label41")->alignment() & Qt::AlignLeft);
+        QCOMPARE(Caption(&w, "Label45"), QString("      7.4"));
+        for (const char *name : {"Label37", "Label38", "Label39", "Label40", "Label42", "Label43",
+                                 "Label44"})
+            QCOMPARE(Caption(&w, name), QString());
+    }
+
+    void fullWidthMiddleLabelBelowOne() {
+        VARNOK w;
+        Type(&w, "FRQ", ".5");
+        Type(&w, "FRQEND", "1");
+        Press(&w, "Command1");
+        QCOMPARE(Caption(&w, "Label41"), QString(" .75"));
+    }
+
+    void sideBySideLabels_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("padded to 11") << "7" << "7.4" << "7       7.4";
+        QTest::newRow("exactly 11 together") << "18.068" << "18.16" << "18.068 18.16";
+        QTest::newRow("longer than 11") << "18.068" << "18.168" << "18.068 18.168";
+    }
+    void sideBySideLabels() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, label);
+        VARNOK w;
+        Type(&w, "FRQ", start);
+        Type(&w, "FRQEND", end);
+        Type(&w, "BAND", "3");
+        Type(&w, "FRQ", start); // band 3's entries are what the boxes show now
+        Type(&w, "FRQEND", end);
+        Type(&w, "LDR", "50");
+        Type(&w, "LDX", "0");
+        Type(&w, "LDREND", "50");
+        Type(&w, "LDXEND", "0");
+        w.PLOT(3);
+        QCOMPARE(Caption(&w, "Label38"), label);
+        QVERIFY(w.findChild<QLabel *>("Label41")->alignment() & Qt::AlignHCenter);
+    }
+
+    void gridAtStartAndAfterClear() {
+        VARNOK w;
+        const QImage start = Chart(w)->Image();
+        const QColor black = Chart(w)->Foreground();
+        // Horizontal lines at SWR 2, 10 and 30, vertical line at x = 5.
+        for (double y : {11.9897, 4.9999, 0.2286}) {
+            const int row = PixelY(w, y);
+            QCOMPARE(CountColor(start.copy(0, row, start.width(), 1), black, 0, start.width()),
+                     start.width());
+        }
+        const int column = PixelX(w, 5);
+        QCOMPARE(CountColor(start.copy(column, 0, 1, start.height()), black, 0, 1),
+                 start.height());
+        // A row between SWR 2 and 3 holds only the ten vertical lines.
+        const int between = PixelY(w, 11);
+        QCOMPARE(CountColor(start.copy(0, between, start.width(), 1), black, 0, start.width()), 10);
+
+        Press(&w, "Command1");
+        QVERIFY(Chart(w)->Image() != start);
+        Press(&w, "Command2");
+        QCOMPARE(Chart(w)->Image(), start);
+        QCOMPARE(Caption(&w, "Label35"), QString(" 7")); // labels stay
+    }
+
+    void sideBySideCurveLandsInItsTenth() {
+        VARNOK w;
+        EnterBand(w, "2", "3.5", "4", "30", "-20", "80", "40");
+        EnterBand(w, "5", "14", "14.35", "60", "10", "40", "-30");
+        Type(&w, "BAND", "7");
+        Type(&w, "COLOR", "12");
+        Press(&w, "Command3");
+        const QImage image = Chart(w)->Image();
+        const QColor red(255, 0, 0);
+        QVERIFY(CountColor(image, red, PixelX(w, 1), PixelX(w, 2) + 1) > 0);
+        QVERIFY(CountColor(image, red, PixelX(w, 4), PixelX(w, 5) + 1) > 0);
+        QCOMPARE(CountColor(image, red, 0, PixelX(w, 1)), 0);
+        QCOMPARE(CountColor(image, red, PixelX(w, 2) + 1, PixelX(w, 4)), 0);
+        QCOMPARE(CountColor(image, red, PixelX(w, 5) + 1, image.width()), 0);
+        // Only the labels of bands 2 and 5, and the boxes are back on band 7.
+        for (int b = 1; b <= 10; ++b)
+            QCOMPARE(Caption(&w, kBandLabels[b - 1]).isEmpty(), b != 2 && b != 5);
+        QCOMPARE(Text(&w, "BAND"), QString("7"));
+        QCOMPARE(Text(&w, "FRQ"), QString()); // band 7 has no entries
+    }
+
+    void colorAfterCommands_data() {
+        QTest::addColumn<bool>("fullWidth");
+        QTest::addColumn<bool>("allBands");
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("single, index, 1 -> 3") << true << false << true << "1" << "3";
+        QTest::newRow("single, index, 13 -> 0") << true << false << true << "13" << "0";
+        QTest::newRow("single, index, 14 -> 1") << true << false << true << "14" << "1";
+        QTest::newRow("single, no index") << true << false << false << "5" << "5";
+        QTest::newRow("all side by side, index") << false << true << true << "3" << "4";
+        QTest::newRow("all side by side, no index") << false << true << false << "3" << "3";
+        QTest::newRow("all full width, two bands, index") << true << true << true << "1" << "4";
+    }
+    void colorAfterCommands() {
+        QFETCH(bool, fullWidth);
+        QFETCH(bool, allBands);
+        QFETCH(bool, index);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        VARNOK w;
+        EnterBand(w, "2", "3.5", "4");
+        EnterBand(w, "5", "14", "14.35");
+        Type(&w, "COLOR", before);
+        w.findChild<QCheckBox *>("Check1")->setChecked(index);
+        w.findChild<QRadioButton *>(fullWidth ? "Option1" : "Option2")->setChecked(true);
+        Press(&w, allBands ? "Command3" : "Command1");
+        QCOMPARE(Text(&w, "COLOR"), after);
+    }
+
+    void singleBandDrawsInItsColourAndLeavesTheBandsAlone() {
+        VARNOK w;
+        EnterBand(w, "3", "21", "21.45", "70", "5", "20", "9");
+        Type(&w, "FRQ", "21"); // edits of the shown band go to band 3
+        const varnok::Global before = w.Project();
+        Type(&w, "COLOR", "14");
+        w.findChild<QCheckBox *>("Check1")->setChecked(true);
+        Press(&w, "Command1");
+        QVERIFY(w.findChild<QRadioButton *>("Option1")->isChecked());
+        QVERIFY(CountColor(Chart(w)->Image(), QColor(255, 255, 0), 0, 10000) > 0);
+        for (int b = 1; b <= 10; ++b) {
+            QCOMPARE(w.Project().BandFrq[b], before.BandFrq[b]);
+            QCOMPARE(w.Project().BandLdXEnd[b], before.BandLdXEnd[b]);
+        }
+        QCOMPARE(w.Project().BandFrq[0], varnok::StateValue::Number(21));
+    }
+
+    void singleBandWithEmptyStart() {
+        VARNOK w;
+        Press(&w, "Command1"); // fills labels
+        const QImage drawn = Chart(w)->Image();
+        w.findChild<QRadioButton *>("Option2")->setChecked(true);
+        Type(&w, "FRQ", "");
+        Type(&w, "COLOR", "4");
+        w.findChild<QCheckBox *>("Check1")->setChecked(true);
+        Press(&w, "Command1");
+        for (const char *name : kBandLabels) QCOMPARE(Caption(&w, name), QString());
+        QVERIFY(w.findChild<QRadioButton *>("Option1")->isChecked());
+        QCOMPARE(Text(&w, "COLOR"), QString("4"));
+        QCOMPARE(Chart(w)->Image(), drawn);
+    }
+
+    void clickFullWidth_data() {
+        QTest::addColumn<float>("x");
+        QTest::addColumn<QString>("frq");
+        QTest::newRow("0.49 reads point 0") << 0.49f << "7";
+        QTest::newRow("0.5 reads point 1") << 0.5f << "7.04";
+        QTest::newRow("9.99 reads point 10") << 9.99f << "7.4";
+    }
+    void clickFullWidth() {
+        QFETCH(float, x);
+        QFETCH(QString, frq);
+        VARNOK w;
+        Press(&w, "Command1");
+        w.Picture1_MouseDown(1, 0, x, 7.5f);
+        QCOMPARE(Text(&w, "FRQ1"), frq);
+    }
+
+    void clickReadsThePointBack() {
+        VARNOK w;
+        Press(&w, "Command1");
+        w.Picture1_MouseDown(1, 0, 0.2f, 3.0f);
+        QCOMPARE(Text(&w, "FRQ1"), QString("7"));
+        QCOMPARE(Text(&w, "LAMDA"), QString("0.282"));
+        QCOMPARE(Text(&w, "ZX01"), QString("-0.69"));
+        QCOMPARE(Text(&w, "ZINR"), QString("44.3"));
+        QCOMPARE(Text(&w, "ZINX"), QString("-32"));
+        QCOMPARE(Text(&w, "SWRIN"), QString("2"));
+        QCOMPARE(Text(&w, "LDRF"), QString("503"));
+        QCOMPARE(Text(&w, "LDXF"), QString("1233"));
+        QCOMPARE(Text(&w, "SWROUT"), QString("9.4"));
+    }
+
+    void clickSideBySide_data() {
+        QTest::addColumn<float>("x");
+        QTest::addColumn<QString>("frq");
+        QTest::newRow("3.96: band 4, point 10") << 3.96f << "10.15";
+        QTest::newRow("3.04: band 4, point 0") << 3.04f << "10.1";
+        QTest::newRow("3.06: band 4, point 1") << 3.06f << "10.105";
+    }
+    void clickSideBySide() {
+        QFETCH(float, x);
+        QFETCH(QString, frq);
+        VARNOK w;
+        EnterBand(w, "4", "10.1", "10.15");
+        Type(&w, "BAND", "1");
+        w.Picture1_MouseDown(1, 0, x, 7.5f);
+        QCOMPARE(Text(&w, "BAND"), QString("4"));
+        QCOMPARE(Text(&w, "FRQ"), QString("10.1"));
+        QCOMPARE(Text(&w, "FRQ1"), frq);
+    }
+
+    void clickOnAnEmptyBand() {
+        VARNOK w;
+        Press(&w, "Command1");
+        w.Picture1_MouseDown(1, 0, 0.2f, 3.0f);
+        w.findChild<QRadioButton *>("Option2")->setChecked(true);
+        QStringList before;
+        for (const char *name : {"FRQ1", "LAMDA", "ZX01", "ZINR", "ZINX", "SWRIN", "LDRF", "LDXF",
+                                 "SWROUT", "PWLOSS", "Pout", "VOLT", "AMPS"})
+            before << Text(&w, name);
+        w.Picture1_MouseDown(1, 0, 6.5f, 3.0f);
+        QCOMPARE(Text(&w, "BAND"), QString("7"));
+        QCOMPARE(Text(&w, "FRQ"), QString());
+        QStringList after;
+        for (const char *name : {"FRQ1", "LAMDA", "ZX01", "ZINR", "ZINX", "SWRIN", "LDRF", "LDXF",
+                                 "SWROUT", "PWLOSS", "Pout", "VOLT", "AMPS"})
+            after << Text(&w, name);
+        QCOMPARE(after, before);
+    }
+
+    // Figures without a value: the program goes on, no box or label shows
+    // anything but numbers, and the status line says why.
+    void undefinedPoints_data() {
+        QTest::addColumn<QStringList>("entries"); // box, text, box, text, ...
+        QTest::addColumn<bool>("drawn"); // some segment between defined points
+        QTest::newRow("negative band") << QStringList{"FRQ", "-7", "FRQEND", "-7.4"} << false;
+        QTest::newRow("band through 0 MHz")
+            << QStringList{"FRQ", "-1", "FRQEND", "1", "FRLOSS", "1"} << true;
+        QTest::newRow("zero load on a zero source")
+            << QStringList{"LNZ", "0", "LENGTH", "0", "LDR", "0", "LDX", "0", "LDREND", "0",
+                           "LDXEND", "0"}
+            << false;
+        QTest::newRow("huge loss") << QStringList{"LOSS", "1e300"} << false;
+        QTest::newRow("huge frequency") << QStringList{"FRQEND", "1e308"} << false;
+        QTest::newRow("400 nines") << QStringList{"LDREND", QString(400, '9')} << false;
+    }
+    void undefinedPoints() {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, drawn);
+        VARNOK w;
+        const QImage grid = Chart(w)->Image();
+        for (int i = 0; i + 1 < entries.size(); i += 2)
+            Type(&w, qPrintable(entries[i]), entries[i + 1]);
+        Press(&w, "Command1");
+        QVERIFY2(w.StatusText().startsWith("No result: "), qPrintable(w.StatusText()));
+        QVERIFY(!ShowsNonNumber(w));
+        QCOMPARE(Chart(w)->Image() != grid, drawn);
+        for (float x : {0.0f, 5.0f, 9.99f}) {
+            w.Picture1_MouseDown(1, 0, x, 3.0f);
+            QVERIFY(!ShowsNonNumber(w));
+        }
+        Press(&w, "Command2");
+        QCOMPARE(w.StatusText(), QString());
+    }
+
+    void zeroLengthPassesTheLoadThrough() {
+        VARNOK w;
+        Type(&w, "LENGTH", "0");
+        Press(&w, "Command1");
+        QCOMPARE(w.StatusText(), QString());
+        QCOMPARE(w.Project().PtZinR[0], 503.0);
+        QCOMPARE(w.Project().PtZinX[0], 1233.0);
+        QCOMPARE(Text(&w, "ZX01"), QString("-0.67")); // as for any length
+    }
+
+  private:
+    std::unique_ptr<Folder> folder_;
+};
+
+QTEST_MAIN(ChartTest)
+#include "tst_chart.moc"
