@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
+#include <cmath>
+
 #include "app/numtext.h"
 #include "app/toolkit.h"
 #include "chart/chartbox.h"
@@ -416,12 +418,14 @@ void VARNOK::BandEntry_Change(BandColumn Global::*column, QLineEdit *box) {
 void VARNOK::BAND_Change() {
     if (Num(BAND) > kLastBand) SetText(BAND, "10"); // runs BAND_Change again, nested
     double n = Num(BAND);
+    if (std::nearbyint(n) < 0) n = 0; // below the table: taken as 0
     if (n == 0) n = 1;
     FillBandBoxes(RoundIndex(n, kBandSlots - 1));
 }
 
 void VARNOK::Color_Change() {
-    if (Num(COLOR) > 14) SetText(COLOR, "0"); // runs Color_Change again, nested
+    // Compared as the colour it stands for: 14.4 is colour 14 and stays.
+    if (RoundIndex(Num(COLOR), 15) > 14) SetText(COLOR, "0"); // runs Color_Change again
     g_.PlotColor = StateValue::Number(Num(COLOR));
     const Rgb c = PaletteColor(g_.PlotColor.ToNumber());
     QPalette p = Picture2->palette();

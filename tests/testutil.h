@@ -49,10 +49,15 @@ inline void Type(QWidget *w, const char *name, const QString &text) {
     QLineEdit *box = Box(w, name);
     box->setFocus();
     box->selectAll();
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 128;
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Delete);
-    else
+    else if (ascii)
         QTest::keyClicks(box, text);
+    else
+        box->insert(text); // as an input method would
+
 }
 
 inline void Press(QWidget *w, const char *name) {

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The real program under a real X server: started in an empty folder, its
+# window appears with its title and an empty last.dat is created.
+set -euo pipefail
+varnok=$1
+. "$(dirname "$0")/xvfb.sh"
+command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+
+work=$(mktemp -d)
+start_xvfb
+cd "$work"
+"$varnok" >"$work/out.txt" 2>&1 &
+started_pids+=($!)
+id=$(wait_for_window "VARNOK - Last.dat") || { echo "no VARNOK window"; cat "$work/out.txt"; exit 1; }
+[ -f last.dat ] || { echo "last.dat was not created"; exit 1; }
+[ ! -s last.dat ] || { echo "last.dat is not empty"; exit 1; }
+echo "window $id, empty last.dat created: ok"
+
+# Without any display the program says so in one line.
+msg=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$varnok" 2>&1 || true)
+[ "$(printf '%s\n' "$msg" | wc -l)" -eq 1 ] && grep -q "Xvfb" <<<"$msg" || { echo "unexpected: $msg"; exit 1; }
+echo "no display: $msg"
