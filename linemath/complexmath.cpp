@@ -1,15 +1,18 @@
 #include "linemath/complexmath.h"
 
+#include <cmath>
+
 #include "linemath/noresult.h"
 
 namespace varnok {
 
 Complex CDiv(const Complex &a, const Complex &b) {
     const double m = CAbsSq(b);
-    if (m == 0) throw NoResult{"division by an impedance of 0"};
     const Complex c = CConj(b);
     const Complex p = CMul(a, c);
     const double r = 1 / m;
+    // |b|² of 0 (or so small that its reciprocal overflows): no quotient exists.
+    if (m == 0 || !std::isfinite(r)) throw NoResult{"division by an impedance of 0"};
     return CScale(p, r);
 }
 

@@ -11,28 +11,63 @@ double ElectricalLength(double lengthFeet, double mhz, double vf) {
                    "the line length is out of range");
 }
 
-double Attenuation(double mhz, double lossMhz, double lossDb100, double lengthFeet) {
+namespace {
+
+// f / f0, the ratio the loss scales with (as its square root). Throws NoResult
+// where the ratio or its root does not exist.
+double LossRatio(double mhz, double lossMhz) {
     if (lossMhz == 0) throw NoResult{"the loss frequency is 0"};
     const double ratio = mhz / lossMhz;
-    if (ratio < 0) throw NoResult{"the frequency and the loss frequency differ in sign"};
+    if (ratio < 0) throw NoResult{"the frequency or the loss frequency is negative"};
+    return ratio;
+}
+
+// True when the loss frequency does not matter: a lossless line whose ratio f / f0
+// does not exist.
+bool LosslessWithoutRatio(double mhz, double lossMhz, double lossDb100) {
+    return lossDb100 == 0 && (lossMhz == 0 || mhz / lossMhz < 0);
+}
+
+} // namespace
+
+double Attenuation(double mhz, double lossMhz, double lossDb100, double lengthFeet) {
+    if (LosslessWithoutRatio(mhz, lossMhz, lossDb100)) return 0;
+    const double ratio = LossRatio(mhz, lossMhz);
     return Defined(((std::sqrt(ratio) * lossDb100) * lengthFeet) / kDbFeetToNepers,
                    "the line loss is out of range");
+}
+
+double LineReactiveZ0(double mhz, double lossMhz, double lossDb100, double lengthFeet, double vf,
+                      double r0, ZxForm form) {
+    if (mhz == 0) {
+        if (lossDb100 == 0) return 0;
+        throw NoResult{"the frequency is 0"};
+    }
+    const double l = ZxLength(lengthFeet);
+    return ReactiveZ0(Attenuation(mhz, lossMhz, lossDb100, l), r0, ElectricalLength(l, mhz, vf),
+                      form);
 }
 
 double ReactiveZ0(double alphaL, double r0, double lambda, ZxForm form) {
     if (lambda == 0) throw NoResult{"the line is 0 wavelengths long"};
     double q = 0;
     switch (form) {
-    case ZxForm::Calculator: q = (alphaL * r0 * 100) / (lambda * kTwoPiRough); break;
-    case ZxForm::Readout: q = 100 * alphaL * r0 / (lambda * kTwoPiRough); break;
-    case ZxForm::Sweep: q = 100 * alphaL * r0 / (2 * kPi * lambda); break;
+    case ZxForm::Calculator:
+        q = (alphaL * r0 * 100) / (lambda * kTwoPiRough);
+        break;
+    case ZxForm::Readout:
+        q = 100 * alphaL * r0 / (lambda * kTwoPiRough);
+        break;
+    case ZxForm::Sweep:
+        q = 100 * alphaL * r0 / (2 * kPi * lambda);
+        break;
     }
     return Defined(-std::floor(q) / 100, "the reactive part of Z0 is out of range");
 }
 
 double Reflection(double ref, double r, double x, double rhoAtOne) {
     const double den = (r + ref) * (r + ref) + x * x;
-    if (den == 0) throw NoResult{"no SWR exists for an impedance of 0 against 0 ohms"};
+    if (den == 0) throw NoResult{"no SWR exists for this impedance"};
     double rho = std::sqrt(((ref - r) * (ref - r) + x * x) / den);
     Defined(rho, "the impedance is out of range");
     if (rho == 1) rho = rhoAtOne;
@@ -44,15 +79,14 @@ double SwrFromReflection(double rho) {
 }
 
 double MatchedLoss(double mhz, double lossMhz, double lossDb100, double lengthFeet) {
-    if (lossMhz == 0) throw NoResult{"the loss frequency is 0"};
-    const double ratio = mhz / lossMhz;
-    if (ratio < 0) throw NoResult{"the frequency and the loss frequency differ in sign"};
-    const double lf = lossDb100 * std::sqrt(ratio);
+    if (LosslessWithoutRatio(mhz, lossMhz, lossDb100)) return 0;
+    const double lf = lossDb100 * std::sqrt(LossRatio(mhz, lossMhz));
     return Defined((lengthFeet * lf) / 100, "the line loss is out of range");
 }
 
 double TotalLoss(double mlDb, double rho) {
     const double a = std::pow(10, mlDb / 10);
+    if (!std::isfinite(a)) throw NoResult{"the line loss is too large"};
     const double tl = 10 * std::log((a * a - rho * rho) / ((1 - rho * rho) * a)) / kLn10;
     return Defined(std::floor(tl * 10 + 0.5) / 10, "the total loss is undefined for this load");
 }
@@ -75,10 +109,9 @@ double LineAmps(double volts, double r0) {
 }
 
 double LengthFromWavelengths(double wavelengths, double vf, double mhz) {
-    return Defined(std::floor(((((wavelengths * kLightSpeed) * vf) * kFeetPerMetre) * 100) / mhz +
-                              0.5) /
-                       100,
-                   "the length is out of range");
+    return Defined(
+        std::floor(((((wavelengths * kLightSpeed) * vf) * kFeetPerMetre) * 100) / mhz + 0.5) / 100,
+        "the length is out of range");
 }
 
 } // namespace varnok
