@@ -147,8 +147,9 @@ std::string BlankBeforeForm(double value) {
 std::string FileForm(double value) { return BlankBeforeForm(value) + ' '; }
 
 double RoundHalfUp(double x, int k) {
+    // Exact powers of ten, as the literals 10, 100 and 1000 of the figures.
     static constexpr double scale[] = {1, 10, 100, 1000};
-    const double s = scale[k];
+    const double s = k >= 0 && k <= 3 ? scale[k] : std::pow(10.0, k);
     return std::floor(x * s + 0.5) / s;
 }
 

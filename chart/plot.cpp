@@ -119,10 +119,9 @@ void VARNOK::PLOT(int L) {
             try {
                 const double a = Attenuation(f, fl, loss, len);
                 const Complex gammaL = CMake(a, lambda * 2 * kPi);
-                const double xc =
-                    len == 0 ? ReactiveZ0(Attenuation(f, fl, loss, ZxLength(len)), z0,
-                                          ElectricalLength(ZxLength(len), f, vf), ZxForm::Sweep)
-                             : ReactiveZ0(a, z0, lambda, ZxForm::Sweep);
+                const double xc = len == 0
+                                      ? LineReactiveZ0(f, fl, loss, len, vf, z0, ZxForm::Sweep)
+                                      : ReactiveZ0(a, z0, lambda, ZxForm::Sweep);
                 Show(ZX01, xc);
                 const Complex zin =
                     LineZin(CMake(g_.PtLdR[i], g_.PtLdX[i]), CMake(z0, xc), gammaL);
@@ -209,10 +208,10 @@ void VARNOK::Picture1_MouseDown(int, int, float x, float) {
         Show(LAMDA, RoundHalfUp(g_.PtLamda[n], 3));
         const double f = Num(FRQ1), fl = g_.FeedLossFrq.ToNumber();
         const double len = Num(LENGTH), loss = Num(LOSS), z0 = Num(Z0);
+        // The readout's own ZX: the attenuation at the frequency as shown, over
+        // the sweep's electrical length (a line of no length: that of one foot).
         const double zx =
-            len == 0 ? ReactiveZ0(Attenuation(f, fl, loss, ZxLength(len)), z0,
-                                  ElectricalLength(ZxLength(len), f, g_.FeedVF.ToNumber()),
-                                  ZxForm::Readout)
+            len == 0 ? LineReactiveZ0(f, fl, loss, len, g_.FeedVF.ToNumber(), z0, ZxForm::Readout)
                      : ReactiveZ0(Attenuation(f, fl, loss, len), z0, g_.PtLamda[n],
                                   ZxForm::Readout);
         Show(ZX01, zx);
