@@ -16,7 +16,7 @@ ActivationTracker::~ActivationTracker() { qApp->removeEventFilter(this); }
 
 void ActivationTracker::Register(QWidget *window) {
     std::erase_if(windows_, [](const QPointer<QWidget> &w) { return w.isNull(); });
-    windows_.emplace_back(window);
+    if (!IsProgramWindow(window)) windows_.emplace_back(window);
 }
 
 bool ActivationTracker::IsProgramWindow(QObject *object) const {

@@ -1,0 +1,347 @@
+#include "files/datafile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/numtext.h"
+#include "files/resolve.h"
+
+namespace varnok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFirstSeparator = " , "; // after a band's start frequency
+constexpr std::string_view kSeparator = ", ";
+
+// A data file is about 1 kB; reading stops here so that a huge file picked
+// by mistake cannot exhaust memory. Its 67 fields are long read by then.
+constexpr std::size_t kMostBytesRead = 1 << 20;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool NeedsQuotes(std::string_view text) {
+    return text.find_first_of(",\"") != std::string_view::npos;
+}
+
+// Reads a data file's bytes after line 1 as a stream of fields.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view text) : text_(text) {}
+
+    // The rest of the current line, without its line end; the line end is consumed.
+    std::string Line() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !IsLineEnd(text_[pos_]))
+            ++pos_;
+        std::string line(text_.substr(start, pos_ - start));
+        pos_ = AfterLineEnd(pos_);
+        return line;
+    }
+
+    // The next field; empty once the text is used up.
+    StateValue Field() {
+        while (pos_ < text_.size() && IsBlank(text_[pos_]))
+            ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '"')
+            if (std::optional<std::string> quoted = Quoted()) return StateValue::Text(*quoted);
+
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_]))
+            ++pos_;
+        std::size_t end = pos_;
+        while (end > start && IsBlank(text_[end - 1]))
+            --end;
+        pos_ = AfterTerminator(pos_);
+
+        const std::string_view field = text_.substr(start, end - start);
+        if (field.empty()) return {};
+        if (IsDecimalNumber(field)) return StateValue::Number(ReadNumber(field));
+        return StateValue::Text(std::string(field));
+    }
+
+  private:
+    std::size_t AfterLineEnd(std::size_t i) const {
+        if (i < text_.size() && text_[i] == '\r') {
+            ++i;
+            if (i < text_.size() && text_[i] == '\n') ++i;
+        } else if (i < text_.size() && text_[i] == '\n') {
+            ++i;
+        }
+        return i;
+    }
+
+    // Past the comma or line end that ends a field.
+    std::size_t AfterTerminator(std::size_t i) const {
+        if (i < text_.size() && text_[i] == ',') return i + 1;
+        return AfterLineEnd(i);
+    }
+
+    // A field in double quotes, a doubled quote standing for one. Only a
+    // closing quote followed by nothing but blanks up to the comma or line
+    // end makes a quoted field; anything else (a text that merely begins with
+    // a quote, from a file written without quoting) is read as a plain field.
+    std::optional<std::string> Quoted() {
+        std::string text;
+        std::size_t i = pos_ + 1;
+        for (;;) {
+            if (i >= text_.size() || IsLineEnd(text_[i])) return std::nullopt;
+            if (text_[i] == '"') {
+                if (i + 1 < text_.size() && text_[i + 1] == '"') {
+                    text += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            text += text_[i++];
+        }
+        while (i < text_.size() && IsBlank(text_[i]))
+            ++i;
+        if (i < text_.size() && text_[i] != ',' && !IsLineEnd(text_[i])) return std::nullopt;
+        pos_ = AfterTerminator(i);
+        return text;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Length of the valid UTF-8 sequence of two to four bytes at the start of
+// `s`, or 0 when there is none (overlong forms and surrogates are invalid).
+std::size_t Utf8SequenceLength(std::string_view s) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    std::size_t n = 0; // bytes of the sequence
+    if (lead >= 0xC2 && lead <= 0xDF)
+        n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        n = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        n = 4;
+    else
+        return 0;
+    std::uint32_t code = lead & (0x7Fu >> n); // the lead byte's share of the code point
+    if (s.size() < n) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        if ((c & 0xC0u) != 0x80u) return 0;
+        code = code << 6 | (c & 0x3Fu);
+    }
+    if (n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return 0;
+    if (n == 4 && (code < 0x10000 || code > 0x10FFFF)) return 0;
+    return n;
+}
+
+// The system's message for an error number, as the end of a sentence.
+std::string Reason(int error) {
+    std::string text = std::generic_category().message(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+// Puts `bytes` in place of `file` by way of a temporary file in its folder.
+FileResult ReplaceFile(fs::path file, std::string_view bytes) {
+    struct stat old {};
+    const bool exists = ::stat(file.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return FileResult::Failed(Reason(errno));
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) return FileResult::Failed("it is a folder, not a file");
+        if (!S_ISREG(old.st_mode)) return FileResult::Failed("it is not a plain file");
+        // Root may write anything; a file without write bits is read-only all the same.
+        if ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0)
+            return FileResult::Failed("the file is read-only");
+        // Through a symbolic link the file it points to is replaced, not the link.
+        std::error_code ec;
+        fs::path real = fs::canonical(file, ec);
+        if (!ec) file = std::move(real);
+    }
+    fs::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    struct stat folder {};
+    if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return FileResult::Failed("the folder does not exist");
+
+    std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return FileResult::Failed(Reason(errno));
+    auto fail = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return FileResult::Failed(Reason(error));
+    };
+
+    mode_t mode = 0;
+    if (exists) {
+        mode = old.st_mode & 07777;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give the file away; otherwise it becomes the writer's.
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(errno);
+    if (::rename(temp.c_str(), file.c_str()) != 0) return fail(errno);
+
+    // The new name reaches the disk with the folder.
+    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+    return {};
+}
+
+FileResult ReadBytes(const fs::path &file, std::string &bytes) {
+    // Not blocking, so that a pipe given a .dat name cannot hang the program.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return FileResult::Failed(errno == ENOENT ? "the file does not exist" : Reason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return FileResult::Failed(folder ? "it is a folder, not a file" : "it is not a plain file");
+    }
+    char buffer[16384];
+    while (bytes.size() < kMostBytesRead) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            return FileResult::Failed(Reason(error));
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return {};
+}
+
+} // namespace
+
+FeedlineValues FeedlineOf(const Global &g) {
+    FeedlineValues values;
+    for (std::size_t k = 0; k < kFeedlineCells.size(); ++k)
+        values[k] = g.*kFeedlineCells[k];
+    return values;
+}
+
+std::string EncodeField(const StateValue &value) {
+    if (!value.IsText() || !NeedsQuotes(value.AsText())) return value.FileText();
+    std::string quoted = "\"";
+    for (char c : value.AsText()) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string FormatDataFile(std::string_view line1, const FeedlineValues &line12, const Global &g) {
+    std::string out(line1);
+    out += kLineEnd;
+    for (int band = kFirstBand; band <= kLastBand; ++band) {
+        for (std::size_t k = 0; k < kFileBandColumns.size(); ++k) {
+            if (k == 1)
+                out += kFirstSeparator;
+            else if (k > 1)
+                out += kSeparator;
+            out += EncodeField((g.*kFileBandColumns[k])[band]);
+        }
+        out += kLineEnd;
+    }
+    for (std::size_t k = 0; k < line12.size(); ++k) {
+        if (k > 0) out += kSeparator;
+        out += EncodeField(line12[k]);
+    }
+    out += kLineEnd;
+    return out;
+}
+
+void ParseDataFile(std::string_view bytes, Global &g) {
+    const std::string text = Utf8FromFileBytes(bytes);
+    FieldReader reader(text);
+    g.DescText = StateValue::Text(reader.Line());
+    for (int band = kFirstBand; band <= kLastBand; ++band)
+        for (BandColumn Global::*column : kFileBandColumns)
+            (g.*column)[band] = reader.Field();
+    for (StateValue Global::*cell : kFeedlineCells)
+        g.*cell = reader.Field();
+}
+
+std::string Utf8FromFileBytes(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+            ++i;
+        } else if (const std::size_t n = Utf8SequenceLength(bytes.substr(i))) {
+            text.append(bytes.substr(i, n));
+            i += n;
+        } else {
+            text += static_cast<char>(0xC0 | c >> 6);
+            text += static_cast<char>(0x80 | (c & 0x3F));
+            ++i;
+        }
+    }
+    return text;
+}
+
+fs::path DataFilePath(std::string_view name, const fs::path &dir) {
+    if (SameNameIgnoringCase(name, "last.dat")) {
+        fs::path startup = ResolveName("last.dat", dir);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(startup, ec))) return startup;
+    }
+    return ResolveName(name, dir);
+}
+
+FileResult WriteDataFile(const fs::path &file, std::string_view line1, const FeedlineValues &line12,
+                         const Global &g) {
+    return ReplaceFile(ResolveName(file.native()), FormatDataFile(line1, line12, g));
+}
+
+FileResult ReadDataFile(const fs::path &file, Global &g) {
+    std::string bytes;
+    FileResult result = ReadBytes(ResolveName(file.native()), bytes);
+    if (result.ok) ParseDataFile(bytes, g);
+    return result;
+}
+
+} // namespace varnok

@@ -1,0 +1,75 @@
+// Data files: one data set of the project state as twelve lines of text.
+//
+//   line 1       the description, as it is
+//   lines 2..11  bands 1..10: start frequency " , " R ", " X ", " end frequency
+//                ", " R at the end ", " X at the end
+//   line 12      Z0, length, velocity factor, loss, loss frequency, colour
+//                number, band number, separated by ", "
+//
+// Every line ends with CR LF. A field is written by the kind of its value: a
+// text as it is, a number in its file form (" 7 ", " .91 ", "-.5 "), an empty
+// value as nothing. A text that holds a comma or a double quote is written in
+// double quotes with inner quotes doubled, so that it stays one field; no
+// other field is quoted. Text is written as UTF-8.
+//
+// Plain C++: the window passes in names and values and shows the failures.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/state.h"
+
+namespace varnok {
+
+// The seven values of line 12, in file order.
+using FeedlineValues = std::array<StateValue, 7>;
+
+// The state cells of line 12 (what the Save-as window writes).
+FeedlineValues FeedlineOf(const Global &g);
+
+// Outcome of reading or writing a data file.
+struct FileResult {
+    bool ok = true;
+    std::string why; // when !ok: the reason in words, such as "the file is read-only"
+
+    static FileResult Failed(std::string why) { return {false, std::move(why)}; }
+};
+
+// One field as the file holds it.
+std::string EncodeField(const StateValue &value);
+
+// The bytes of a data file: line 1, bands 1 to 10 of the band table, line 12.
+std::string FormatDataFile(std::string_view line1, const FeedlineValues &line12, const Global &g);
+
+// Takes a data file's bytes into the cells a data file holds: DescText, entries
+// 1 to 10 of the band columns, and the seven feedline cells. Line 1 is read
+// whole; the rest is a stream of comma-separated fields in which line ends
+// (CR LF, LF or CR) also end fields, blanks and tabs around a field are
+// dropped, and a field is empty, a number (when all of it is one decimal
+// number) or text. Fields the bytes end before are empty.
+void ParseDataFile(std::string_view bytes, Global &g);
+
+// Bytes as UTF-8 text: valid UTF-8 sequences as they are, any other byte taken
+// as a Latin-1 character (files of older 8-bit programs).
+std::string Utf8FromFileBytes(std::string_view bytes);
+
+// The file a data-file name stands for, relative names taken in `dir` (the
+// current directory when empty), case ignored (ResolveName). "Last.dat",
+// "last.dat" and "LAST.DAT" always name the file that start-up reads as
+// "last.dat", even where several spellings of it exist side by side.
+std::filesystem::path DataFilePath(std::string_view name, const std::filesystem::path &dir = {});
+
+// Writes a data file. The bytes go to a new file in the same folder, which is
+// flushed to disk and then renamed over the old one, taking its permission
+// bits: a failed or interrupted write leaves the old file whole. A file whose
+// permission bits allow no writing counts as read-only, also for root.
+FileResult WriteDataFile(const std::filesystem::path &file, std::string_view line1,
+                         const FeedlineValues &line12, const Global &g);
+
+// Reads a data file into `g` (ParseDataFile). On failure `g` is left as it was.
+FileResult ReadDataFile(const std::filesystem::path &file, Global &g);
+
+} // namespace varnok

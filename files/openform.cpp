@@ -1,0 +1,54 @@
+#include "files/openform.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include "app/toolkit.h"
+#include "app/varnok.h"
+#include "files/datafile.h"
+
+namespace varnok {
+
+OpenForm::OpenForm(VARNOK *main) : PickerWindow(main, "OPENFORM", "OPEN", 4905, 3195), main_(main) {
+    Command1 = new QPushButton("LOAD", this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(Twips(2880, 120, 1455, 255));
+    Command1->setAutoDefault(false);
+    Place(Twips(120, 480, 2295, 2235), Twips(2760, 480, 2055, 1890), Twips(2760, 2520, 2055, 315),
+          Twips(2520, 2880, 2295, 255));
+    Dir1->Click = [this] { Dir1_Click(); };
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+// A single click leaves the directory list's path as it was.
+void OpenForm::Dir1_Click() {
+    File1->SetPath(Dir1->Path());
+}
+
+void OpenForm::Command1_Click() {
+    const int index = File1->ListIndex();
+    if (index < 0) return; // no file chosen: nothing to load
+    const QString name = File1->Entry(index);
+    const QString dir = Dir1->Path();
+
+    // The file is read into a copy of the state, which replaces the state only
+    // when the reading succeeded; a failure changes nothing, and the window
+    // stays for another choice.
+    Global &g = main_->Project();
+    Global read = g;
+    const std::filesystem::path file = DataFilePath(name.toStdString(), dir.toStdString());
+    if (const FileResult r = ReadDataFile(file, read); !r.ok) {
+        main_->ShowMessage("Open", FileFailure("read", file, r.why));
+        return;
+    }
+    if (!QDir::setCurrent(dir)) {
+        main_->ShowMessage(
+            "Open", FileFailure("change to the folder", dir.toStdString(), "it cannot be entered"));
+        return;
+    }
+    g = std::move(read);
+    g.DataFile = name.toStdString();
+    hide(); // the main window, active again, shows the data and the name
+}
+
+} // namespace varnok

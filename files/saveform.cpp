@@ -1,0 +1,60 @@
+#include "files/saveform.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/toolkit.h"
+#include "app/varnok.h"
+#include "files/datafile.h"
+
+namespace varnok {
+
+namespace {
+constexpr int kExtensionLength = 4; // ".dat"
+}
+
+SaveForm::SaveForm(VARNOK *main)
+    : PickerWindow(main, "SAVEFORM", "SAVE AS", 5055, 3195), main_(main) {
+    SAVEDATA = new QLineEdit(this);
+    SAVEDATA->setObjectName("SAVEDATA");
+    SAVEDATA->setGeometry(Twips(360, 360, 2055, 375));
+    SAVEDATA->setAccessibleName("File name");
+    Command1 = new QPushButton("SAVE", this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(Twips(3120, 360, 1095, 375));
+    Command1->setAutoDefault(false);
+    Place(Twips(360, 1080, 2055, 1650), Twips(2640, 1080, 2055, 1215), Twips(2640, 2400, 2055, 315),
+          Twips(2400, 2880, 2415, 255));
+    File1->Click = [this] { File1_Click(); };
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    Form_Load();
+}
+
+void SaveForm::Form_Load() {
+    const QString current = QString::fromStdString(main_->Project().DataFile);
+    if (current.size() > 5) SAVEDATA->setText(current.chopped(kExtensionLength));
+}
+
+void SaveForm::File1_Click() {
+    const int index = File1->ListIndex();
+    if (index >= 0) SAVEDATA->setText(File1->Entry(index).chopped(kExtensionLength));
+}
+
+void SaveForm::Command1_Click() {
+    // Exactly ".DAT" or ".dat" is kept; any other spelling gets ".dat" added.
+    QString name = SAVEDATA->text();
+    const QString extension = name.right(kExtensionLength);
+    if (extension != ".DAT" && extension != ".dat") name += ".dat";
+    if (name.size() <= kExtensionLength) return; // no name: no hidden file called ".dat"
+
+    // Into the folder the window shows, where the user looked.
+    const Global &g = main_->Project();
+    const std::filesystem::path file = DataFilePath(name.toStdString(), Dir1->Path().toStdString());
+    if (const FileResult r = WriteDataFile(file, g.DescText.BoxText(), FeedlineOf(g), g); !r.ok) {
+        main_->ShowMessage("Save as", FileFailure("write", file, r.why));
+        return;
+    }
+    hide();
+}
+
+} // namespace varnok

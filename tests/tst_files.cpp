@@ -1,0 +1,676 @@
+// The File menu, the last-state file and the Open and Save-as windows, driven
+// offscreen by object name in a fresh folder per test.
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+#include "files/lists.h"
+#include "testutil.h"
+
+using namespace testutil;
+using varnok::StateValue;
+
+namespace {
+
+const QByteArray kEmptyBand = " , , , , , ";
+const QByteArray kZeroBand = " 0  ,  0 ,  0 ,  0 ,  0 ,  0 ";
+const QByteArray kDesignBand = "7 , 503, 1233, 7.4, 987, 1656";
+const QByteArray kDesignFeedline = "404.9, 36, .91, .152, 30, 1, 1";
+
+QByteArray Golden(const char *name) {
+    QFile f(QStringLiteral(VARNOK_SOURCE_DIR "/tests/golden/") + name);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("no golden file %s", name);
+    return f.readAll();
+}
+
+// Twelve lines with CR LF: line 1, ten band lines, line 12.
+QByteArray DataFile(const QByteArray &line1, const QList<QByteArray> &bands,
+                    const QByteArray &line12) {
+    QByteArray out = line1 + "\r\n";
+    for (const QByteArray &band : bands)
+        out += band + "\r\n";
+    return out + line12 + "\r\n";
+}
+
+QList<QByteArray> Bands(const QByteArray &first, const QByteArray &rest) {
+    QList<QByteArray> bands{first};
+    for (int i = 2; i <= 10; ++i)
+        bands << rest;
+    return bands;
+}
+
+bool Put(const QString &file, const QByteArray &bytes) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Contents(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList Entries(const QString &dir = ".") {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString Canonical(const QString &path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool MakeReadOnly(const QString &file) {
+    return QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+QWidget *Form(VARNOK &w, const char *name) {
+    return w.findChild<QWidget *>(name);
+}
+QListWidget *List(QWidget *form, const char *name) {
+    return form->findChild<QListWidget *>(name);
+}
+
+QStringList Names(QListWidget *list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text().trimmed();
+    return names;
+}
+
+// A double or single click on the entry of a list that shows `name`.
+bool ClickEntry(QWidget *form, const char *list, const QString &name, bool twice) {
+    QListWidget *l = List(form, list);
+    for (int i = 0; i < l->count(); ++i) {
+        if (l->item(i)->text().trimmed() != name) continue;
+        const QPoint at = l->visualItemRect(l->item(i)).center();
+        // A double click arrives as press, release, double click, release.
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        if (twice) {
+            QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
+        }
+        return true;
+    }
+    return false;
+}
+
+void DeleteClosedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class Files : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Folder> folder_;
+    QStringList messages_;
+
+    // Shows the window as the program does, with message boxes captured;
+    // a message of the start-up comes once the window is up.
+    void Start(VARNOK &w) {
+        w.ShowMessage = [this](const QString &title, const QString &text) {
+            messages_ << title + ": " + text;
+        };
+        w.show();
+        QCoreApplication::sendPostedEvents();
+    }
+
+  private slots:
+    void init() {
+        folder_ = std::make_unique<Folder>();
+        messages_.clear();
+    }
+    void cleanup() { folder_.reset(); }
+
+    // --- start-up: the last-state file ---
+
+    void startUp_data() {
+        QTest::addColumn<QString>("name"); // the last-state file there before, if any
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("description"); // DESC afterwards
+        QTest::addColumn<bool>("read");
+        // A description, then band 1; the file ends early (missing fields empty).
+        auto sized = [](int size) {
+            const QByteArray band = kDesignBand + "\r\n";
+            return QByteArray(size - 2 - band.size(), 'D') + "\r\n" + band;
+        };
+        QTest::newRow("no file: an empty one is created") << "" << QByteArray() << "" << false;
+        QTest::newRow("99 bytes: skipped") << "last.dat" << sized(99) << "" << false;
+        QTest::newRow("100 bytes: read") << "last.dat" << sized(100) << QString(67, 'D') << true;
+        QTest::newRow("spelled LAST.DAT") << "LAST.DAT" << sized(100) << QString(67, 'D') << true;
+        QTest::newRow("spelled Last.dat, whole file")
+            << "Last.dat" << Golden("examples.dat") << "Dipole 40 m" << true;
+    }
+    void startUp() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, description);
+        QFETCH(bool, read);
+        if (!name.isEmpty()) QVERIFY(Put(name, bytes));
+        VARNOK w;
+        Start(w);
+        QCOMPARE(Text(&w, "DESC"), description);
+        QCOMPARE(w.Project().BandFrq[1], read ? StateValue::Number(7) : StateValue());
+        QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+        QCOMPARE(messages_, QStringList());
+        // One last-state file, whatever its spelling; none added beside it.
+        QCOMPARE(Entries(), QStringList(name.isEmpty() ? "last.dat" : name));
+        if (name.isEmpty()) QCOMPARE(QFileInfo("last.dat").size(), 0);
+    }
+
+    void startUpShowsTheBandTheFileNames() {
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        QCOMPARE(Text(&w, "BAND"), QString("1"));
+        QCOMPARE(Text(&w, "FRQ"), QString("7"));
+        QCOMPARE(Text(&w, "LDXEND"), QString("1656"));
+        QCOMPARE(Text(&w, "VF"), QString("0.91"));
+        QCOMPARE(Text(&w, "COLOR"), QString("1"));
+    }
+
+    void unreadableLastStateIsReported() {
+        QVERIFY(QDir().mkdir("last.dat")); // a folder where the file should be
+        VARNOK w;
+        Start(w);
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].contains("last.dat") && messages_[0].contains("folder"),
+                 qPrintable(messages_[0]));
+        QCOMPARE(Text(&w, "DESC"), QString());
+    }
+
+    // --- Exit ---
+
+    void exitWritesWhatTheNextStartReads_data() {
+        QTest::addColumn<QString>("spelling"); // of the last-state file already there
+        QTest::newRow("created at start-up") << "";
+        QTest::newRow("Last.dat") << "Last.dat";
+        QTest::newRow("LAST.DAT") << "LAST.DAT";
+    }
+    void exitWritesWhatTheNextStartReads() {
+        QFETCH(QString, spelling);
+        if (!spelling.isEmpty()) QVERIFY(Put(spelling, Golden("examples.dat")));
+        {
+            VARNOK w;
+            Start(w);
+            TypeDesignValues(&w);
+            Type(&w, "DESC", "Exit test");
+            Type(&w, "LOSS", ".2");
+            Choose(&w, "mnuExit");
+            QVERIFY(!w.isVisible());
+        }
+        const QString file = spelling.isEmpty() ? "last.dat" : spelling;
+        QCOMPARE(Entries(), QStringList(file));
+        const QList<QByteArray> lines = Contents(file).split('\n');
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines[0], QByteArray("Exit test\r"));
+        QCOMPARE(lines[1], kDesignBand + "\r");
+        QCOMPARE(lines[11], QByteArray("404.9, 36, .91, .2, 30, 1, 1\r"));
+
+        VARNOK next;
+        Start(next);
+        QCOMPARE(Text(&next, "DESC"), QString("Exit test"));
+        QCOMPARE(Text(&next, "LOSS"), QString("0.2"));
+        QCOMPARE(Text(&next, "LDR"), QString("503"));
+        QCOMPARE(messages_, QStringList());
+    }
+
+    void exitWithEmptyDescriptionWritesAnEmptyLine() {
+        VARNOK w;
+        Start(w);
+        TypeDesignValues(&w);
+        Choose(&w, "mnuExit");
+        QCOMPARE(Contents("last.dat"),
+                 DataFile("", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
+        QCOMPARE(Text(&w, "DESC"), QString());
+    }
+
+    void exitThatCannotWriteStaysOpen() {
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QVERIFY(MakeReadOnly("last.dat"));
+        Choose(&w, "mnuExit");
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith("Exit: ") && messages_[0].contains("last.dat") &&
+                     messages_[0].contains("read-only"),
+                 qPrintable(messages_[0]));
+        QVERIFY(w.isVisible());
+        QVERIFY(Form(w, "SAVEFORM")->isVisible());
+        QCOMPARE(QFileInfo("last.dat").size(), 0);
+    }
+
+    void exitClosesEveryWindow() {
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        Choose(&w, "mnuSaveas");
+        Choose(&w, "mnuExit");
+        QVERIFY(!w.isVisible());
+        for (const char *name : {"OPENFORM", "SAVEFORM"}) {
+            QWidget *form = Form(w, name);
+            QVERIFY(!form || !form->isVisible());
+        }
+    }
+
+    // --- Save and New ---
+
+    void saveWithEmptyDescriptionWritesADash() {
+        VARNOK w;
+        Start(w);
+        TypeDesignValues(&w);
+        Choose(&w, "nmuSave");
+        QCOMPARE(Text(&w, "DESC"), QString("-"));
+        QCOMPARE(w.Project().DescText, StateValue::Text("-"));
+        // "Last.dat" is the last-state file that start-up created as "last.dat".
+        QCOMPARE(Entries(), QStringList("last.dat"));
+        QCOMPARE(Contents("last.dat"),
+                 DataFile("-", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
+        QCOMPARE(messages_, QStringList());
+    }
+
+    void newThenSave_data() {
+        QTest::addColumn<QString>("band"); // typed into BAND before New
+        QTest::addColumn<QList<QByteArray>>("bands");
+        QTest::addColumn<int>("emptied"); // the entry that takes the empty texts
+        QList<QByteArray> zeros = Bands(kZeroBand, kZeroBand);
+        QList<QByteArray> first = zeros, fifth = zeros;
+        first[0] = kEmptyBand;
+        fifth[4] = kEmptyBand;
+        QTest::newRow("band 1 shown") << "1" << first << 1;
+        QTest::newRow("band 5, boxes empty already") << "5" << fifth << 5;
+        QTest::newRow("band box empty: entry 0") << "" << zeros << 0;
+    }
+    void newThenSave() {
+        QFETCH(QString, band);
+        QFETCH(QList<QByteArray>, bands);
+        QFETCH(int, emptied);
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Type(&w, "BAND", band);
+        Choose(&w, "MnuNew");
+        QCOMPARE(Text(&w, "DESC"), QString("New"));
+        for (const char *box : {"FRQ", "LDR", "LDX", "FRQEND", "LDREND", "LDXEND"})
+            QCOMPARE(Text(&w, box), QString());
+        for (auto column : varnok::kFileBandColumns)
+            QCOMPARE((w.Project().*column)[emptied], StateValue::Text(""));
+        Choose(&w, "nmuSave");
+        QCOMPARE(Contents("last.dat"),
+                 DataFile("New", bands, "404.9, 36, 0.91, 0.152, 30, 1, " + band.toUtf8()));
+        QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+    }
+
+    void saveOntoAReadOnlyFileLeavesItWhole() {
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        QVERIFY(MakeReadOnly("last.dat"));
+        Type(&w, "DESC", "Changed");
+        Choose(&w, "nmuSave");
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith("Save: ") && messages_[0].contains("last.dat") &&
+                     messages_[0].contains("read-only"),
+                 qPrintable(messages_[0]));
+        QCOMPARE(Contents("last.dat"), Golden("examples.dat"));
+        QCOMPARE(Entries(), QStringList("last.dat"));
+    }
+
+    void aCommaInABoxStaysInItsField() {
+        VARNOK w;
+        Start(w);
+        TypeDesignValues(&w);
+        Type(&w, "FRQ", "7,1");
+        Type(&w, "Z0", "404,9");
+        Type(&w, "DESC", "Dipole \"40\"");
+        Choose(&w, "nmuSave");
+        Choose(&w, "MnuNew");
+        Type(&w, "Z0", "50");
+
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        QVERIFY(ClickEntry(open, "File1", "last.dat", false));
+        Press(open, "Command1");
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole \"40\""));
+        QCOMPARE(Text(&w, "FRQ"), QString("7,1"));
+        QCOMPARE(Text(&w, "LDR"), QString("503"));
+        QCOMPARE(Text(&w, "LDXEND"), QString("1656"));
+        QCOMPARE(Text(&w, "Z0"), QString("404,9"));
+        QCOMPARE(Text(&w, "LENGTH"), QString("36"));
+        QCOMPARE(Text(&w, "BAND"), QString("1"));
+    }
+
+    void textBeyondAsciiIsKept() {
+        // An older 8-bit file in Latin-1 reads; saving writes UTF-8.
+        QVERIFY(Put("last.dat", DataFile("Antenne f\xFCr 40 m", Bands(kDesignBand, kEmptyBand),
+                                         kDesignFeedline)));
+        VARNOK w;
+        Start(w);
+        QCOMPARE(Text(&w, "DESC"), QString::fromUtf8("Antenne für 40 m"));
+        Type(&w, "LDX", QString::fromUtf8("1233 Ω"));
+        Choose(&w, "nmuSave");
+        const QByteArray bytes = Contents("last.dat");
+        QVERIFY(bytes.startsWith("Antenne f\xC3\xBCr 40 m\r\n 7  ,  503 , 1233 \xCE\xA9,"));
+    }
+
+    // --- the Open window ---
+
+    void openFromAnotherFolder() {
+        QVERIFY(QDir().mkdir("other"));
+        QVERIFY(Put("other/beam.dat", Golden("examples.dat")));
+        const QString start = QDir::currentPath();
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(Canonical(open->findChild<varnok::DirList *>("Dir1")->Path()), Canonical(start));
+        QVERIFY(ClickEntry(open, "Dir1", "other", true));
+        QCOMPARE(Names(List(open, "File1")), QStringList("beam.dat"));
+        QVERIFY(ClickEntry(open, "File1", "beam.dat", false));
+        Press(open, "Command1");
+
+        QVERIFY(open->isHidden());
+        QCOMPARE(Form(w, "OPENFORM"), open); // hidden, not destroyed
+        QCOMPARE(Canonical(QDir::currentPath()), Canonical(start + "/other"));
+        QCOMPARE(w.windowTitle(), QString("VARNOK - beam.dat"));
+        QCOMPARE(w.Project().DataFile, std::string("beam.dat"));
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole 40 m"));
+        QCOMPARE(Text(&w, "FRQ"), QString("7"));
+        QCOMPARE(Text(&w, "Z0"), QString("404.9"));
+
+        // Save and Exit now write into that folder.
+        Type(&w, "DESC", "Beam");
+        Choose(&w, "nmuSave");
+        QVERIFY(Contents(start + "/other/beam.dat").startsWith("Beam\r\n"));
+        Choose(&w, "mnuExit");
+        QCOMPARE(Entries(start + "/other"), QStringList({"LAST.DAT", "beam.dat"}));
+        QCOMPARE(QFileInfo(start + "/last.dat").size(), 0);
+        QCOMPARE(messages_, QStringList());
+    }
+
+    void openRunsTheDeactivationBeforeTheRefill() {
+        VARNOK w;
+        Start(w);
+        TypeDesignValues(&w);
+        Type(&w, "LOSS", ".2");
+        Type(&w, "BAND", "3");
+        Choose(&w, "mnuOpen");
+        QCOMPARE(Text(&w, "LOSS"), QString(".2"));
+        QCOMPARE(Text(&w, "BAND"), QString("3"));
+        QCOMPARE(w.Project().FeedLoss, StateValue::Text(".2"));
+    }
+
+    void loadWithNothingChosenDoesNothing() {
+        QVERIFY(Put("beam.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        Press(open, "Command1");
+        QVERIFY(open->isVisible());
+        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+        QCOMPARE(w.Project().DescText, StateValue());
+        QCOMPARE(messages_, QStringList());
+    }
+
+    void loadThatCannotReadChangesNothing() {
+        QVERIFY(QDir().mkdir("other"));
+        QVERIFY(Put("other/beam.dat", Golden("examples.dat")));
+        const QString start = Canonical(QDir::currentPath());
+        VARNOK w;
+        Start(w);
+        Type(&w, "DESC", "Mine");
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        QVERIFY(ClickEntry(open, "Dir1", "other", true));
+        QVERIFY(ClickEntry(open, "File1", "beam.dat", false));
+        QVERIFY(QFile::remove("other/beam.dat")); // gone before LOAD
+        Press(open, "Command1");
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith("Open: ") && messages_[0].contains("beam.dat") &&
+                     messages_[0].contains("does not exist"),
+                 qPrintable(messages_[0]));
+        QVERIFY(open->isVisible());
+        QCOMPARE(Canonical(QDir::currentPath()), start);
+        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+        QCOMPARE(w.Project().DescText, StateValue::Text("Mine"));
+    }
+
+    // --- the Save-as window ---
+
+    void saveAsNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dipole") << "dipole"
+                                << "dipole.dat";
+        QTest::newRow("dipole.dat") << "dipole.dat"
+                                    << "dipole.dat";
+        QTest::newRow("DIPOLE.DAT") << "DIPOLE.DAT"
+                                    << "DIPOLE.DAT";
+        QTest::newRow("dipole.Dat") << "dipole.Dat"
+                                    << "dipole.Dat.dat";
+    }
+    void saveAsNames() {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        VARNOK w;
+        Start(w);
+        TypeDesignValues(&w);
+        Type(&w, "DESC", "Beam");
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        QVERIFY(save && save->isVisible());
+        Type(save, "SAVEDATA", typed);
+        Press(save, "Command1");
+        QVERIFY(save->isHidden());
+        QCOMPARE(Entries(), QStringList({file, "last.dat"}));
+        // The state as the deactivation stored it when the window was shown.
+        QCOMPARE(Contents(file), DataFile("Beam", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
+        QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+    }
+
+    void saveAsWindowKeepsItsName() {
+        QVERIFY(Put("beam.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        QCOMPARE(Text(save, "SAVEDATA"), QString("Last")); // from "Last.dat"
+        QVERIFY(ClickEntry(save, "File1", "beam.dat", false));
+        QCOMPARE(Text(save, "SAVEDATA"), QString("beam"));
+        Type(save, "SAVEDATA", "loop");
+        Press(save, "Command1");
+        QVERIFY(QFileInfo::exists("loop.dat"));
+        Choose(&w, "mnuSaveas");
+        QCOMPARE(Form(w, "SAVEFORM"), save);
+        QCOMPARE(Text(save, "SAVEDATA"), QString("loop"));
+        QVERIFY(Names(List(save, "File1")).contains("loop.dat")); // the list is read again
+    }
+
+    void saveAsWritesIntoTheFolderItShows() {
+        QVERIFY(QDir().mkdir("sub"));
+        const QString start = Canonical(QDir::currentPath());
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        QVERIFY(ClickEntry(save, "Dir1", "sub", true));
+        Type(save, "SAVEDATA", "b");
+        Press(save, "Command1");
+        QVERIFY(QFileInfo::exists("sub/b.dat"));
+        QVERIFY(!QFileInfo::exists("b.dat"));
+        QCOMPARE(Canonical(QDir::currentPath()), start);
+    }
+
+    void saveWithNoNameDoesNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("only the extension") << ".dat";
+    }
+    void saveWithNoNameDoesNothing() {
+        QFETCH(QString, typed);
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        Type(save, "SAVEDATA", typed);
+        Press(save, "Command1");
+        QCOMPARE(Entries(), QStringList("last.dat"));
+        QVERIFY(save->isVisible());
+    }
+
+    void saveAsOntoAReadOnlyFileLeavesItWhole() {
+        QVERIFY(Put("ro.dat", "old\r\n"));
+        QVERIFY(MakeReadOnly("ro.dat"));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        Type(save, "SAVEDATA", "RO");
+        Press(save, "Command1");
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith("Save as: ") && messages_[0].contains("ro.dat") &&
+                     messages_[0].contains("read-only"),
+                 qPrintable(messages_[0]));
+        QCOMPARE(Contents("ro.dat"), QByteArray("old\r\n"));
+        QVERIFY(save->isVisible());
+        QCOMPARE(Entries(), QStringList({"last.dat", "ro.dat"}));
+    }
+
+    void saveAsNameAfterOpeningAShortName() {
+        QVERIFY(Put("x.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        QVERIFY(ClickEntry(open, "File1", "x.dat", false));
+        Press(open, "Command1");
+        QCOMPARE(w.windowTitle(), QString("VARNOK - x.dat"));
+        Choose(&w, "mnuSaveas");
+        QCOMPARE(Text(Form(w, "SAVEFORM"), "SAVEDATA"), QString());
+    }
+
+    // --- both windows ---
+
+    void windows_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("Open") << "mnuOpen"
+                              << "OPENFORM"
+                              << "OPEN"
+                              << "LOAD" << QSize(327, 213);
+        QTest::newRow("Save as") << "mnuSaveas"
+                                 << "SAVEFORM"
+                                 << "SAVE AS"
+                                 << "SAVE" << QSize(337, 213);
+    }
+    void windows() {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        QFETCH(QString, button);
+        QFETCH(QSize, size);
+        QVERIFY(QDir().mkdir("sub"));
+        VARNOK w;
+        Start(w);
+        Choose(&w, qPrintable(entry));
+        QWidget *f = Form(w, qPrintable(form));
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->windowTitle(), caption);
+        QCOMPARE(f->size(), size);
+        QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(f->findChild<QPushButton *>("Command1")->text(), button);
+        QCOMPARE(Caption(f, "Label1"), QString("Double click to change directory"));
+
+        // Closed by its close button it goes, and comes back new, at the
+        // current directory again.
+        QVERIFY(ClickEntry(f, "Dir1", "sub", true));
+        f->close();
+        DeleteClosedWindows();
+        QVERIFY(!Form(w, qPrintable(form)));
+        Choose(&w, qPrintable(entry));
+        QWidget *again = Form(w, qPrintable(form));
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(Canonical(again->findChild<varnok::DirList *>("Dir1")->Path()),
+                 Canonical(QDir::currentPath()));
+    }
+
+    void closingAWindowBeforeItIsDeletedStillGivesANewOne() {
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QWidget *first = Form(w, "SAVEFORM");
+        first->close(); // deleted later, by the event loop
+        Choose(&w, "mnuSaveas");
+        const QList<QWidget *> forms = w.findChildren<QWidget *>("SAVEFORM");
+        QVERIFY(std::any_of(forms.begin(), forms.end(),
+                            [first](QWidget *f) { return f != first && f->isVisible(); }));
+        DeleteClosedWindows();
+        QCOMPARE(w.findChildren<QWidget *>("SAVEFORM").size(), 1);
+    }
+
+    void fileListShowsDataFilesInAnyCase() {
+        for (const char *name : {"a.dat", "B.DAT", "c.Dat", "d.txt", "e.dat.bak", ".hidden.dat"})
+            QVERIFY(Put(name, "x"));
+        QVERIFY(QDir().mkdir("f.dat"));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QCOMPARE(Names(List(Form(w, "OPENFORM"), "File1")),
+                 QStringList({"a.dat", "B.DAT", "c.Dat", "last.dat"}));
+    }
+
+    void directoryListChangesOnADoubleClickOnly() {
+        QVERIFY(QDir().mkdir("sub"));
+        QVERIFY(Put("sub/inner.dat", "x"));
+        const QString start = Canonical(QDir::currentPath());
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        auto *dirs = open->findChild<varnok::DirList *>("Dir1");
+        QVERIFY(Names(dirs).contains("sub"));
+        QVERIFY(ClickEntry(open, "Dir1", "sub", false));
+        QCOMPARE(Canonical(dirs->Path()), start);
+        QCOMPARE(Names(List(open, "File1")), QStringList("last.dat"));
+        QVERIFY(ClickEntry(open, "Dir1", "sub", true));
+        QCOMPARE(Canonical(dirs->Path()), start + "/sub");
+        QCOMPARE(Names(List(open, "File1")), QStringList("inner.dat"));
+        // The way back up: the folders above are listed too.
+        QVERIFY(ClickEntry(open, "Dir1", QFileInfo(start).fileName(), true));
+        QCOMPARE(Canonical(dirs->Path()), start);
+        QCOMPARE(Canonical(QDir::currentPath()), start); // browsing is not opening
+    }
+
+    void driveListOffersTheMountedFileSystems() {
+        QVERIFY(QDir().mkdir("sub"));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        auto *drives = open->findChild<QComboBox *>("Drive1");
+        auto *dirs = open->findChild<varnok::DirList *>("Dir1");
+        const QString current = QStorageInfo(QDir::currentPath()).rootPath();
+        QCOMPARE(drives->currentText(), current);
+        QVERIFY(drives->findText("/") >= 0);
+        for (int i = 0; i < drives->count(); ++i)
+            QVERIFY2(QFileInfo(drives->itemText(i)).isDir(), qPrintable(drives->itemText(i)));
+        // Choosing the drive of the current directory goes back to that directory.
+        QVERIFY(ClickEntry(open, "Dir1", "sub", true));
+        drives->setCurrentIndex(-1);
+        drives->setCurrentIndex(drives->findText(current));
+        QCOMPARE(Canonical(dirs->Path()), Canonical(QDir::currentPath()));
+        QCOMPARE(Names(List(open, "File1")), QStringList("last.dat"));
+    }
+};
+
+QTEST_MAIN(Files)
+#include "tst_files.moc"
