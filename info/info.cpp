@@ -1,13 +1,154 @@
 // Help and feedline reference windows, About and Print.
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QResizeEvent>
+#include <QStringDecoder>
+#include <algorithm>
+
+#include "app/toolkit.h"
 #include "app/varnok.h"
+#include "files/resolve.h"
+#include "info/print.h"
 #include "info/textwindow.h"
+
+namespace varnok {
+
+// clang-format off
+const TextWindowKind kIntro = {
+    "Intro", "", "Help  ", 5055, 5340, 8160, 3195,
+    "HELP", 480, 120, 7335, 2895,
+    "Helpplot.txt", "helpplot.txt missing", false};
+const TextWindowKind kParallel = {
+    "Parallel", "Parallel lines", "Parallel  ", 6060, 4350, 9030, 3195,
+    "Linedat", 480, 360, 8175, 2175,
+    "LinedataP.txt", "LinedataP.txt missing", true};
+const TextWindowKind kCoax = {
+    "Coax", "Coax", "Coax  ", 6060, 840, 9030, 3195,
+    "Linedat", 600, 480, 8295, 2295,
+    "Linedata.txt", "Linedata.txt missing", false};
+// clang-format on
+
+namespace {
+// The texts are laid out in columns for a window 60 characters wide.
+QFont TextFont() {
+    QFont f;
+    f.setFamilies({"Liberation Mono", "DejaVu Sans Mono", "Courier New"});
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(9);
+    return f;
+}
+} // namespace
+
+QString DecodeHelpText(const QByteArray &bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8); // an initial byte order mark is dropped
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QString ReadHelpFile(const char *file, const QString &missing) {
+    QFile f(QFile::decodeName(ResolveName(file).c_str()));
+    if (!f.open(QIODevice::ReadOnly) || f.size() < kShortestHelpFile) return missing;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return missing;
+    return DecodeHelpText(bytes);
+}
+
+TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)
+    : QWidget(parent), kind_(kind), box_(new QPlainTextEdit(this)) {
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (kind.maximize) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next showing reads the file anew
+    setObjectName(kind.name);
+    setWindowTitle(kind.designTitle);
+    // The size is that of the window's inside, so the text box fits whole.
+    move(Px(kind.left), Px(kind.top));
+    resize(Px(kind.width), Px(kind.height));
+
+    box_->setObjectName(kind.box);
+    box_->setGeometry(Twips(kind.boxLeft, kind.boxTop, kind.boxWidth, kind.boxHeight));
+    box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long lines wrap
+    box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box_->setFont(TextFont());
+    Form_Load();
+}
+
+void TextWindow::Form_Load() {
+    // The directory in the caption is the one the file is read from.
+    setWindowTitle(kind_.word + QDir::toNativeSeparators(QDir::currentPath()));
+    box_->setPlainText(ReadHelpFile(kind_.file, kind_.missing));
+}
+
+void TextWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // The box keeps the margins it has at the design size, so a larger
+    // (maximized) window shows more of the text.
+    const int right = Px(kind_.width) - Px(kind_.boxLeft) - Px(kind_.boxWidth);
+    const int bottom = Px(kind_.height) - Px(kind_.boxTop) - Px(kind_.boxHeight);
+    const QRect place = Twips(kind_.boxLeft, kind_.boxTop, kind_.boxWidth, kind_.boxHeight);
+    box_->setGeometry(place.x(), place.y(), std::max(width() - place.x() - right, 0),
+                      std::max(height() - place.y() - bottom, 0));
+}
+
+} // namespace varnok
 
 using namespace varnok;
 
-varnok::TextWindow::TextWindow(QWidget *parent) : QWidget(parent) {}
+namespace {
+constexpr char kVersion[] = "1.0";
 
-void VARNOK::mnuPrint_Click() {}
-void VARNOK::mnuParallel_Click() {}
-void VARNOK::mnuCoax_Click() {}
-void VARNOK::mnuIntro_Click() {}
-void VARNOK::mnuAbout_Click() {}
+// The loaded window of one kind: the open one, or a new one that reads its
+// file. A window the user has closed is hidden while it waits for deletion and
+// counts as unloaded.
+TextWindow *Loaded(QPointer<TextWindow> &window, const TextWindowKind &kind, VARNOK *main) {
+    if (window && window->isHidden()) {
+        window->deleteLater();
+        window = nullptr;
+    }
+    if (!window) window = new TextWindow(kind, main);
+    return window;
+}
+} // namespace
+
+void VARNOK::mnuIntro_Click() {
+    ShowForm(Loaded(intro_, kIntro, this));
+}
+void VARNOK::mnuParallel_Click() {
+    ShowForm(Loaded(parallel_, kParallel, this));
+}
+void VARNOK::mnuCoax_Click() {
+    ShowForm(Loaded(coax_, kCoax, this));
+}
+
+void VARNOK::mnuAbout_Click() {
+    ShowMessage("About", QStringLiteral("VARNOK %1\n\n"
+                                        "Plots the SWR your transmitter sees through a lossy "
+                                        "feedline, band by band, with the loss, power, voltage "
+                                        "and current along the line.")
+                             .arg(kVersion));
+}
+
+void VARNOK::mnuPrint_Click() {
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        ShowMessage("Print", "No printer is set up, so nothing was printed.\n\n"
+                             "Set up a printer as the system's default printer, then "
+                             "choose Print again.");
+        return;
+    }
+    QPrinter printer(target, QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (!PrintWindowImage(this, printer))
+        ShowMessage("Print", QStringLiteral("The printer \"%1\" could not print, so nothing was "
+                                            "printed.")
+                                 .arg(target.printerName()));
+}

@@ -1,13 +1,63 @@
-// A window that shows one reference text from the current directory.
+// A window that shows one reference text from the current directory: the
+// introduction (Intro), parallel-line data (Parallel) or coax data (Coax).
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QWidget>
+
+class QPlainTextEdit;
 
 namespace varnok {
 
+// What tells the three text windows apart. Places are in twips.
+struct TextWindowKind {
+    const char *name;        // the window's objectName: "Intro"
+    const char *designTitle; // caption before loading
+    const char *word;        // caption word put before the directory: "Help  "
+    int left, top, width, height;
+    const char *box; // the text box's objectName
+    int boxLeft, boxTop, boxWidth, boxHeight;
+    const char *file;    // read from the current directory
+    const char *missing; // shown in place of a file of fewer than 10 bytes
+    bool maximize;       // has a maximize button
+};
+
+extern const TextWindowKind kIntro;
+extern const TextWindowKind kParallel;
+extern const TextWindowKind kCoax;
+
+// A file shorter than this is taken as missing.
+inline constexpr qint64 kShortestHelpFile = 10;
+
+// The text of a help file's bytes: UTF-8 where the bytes are valid UTF-8,
+// otherwise Latin-1 (every byte one character). Line ends CR LF, CR and LF all
+// become one line break.
+QString DecodeHelpText(const QByteArray &bytes);
+
+// What a text window shows for `file` in the current directory: the whole
+// file, or `missing` when it has fewer than 10 bytes, does not exist or cannot
+// be read.
+QString ReadHelpFile(const char *file, const QString &missing);
+
 class TextWindow : public QWidget {
+    Q_OBJECT
+
   public:
-    explicit TextWindow(QWidget *parent = nullptr);
+    // Creates and loads the window (its Form_Load runs here). A window with a
+    // parent stays a window of its own on the desktop and goes with the parent.
+    explicit TextWindow(const TextWindowKind &kind, QWidget *parent = nullptr);
+
+    QPlainTextEdit *Box() const { return box_; }
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void Form_Load();
+
+    const TextWindowKind &kind_;
+    QPlainTextEdit *box_;
 };
 
 } // namespace varnok

@@ -1,0 +1,434 @@
+// The reference text windows, About and Print.
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "info/print.h"
+#include "info/textwindow.h"
+#include "testutil.h"
+
+namespace {
+
+void WriteFile(const QString &name, const QByteArray &bytes) {
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(name));
+    f.write(bytes);
+}
+
+// Every modal message the window shows, as "title|text".
+struct Messages {
+    explicit Messages(VARNOK &w) {
+        w.ShowMessage = [this](const QString &title, const QString &text) {
+            shown << title + "|" + text;
+        };
+    }
+    QStringList shown;
+};
+
+varnok::TextWindow *Window(VARNOK &w, const QString &name) {
+    return w.findChild<varnok::TextWindow *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QString Shown(varnok::TextWindow *window) {
+    return window ? window->Box()->toPlainText() : QString("<no window>");
+}
+
+// The current directory as the program sees it (symbolic links resolved).
+QString CurrentDir(const testutil::Folder &folder) {
+    return QFileInfo(folder.Path()).canonicalFilePath();
+}
+
+// Mean difference per colour channel (0..255) of two images of one size.
+double MeanDifference(const QImage &a, const QImage &b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The smallest rectangle holding every pixel that is not (nearly) white.
+QRect InkBounds(const QImage &page) {
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 245) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace
+
+class Info : public QObject {
+    Q_OBJECT
+  private slots:
+    void windows_data();
+    void windows();
+    void shortOrMissingFiles_data();
+    void shortOrMissingFiles();
+    void encodingsAndLineEnds_data();
+    void encodingsAndLineEnds();
+    void readOncePerLoading();
+    void mainWindowKeepsItsEdits();
+    void shippedTextsFitTheWindows_data();
+    void shippedTextsFitTheWindows();
+    void about();
+    void printsOnePageShowingTheWindow();
+    void printWithoutPrinterSaysSo();
+};
+
+void Info::windows_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("onDisk"); // the file's name as it is in the folder
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QRect>("place");    // pixels: twips / 15
+    QTest::addColumn<QRect>("boxPlace"); // pixels: twips / 15, rounded
+    QTest::addColumn<bool>("maximize");
+    // clang-format off
+    QTest::newRow("Intro, name as given") << "mnuIntro" << "Intro" << "Helpplot.txt" << "Help  "
+                                          << "HELP" << QRect(337, 356, 544, 213)
+                                          << QRect(32, 8, 489, 193) << false;
+    QTest::newRow("Intro, lower-case file") << "mnuIntro" << "Intro" << "helpplot.txt" << "Help  "
+                                            << "HELP" << QRect(337, 356, 544, 213)
+                                            << QRect(32, 8, 489, 193) << false;
+    QTest::newRow("Parallel, upper-case file")
+        << "mnuParallel" << "Parallel" << "LINEDATAP.TXT" << "Parallel  " << "Linedat"
+        << QRect(404, 290, 602, 213) << QRect(32, 24, 545, 145) << true;
+    QTest::newRow("Coax") << "mnuCoax" << "Coax" << "Linedata.txt" << "Coax  " << "Linedat"
+                          << QRect(404, 56, 602, 213) << QRect(40, 32, 553, 153) << false;
+    // clang-format on
+}
+
+void Info::windows() {
+    QFETCH(QString, menu);
+    QFETCH(QString, window);
+    QFETCH(QString, onDisk);
+    QFETCH(QString, word);
+    QFETCH(QString, box);
+    QFETCH(QRect, place);
+    QFETCH(QRect, boxPlace);
+    QFETCH(bool, maximize);
+
+    testutil::Folder folder;
+    // More lines than the box shows, with a blank line and a last line without end.
+    QByteArray bytes;
+    QString expected;
+    for (int i = 1; i <= 40; ++i) {
+        bytes += "Line " + QByteArray::number(i) + " of the text\n";
+        expected += QString("Line %1 of the text\n").arg(i);
+    }
+    bytes += "\nlast";
+    expected += "\nlast";
+    WriteFile(onDisk, bytes);
+
+    VARNOK w;
+    w.show();
+    QVERIFY(!Window(w, window));
+    testutil::Choose(&w, qPrintable(menu));
+    varnok::TextWindow *shown = Window(w, window);
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(shown->isWindow());
+    QCOMPARE(shown->windowTitle(), word + CurrentDir(folder));
+    QCOMPARE(shown->pos(), place.topLeft());
+    QCOMPARE(shown->size(), place.size());
+    QCOMPARE(bool(shown->windowFlags() & Qt::WindowMaximizeButtonHint), maximize);
+
+    auto *text = shown->findChild<QPlainTextEdit *>(box);
+    QVERIFY(text);
+    QCOMPARE(text->geometry(), boxPlace);
+    QCOMPARE(text->toPlainText(), expected);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(!text->isReadOnly()); // the user may edit; nothing is saved
+}
+
+void Info::shortOrMissingFiles_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("bytes"); // -1: no file; -2: a folder of that name
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("Intro, 9 bytes") << "mnuIntro" << "Intro" << "Helpplot.txt" << 9
+                                    << "helpplot.txt missing";
+    QTest::newRow("Intro, 10 bytes") << "mnuIntro" << "Intro" << "Helpplot.txt" << 10
+                                     << "0123456789";
+    QTest::newRow("Intro, no file") << "mnuIntro" << "Intro" << "Helpplot.txt" << -1
+                                    << "helpplot.txt missing";
+    QTest::newRow("Coax, empty") << "mnuCoax" << "Coax" << "Linedata.txt" << 0
+                                 << "Linedata.txt missing";
+    QTest::newRow("Coax, 10 bytes") << "mnuCoax" << "Coax" << "Linedata.txt" << 10
+                                    << "0123456789";
+    QTest::newRow("Coax, a folder") << "mnuCoax" << "Coax" << "Linedata.txt" << -2
+                                    << "Linedata.txt missing";
+    QTest::newRow("Parallel, 9 bytes") << "mnuParallel" << "Parallel" << "LinedataP.txt" << 9
+                                       << "LinedataP.txt missing";
+    QTest::newRow("Parallel, no file") << "mnuParallel" << "Parallel" << "LinedataP.txt" << -1
+                                       << "LinedataP.txt missing";
+    // clang-format on
+}
+
+void Info::shortOrMissingFiles() {
+    QFETCH(QString, menu);
+    QFETCH(QString, window);
+    QFETCH(QString, file);
+    QFETCH(int, bytes);
+    QFETCH(QString, expected);
+
+    testutil::Folder folder;
+    if (bytes >= 0) WriteFile(file, QByteArray("0123456789abcdef").left(bytes));
+    if (bytes == -2) QVERIFY(QDir().mkdir(file));
+
+    VARNOK w;
+    Messages messages(w);
+    w.show();
+    testutil::Choose(&w, qPrintable(menu));
+    QCOMPARE(Shown(Window(w, window)), expected);
+    QVERIFY(Window(w, window)->isVisible()); // the window opens all the same
+    QCOMPARE(messages.shown, QStringList());
+    // The program goes on: the main window still answers.
+    testutil::Type(&w, "DESC", "still here");
+    QCOMPARE(testutil::Text(&w, "DESC"), QString("still here"));
+}
+
+void Info::encodingsAndLineEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("UTF-8") << QByteArray("Loss 0.6 dB \xc2\xb5H 50 \xce\xa9\n")
+                           << QString::fromUtf8(u8"Loss 0.6 dB µH 50 Ω\n");
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("\xef\xbb\xbfZ0 50 \xce\xa9\n") << QString::fromUtf8(u8"Z0 50 Ω\n");
+    QTest::newRow("Latin-1") << QByteArray("Temp 20 \xb0" "C, 3 \xb5H\n")
+                             << QString::fromUtf8(u8"Temp 20 °C, 3 µH\n");
+    QTest::newRow("CR LF line ends") << QByteArray("first line\r\nsecond\r\n\r\nfourth")
+                                     << QString("first line\nsecond\n\nfourth");
+    QTest::newRow("CR line ends") << QByteArray("first line\rsecond\r\rfourth")
+                                  << QString("first line\nsecond\n\nfourth");
+    QTest::newRow("mixed line ends") << QByteArray("one line\ntwo\r\nthree\rfour")
+                                     << QString("one line\ntwo\nthree\nfour");
+    // clang-format on
+}
+
+void Info::encodingsAndLineEnds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    testutil::Folder folder;
+    WriteFile("Helpplot.txt", bytes);
+    VARNOK w;
+    w.show();
+    testutil::Choose(&w, "mnuIntro");
+    varnok::TextWindow *intro = Window(w, "Intro");
+    QCOMPARE(Shown(intro), expected);
+    QCOMPARE(intro->Box()->document()->blockCount(), int(expected.count('\n')) + 1);
+}
+
+void Info::readOncePerLoading() {
+    testutil::Folder folder;
+    WriteFile("HELPPLOT.TXT", "first version of the help\n");
+    VARNOK w;
+    w.show();
+
+    testutil::Choose(&w, "mnuIntro");
+    QPointer<varnok::TextWindow> first = Window(w, "Intro");
+    QCOMPARE(Shown(first), QString("first version of the help\n"));
+    first->Box()->setPlainText("typed by the user");
+
+    // Shown again while open: the same window, the file is not read again.
+    WriteFile("HELPPLOT.TXT", "second version of the help\n");
+    testutil::Choose(&w, "mnuIntro");
+    QCOMPARE(Window(w, "Intro"), first.data());
+    QCOMPARE(Shown(first), QString("typed by the user"));
+    QVERIFY(first->isVisible());
+
+    // Closed by the user: the next choice loads a new window that reads the file.
+    QVERIFY(first->close());
+    testutil::Choose(&w, "mnuIntro");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    QList<varnok::TextWindow *> open = w.findChildren<varnok::TextWindow *>();
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(Shown(open.front()), QString("second version of the help\n"));
+    QVERIFY(open.front()->isVisible());
+
+    // Once more, with the deletion done before the next choice.
+    QVERIFY(open.front()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.findChildren<varnok::TextWindow *>().isEmpty());
+    WriteFile("HELPPLOT.TXT", "third version of the help\n");
+    testutil::Choose(&w, "mnuIntro");
+    QCOMPARE(Shown(Window(w, "Intro")), QString("third version of the help\n"));
+}
+
+// A text window takes the activation from the main window and gives it back
+// when closed: the feedline boxes are stored on the way out and shown again
+// on the way back, so an edit survives the visit.
+void Info::mainWindowKeepsItsEdits() {
+    testutil::Folder folder;
+    WriteFile("Linedata.txt", "RG-213  50 ohms  VF .66\n");
+    VARNOK w;
+    w.show();
+    testutil::Type(&w, "LOSS", "0.75");
+    testutil::Type(&w, "BAND", "3");
+    testutil::Choose(&w, "mnuCoax");
+    QCOMPARE(QString::fromStdString(w.Project().FeedLoss.BoxText()), QString("0.75"));
+    QCOMPARE(QString::fromStdString(w.Project().CurBand.BoxText()), QString("3"));
+    QVERIFY(Window(w, "Coax")->close());
+    QCOMPARE(testutil::Text(&w, "LOSS"), QString("0.75"));
+    QCOMPARE(testutil::Text(&w, "BAND"), QString("3"));
+}
+
+void Info::shippedTextsFitTheWindows_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("file");
+    // clang-format off
+    QTest::newRow("Helpplot.txt") << "mnuIntro" << "Intro" << "Helpplot.txt";
+    QTest::newRow("LinedataP.txt") << "mnuParallel" << "Parallel" << "LinedataP.txt";
+    QTest::newRow("Linedata.txt") << "mnuCoax" << "Coax" << "Linedata.txt";
+    // clang-format on
+}
+
+// The texts that come with the program are plain text of at most 60
+// characters a line, and a line of 60 characters fits the box unwrapped.
+void Info::shippedTextsFitTheWindows() {
+    QFETCH(QString, menu);
+    QFETCH(QString, window);
+    QFETCH(QString, file);
+    QFile source(QString(VARNOK_SOURCE_DIR) + "/data/" + file);
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+    const QByteArray bytes = source.readAll();
+    QVERIFY(bytes.size() > 1000);
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const QString where = QString("%1 line %2").arg(file).arg(i + 1);
+        QVERIFY2(QString::fromUtf8(line).size() <= 60, qPrintable(where + " is too long"));
+        for (const unsigned char c : line)
+            QVERIFY2(c == '\r' || c >= ' ', qPrintable(where + " holds a control character"));
+    }
+
+    testutil::Folder folder;
+    QVERIFY(QFile::copy(source.fileName(), file));
+    VARNOK w;
+    w.show();
+    testutil::Choose(&w, qPrintable(menu));
+    QPlainTextEdit *box = Window(w, window)->Box();
+    QVERIFY(box->toPlainText().startsWith(QString::fromUtf8(bytes.left(40))));
+    const int sixty = box->fontMetrics().horizontalAdvance(QString(60, 'M'));
+    QVERIFY2(sixty + 2 * box->document()->documentMargin() <= box->viewport()->width(),
+             qPrintable(QString("60 characters take %1 px; the box has %2")
+                            .arg(sixty)
+                            .arg(box->viewport()->width())));
+}
+
+void Info::about() {
+    testutil::Folder folder;
+    VARNOK w;
+    Messages messages(w);
+    w.show();
+    testutil::Choose(&w, "mnuAbout");
+    QCOMPARE(messages.shown.size(), 1);
+    const QStringList parts = messages.shown.front().split('|');
+    QCOMPARE(parts.front(), QString("About"));
+    QVERIFY(parts.back().contains("VARNOK"));
+    QVERIFY(parts.back().contains("1.0"));
+}
+
+// The window printed into a PDF: one page whose image, turned into pixels,
+// is the window's own image scaled to the page width with its proportions.
+void Info::printsOnePageShowingTheWindow() {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) QSKIP("pdftoppm (Debian package poppler-utils) is not installed");
+
+    testutil::Folder folder;
+    VARNOK w;
+    w.show();
+    testutil::TypeDesignValues(&w);
+    testutil::Type(&w, "DESC", "Printed by the test");
+    const QImage screen = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.File("window.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QVERIFY(varnok::PrintWindowImage(&w, printer));
+
+    // 72 dots per inch: A4 is 595 x 842 pixels, the printable width 538.
+    QProcess render;
+    render.start(pdftoppm, {"-r", "72", "-png", folder.File("window.pdf"), folder.File("page")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    QVERIFY(QFile::exists(folder.File("page-1.png")));
+    QVERIFY2(!QFile::exists(folder.File("page-2.png")), "more than one page");
+
+    const QImage page = QImage(folder.File("page-1.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(page.size(), QSize(595, 842));
+    const QRect ink = InkBounds(page);
+    const double margin = 10 / 25.4 * 72; // 28.3 px
+    QVERIFY2(std::abs(ink.width() - (595 - 2 * margin)) <= 2,
+             qPrintable(QString::number(ink.width())));
+    QVERIFY(std::abs(ink.top() - margin) <= 2);
+    const double aspect = double(screen.width()) / screen.height();
+    QVERIFY2(std::abs(double(ink.width()) / ink.height() - aspect) < 0.02 * aspect,
+             qPrintable(QString("%1 x %2 printed, %3 x %4 on the screen")
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+
+    // Compared in a coarse grid, so that the smoothing of either scaling
+    // does not count: the printed image matches the window's, and not a
+    // picture of something else (the window turned upside down).
+    const QSize grid(60, 48);
+    const QImage printed =
+        page.copy(ink).scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected = screen.scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double same = MeanDifference(printed, expected);
+    const double other = MeanDifference(printed, expected.mirrored(false, true));
+    QVERIFY2(same < 6, qPrintable(QString("mean difference %1").arg(same)));
+    QVERIFY2(other > 3 * same, qPrintable(QString("%1 against %2").arg(other).arg(same)));
+}
+
+// main() points libcups at a server that does not exist, so no printer is set up.
+void Info::printWithoutPrinterSaysSo() {
+    QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "this test expects no default printer");
+    testutil::Folder folder;
+    VARNOK w;
+    Messages messages(w);
+    w.show();
+    const QStringList before = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    testutil::Choose(&w, "mnuPrint");
+    QCOMPARE(messages.shown.size(), 1);
+    const QStringList parts = messages.shown.front().split('|');
+    QCOMPARE(parts.front(), QString("Print"));
+    QVERIFY2(parts.back().contains("No printer is set up"), qPrintable(parts.back()));
+    // Nothing else happened: no file written in place of the printer.
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+}
+
+int main(int argc, char *argv[]) {
+    // No printer: libcups reads the server's address once, on first use, and
+    // finds nothing at this one.
+    qputenv("CUPS_SERVER", "/nonexistent/varnok-test-no-cups.sock");
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    QApplication app(argc, argv);
+    Info test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_info.moc"
