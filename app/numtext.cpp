@@ -69,9 +69,8 @@ std::string Unsigned(double magnitude, bool leadingZero) {
         std::string s(1, d.digits[0]);
         if (n > 1) s += '.' + d.digits.substr(1);
         s += e < 0 ? "E-" : "E+";
-        std::string exp = std::to_string(std::abs(e));
-        if (exp.size() < 2) exp.insert(0, "0");
-        return s + exp;
+        if (std::abs(e) < 10) s += '0';
+        return s.append(std::to_string(std::abs(e)));
     }
     if (e < 0) {
         std::string s = leadingZero ? "0." : ".";
@@ -136,12 +135,14 @@ bool IsDecimalNumber(std::string_view text) {
 
 std::string BoxForm(double value) {
     if (!std::isfinite(value) || value == 0) return "0";
-    return (value < 0 ? "-" : "") + Unsigned(std::fabs(value), true);
+    std::string s(value < 0 ? "-" : "");
+    return s.append(Unsigned(std::fabs(value), true));
 }
 
 std::string BlankBeforeForm(double value) {
     if (!std::isfinite(value)) value = 0;
-    return (value < 0 ? "-" : " ") + Unsigned(std::fabs(value), false);
+    std::string s(value < 0 ? "-" : " ");
+    return s.append(Unsigned(std::fabs(value), false));
 }
 
 std::string FileForm(double value) { return BlankBeforeForm(value) + ' '; }

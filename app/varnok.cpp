@@ -361,7 +361,10 @@ QString VARNOK::StatusText() const { return statusBar()->currentMessage(); }
 double VARNOK::Num(const QLineEdit *box) { return ReadNumber(box->text().toStdString()); }
 
 void VARNOK::SetText(QLineEdit *box, const std::string &text) {
-    box->setText(QString::fromStdString(text));
+    // The same text again changes nothing and runs no change handler; skipping
+    // it also spares the box a new layout (the sweep writes two boxes per point).
+    const QString q = QString::fromStdString(text);
+    if (box->text() != q) box->setText(q);
 }
 
 void VARNOK::Show(QLineEdit *box, double value) {

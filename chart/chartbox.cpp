@@ -39,8 +39,18 @@ void ChartBox::DrawLines(const std::vector<QLineF> &userLines, QColor color) {
     p.setRenderHint(QPainter::Antialiasing, false);
     // End points snap to the nearest pixel centre, so a line lands exactly
     // where its chart coordinates say.
-    for (const QLineF &l : userLines)
-        p.drawLine(QLine(ToPixel(l.x1(), l.y1()).toPoint(), ToPixel(l.x2(), l.y2()).toPoint()));
+    for (const QLineF &l : userLines) {
+        const QPoint a = ToPixel(l.x1(), l.y1()).toPoint(), b = ToPixel(l.x2(), l.y2()).toPoint();
+        // A level or upright line (all of the grid) covers exactly the pixels of
+        // the rectangle between its end points, and filling that is several
+        // times quicker than Qt's general line stroker.
+        if (a.x() == b.x() || a.y() == b.y())
+            p.fillRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                             QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+                       color);
+        else
+            p.drawLine(QLine(a, b));
+    }
     update();
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/numtext.h"
 #include "app/varnok.h"
@@ -109,6 +110,8 @@ void VARNOK::PLOT(int L) {
         }
 
         const double len = Num(LENGTH), loss = Num(LOSS), z0 = Num(Z0), zs = Num(LNZ);
+        std::vector<QLineF> curve;
+        QColor curveColor;
         for (int i = 0; i <= 10; ++i) {
             const double f = f0 + (f1 - f0) * i / 10;
             const double lambda = ElectricalLength(len, f, vf);
@@ -142,10 +145,16 @@ void VARNOK::PLOT(int L) {
             if (i == 0 || !std::isfinite(g_.PtSWR[i - 1])) continue;
             const double xa = fullWidth ? i - 1 : (band - 1) + (i - 1) / 10.0;
             const double xb = fullWidth ? i : (band - 1) + i / 10.0;
+            // The colour is read at each segment; segments of one colour are
+            // drawn together.
             const Rgb c = PaletteColor(Num(COLOR));
-            Picture1->DrawLine(xa, ChartY(g_.PtSWR[i - 1]), xb, ChartY(g_.PtSWR[i]),
-                               QColor(c.r, c.g, c.b));
+            const QColor color(c.r, c.g, c.b);
+            if (!curve.empty() && color != curveColor) Picture1->DrawLines(curve, curveColor);
+            if (color != curveColor) curve.clear();
+            curveColor = color;
+            curve.emplace_back(xa, ChartY(g_.PtSWR[i - 1]), xb, ChartY(g_.PtSWR[i]));
         }
+        if (!curve.empty()) Picture1->DrawLines(curve, curveColor);
     }
 
     if (Option1->isChecked()) ColorStep();

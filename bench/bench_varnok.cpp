@@ -1,0 +1,421 @@
+// VARNOK's benchmarks. Every figure is a ratio of the program's time or memory
+// to a baseline's, taken in the same run and printed with its goal:
+//
+//   start-up to idle     VARNOK constructed, shown, its first activation done and
+//                        the event loop run dry, against a bare QMainWindow
+//                        treated the same way: once inside this process (warm),
+//                        once as a new process of the real `varnok` against the
+//                        bare program bench_bare, each in an empty folder;
+//   peak memory          VmHWM of those new processes when idle;
+//   PLOT ALL BANDS       with ten bands entered, against one full repaint of the
+//                        main window (grab());
+//   click readout        Picture1_MouseDown, against the same repaint;
+//   1000th plot          the thousandth PLOT ALL BANDS after CLEAR PLOT against
+//                        the first.
+//
+// Samples of a program and its baseline are taken in turns, so that a change
+// of machine load hits both; the ratio shown is the median of the ratios of
+// these pairs. Times inside this process are CPU time of its
+// thread, so that other work on the machine does not count; the start-up of a
+// new process is wall time. Absolute figures are printed for information only.
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "app/varnok.h"
+#include "bench/idle.h"
+#include "testutil.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <class F> double TimeMs(F &&f) {
+    const double t0 = ThreadCpuMs();
+    f();
+    return ThreadCpuMs() - t0;
+}
+
+// Quantile q (0..1) of the samples, linear between neighbours.
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return std::nan("");
+    std::sort(v.begin(), v.end());
+    const double at = q * (v.size() - 1);
+    const auto lo = static_cast<std::size_t>(std::floor(at));
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - lo);
+}
+double Median(const std::vector<double> &v) {
+    return Quantile(v, 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// The table
+
+enum class Goal { AtMost, Below, AboutOne, None };
+
+struct Figure {
+    std::string name;
+    std::vector<double> program, baseline; // paired samples, taken in turns
+    const char *unit;
+    Goal kind;
+    double goal;
+};
+
+// Tolerance of "1.0x within noise" for the thousandth plot against the first.
+constexpr double kAboutOne = 0.10;
+
+void PrintTable(const std::vector<Figure> &figures) {
+    std::printf("\n%-44s %12s %12s %7s %13s %9s %s\n", "figure", "VARNOK", "baseline", "ratio",
+                "q25..q75", "goal", "");
+    for (const Figure &f : figures) {
+        std::vector<double> pairs;
+        for (std::size_t i = 0; i < std::min(f.program.size(), f.baseline.size()); ++i)
+            pairs.push_back(f.program[i] / f.baseline[i]);
+        const double p = Median(f.program), b = Median(f.baseline), ratio = Median(pairs);
+        bool met = false;
+        char goal[32];
+        switch (f.kind) {
+        case Goal::AtMost:
+            met = ratio <= f.goal;
+            std::snprintf(goal, sizeof goal, "<= %.2fx", f.goal);
+            break;
+        case Goal::Below:
+            met = ratio < f.goal;
+            std::snprintf(goal, sizeof goal, "< %.2fx", f.goal);
+            break;
+        case Goal::AboutOne:
+            met = std::fabs(ratio - 1) <= kAboutOne;
+            std::snprintf(goal, sizeof goal, "1.0x+-%.1f", kAboutOne);
+            break;
+        case Goal::None:
+            std::snprintf(goal, sizeof goal, "-");
+            break;
+        }
+        char pv[32], bv[32], spread[32];
+        std::snprintf(pv, sizeof pv, "%.3f %s", p, f.unit);
+        std::snprintf(bv, sizeof bv, "%.3f %s", b, f.unit);
+        std::snprintf(spread, sizeof spread, "%.2f..%.2fx", Quantile(pairs, 0.25),
+                      Quantile(pairs, 0.75));
+        std::printf("%-44s %12s %12s %6.2fx %13s %9s %s\n", f.name.c_str(), pv, bv, ratio, spread,
+                    goal,
+                    f.kind == Goal::None ? "(for comparison)"
+                    : met                ? "met"
+                                         : "MISSED");
+    }
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// New processes: the real varnok against the bare program
+
+struct ProcessFigures {
+    double ms;     // from spawning to the event loop run dry
+    double peakMb; // VmHWM by then
+};
+
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Starts `binary` in a new empty folder under `base` with the idle probe
+// preloaded, and waits until the probe has ended it.
+std::optional<ProcessFigures> StartUntilIdle(const char *binary, const char *arg,
+                                             const fs::path &base, int run) {
+    const fs::path folder = base / ("run" + std::to_string(run));
+    const fs::path out = base / ("run" + std::to_string(run) + ".probe");
+    const fs::path err = base / ("run" + std::to_string(run) + ".err");
+    fs::create_directory(folder);
+
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 &&
+            std::strncmp(*e, "VARNOK_PROBE_OUT=", 17) != 0)
+            env.emplace_back(*e);
+    env.push_back(std::string("LD_PRELOAD=") + IDLE_PROBE);
+    env.push_back("VARNOK_PROBE_OUT=" + out.string());
+    std::vector<char *> envp;
+    for (std::string &s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char *argv[] = {const_cast<char *>(binary), const_cast<char *>(arg), nullptr};
+
+    pid_t pid = 0;
+    const long long t0 = MonotonicNs();
+    const int rc = posix_spawn(&pid, binary, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", binary, std::strerror(rc));
+        return std::nullopt;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    long long idleNs = 0;
+    long peakKb = 0;
+    std::ifstream probe(out);
+    if (!(probe >> idleNs >> peakKb) || peakKb <= 0) {
+        std::ifstream messages(err);
+        std::string text((std::istreambuf_iterator<char>(messages)), {});
+        std::fprintf(stderr, "%s did not report idle (exit status %d):\n%s\n", binary, status,
+                     text.c_str());
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::remove(out, ec);
+    fs::remove(err, ec);
+    return ProcessFigures{(idleNs - t0) / 1e6, peakKb / 1024.0};
+}
+
+bool MeasureProcesses(int warmup, int runs, std::vector<Figure> &figures) {
+    char pattern[] = "/tmp/varnok-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return false;
+    }
+    const fs::path base = pattern;
+    // The programs: varnok, the bare window, the bare window with a line of text.
+    struct Program {
+        const char *binary, *arg;
+        std::vector<double> ms, peakMb;
+    } programs[] = {{VARNOK_BINARY, nullptr, {}, {}},
+                    {BARE_BINARY, nullptr, {}, {}},
+                    {BARE_BINARY, "--text", {}, {}}};
+    constexpr int kPrograms = 3;
+    bool ok = true;
+    int run = 0;
+    for (int i = 0; ok && i < warmup + runs; ++i) {
+        // A different one goes first each time, so that none always follows another.
+        for (int k = 0; ok && k < kPrograms; ++k) {
+            Program &p = programs[(i + k) % kPrograms];
+            const std::optional<ProcessFigures> f = StartUntilIdle(p.binary, p.arg, base, run++);
+            ok = f.has_value();
+            if (ok && i >= warmup) p.ms.push_back(f->ms), p.peakMb.push_back(f->peakMb);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    if (!ok) return false;
+    const Program &v = programs[0], &bare = programs[1], &text = programs[2];
+    figures.push_back(
+        {"start-up to idle, new process (vs bare)", v.ms, bare.ms, "ms", Goal::AtMost, 1.2});
+    figures.push_back({"peak resident memory, new process (vs bare)", v.peakMb, bare.peakMb, "MB",
+                       Goal::AtMost, 1.15});
+    figures.push_back(
+        {"  start-up, vs bare window with a label", v.ms, text.ms, "ms", Goal::None, 0});
+    figures.push_back(
+        {"  peak memory, vs bare window with a label", v.peakMb, text.peakMb, "MB", Goal::None, 0});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Inside this process
+
+const auto kQuiet = [](const QString &, const QString &) {};
+
+void StartInProcess(int warmup, int runs, std::vector<Figure> &figures) {
+    Figure f{"start-up to idle, in process (vs bare)", {}, {}, "ms", Goal::AtMost, 1.2};
+    auto bare = [] {
+        const double t0 = ThreadCpuMs();
+        auto *w = new QMainWindow;
+        w->show();
+        bench::RunUntilIdle();
+        const double ms = ThreadCpuMs() - t0;
+        delete w;
+        return ms;
+    };
+    auto varnok = [] {
+        QFile::remove("last.dat"); // every window starts in an empty folder
+        const double t0 = ThreadCpuMs();
+        auto *w = new VARNOK;
+        w->ShowMessage = kQuiet;
+        w->show();
+        bench::RunUntilIdle();
+        const double ms = ThreadCpuMs() - t0;
+        delete w;
+        return ms;
+    };
+    for (int i = 0; i < warmup + runs; ++i) {
+        double v = 0, b = 0;
+        if (i % 2 == 0)
+            v = varnok(), b = bare();
+        else
+            b = bare(), v = varnok();
+        bench::RunUntilIdle();
+        if (i >= warmup) f.program.push_back(v), f.baseline.push_back(b);
+    }
+    figures.push_back(f);
+}
+
+// Ten bands from 160 m to 6 m, typed into the boxes, and the feedline.
+void EnterTenBands(VARNOK &w) {
+    struct Band {
+        const char *band, *f0, *f1;
+    };
+    const Band bands[] = {{"1", "1.8", "2"},    {"2", "3.5", "4"},
+                          {"3", "7", "7.3"},    {"4", "10.1", "10.15"},
+                          {"5", "14", "14.35"}, {"6", "18.068", "18.168"},
+                          {"7", "21", "21.45"}, {"8", "24.89", "24.99"},
+                          {"9", "28", "29.7"},  {"10", "50", "54"}};
+    int k = 0;
+    for (const Band &b : bands) {
+        ++k;
+        using testutil::Type;
+        Type(&w, "BAND", b.band);
+        Type(&w, "FRQ", b.f0);
+        Type(&w, "LDR", QString::number(40 + 30 * k));
+        Type(&w, "LDX", QString::number(-200 + 25 * k));
+        Type(&w, "FRQEND", b.f1);
+        Type(&w, "LDREND", QString::number(90 + 40 * k));
+        Type(&w, "LDXEND", QString::number(150 + 35 * k));
+    }
+    const std::pair<const char *, const char *> feedline[] = {
+        {"BAND", "1"},    {"COLOR", "1"}, {"LNZ", "50"},    {"PWR", "100"},  {"Z0", "404.9"},
+        {"LENGTH", "36"}, {"VF", ".91"},  {"LOSS", ".152"}, {"FRLOSS", "30"}};
+    for (auto [name, text] : feedline)
+        testutil::Type(&w, name, text);
+}
+
+QPushButton *Button(VARNOK &w, const char *name) {
+    auto *b = w.findChild<QPushButton *>(name);
+    if (!b) qFatal("no button named %s", name);
+    return b;
+}
+
+void Commands(int warmup, int runs, int rounds, std::vector<Figure> &figures) {
+    QFile::remove("last.dat");
+    VARNOK w;
+    w.ShowMessage = kQuiet;
+    w.show();
+    bench::RunUntilIdle();
+    EnterTenBands(w);
+    bench::RunUntilIdle();
+    QPushButton *plotAll = Button(w, "Command3");
+    QPushButton *clear = Button(w, "Command2");
+    plotAll->click();
+    if (!w.StatusText().isEmpty())
+        std::printf("note: PLOT ALL BANDS says \"%s\"\n", qPrintable(w.StatusText()));
+
+    // A press of the button: the command itself; the chart's repaint that it
+    // asks for happens afterwards, outside the timing, as it does on screen.
+    Figure plot{"PLOT ALL BANDS, ten bands (vs grab())", {}, {}, "ms", Goal::Below, 1.0};
+    Figure click{"click readout (vs grab())", {}, {}, "ms", Goal::Below, 1.0};
+    for (int i = 0; i < warmup + runs; ++i) {
+        const double g = TimeMs([&] { QPixmap shot = w.grab(); });
+        const double p = TimeMs([&] { plotAll->click(); });
+        bench::RunUntilIdle();
+        // Point 6 of each band in turn (SIDE BY SIDE: band k spans x = k-1..k).
+        const float x = static_cast<float>(i % 10) + 0.55f;
+        const double c = TimeMs([&] { w.Picture1_MouseDown(1, 0, x, 7.5f); });
+        bench::RunUntilIdle();
+        if (i >= warmup) {
+            plot.program.push_back(p), plot.baseline.push_back(g);
+            click.program.push_back(c), click.baseline.push_back(g);
+        }
+    }
+    if (!w.StatusText().isEmpty())
+        std::printf("note: the readout says \"%s\"\n", qPrintable(w.StatusText()));
+    figures.push_back(plot);
+    figures.push_back(click);
+
+    // Each round: CLEAR PLOT, then a thousand presses of PLOT ALL BANDS with the
+    // chart repainted after each; the first and the thousandth are timed.
+    Figure growth{"1000th PLOT ALL BANDS (vs the 1st)", {}, {}, "ms", Goal::AboutOne, 1.0};
+    for (int r = 0; r < 1 + rounds; ++r) {
+        clear->click();
+        bench::RunUntilIdle();
+        const double first = TimeMs([&] { plotAll->click(); });
+        bench::RunUntilIdle();
+        for (int k = 2; k < 1000; ++k) {
+            plotAll->click();
+            bench::RunUntilIdle();
+        }
+        const double last = TimeMs([&] { plotAll->click(); });
+        bench::RunUntilIdle();
+        if (r >= 1) growth.program.push_back(last), growth.baseline.push_back(first);
+    }
+    figures.push_back(growth);
+}
+
+// Qt's warnings (the offscreen platform's "does not support
+// propagateSizeHints()" for every window) would bury the table.
+void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    bool quick = false, inProcessOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp(argv[i], "--in-process") == 0)
+            inProcessOnly = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--quick] [--in-process]\n", argv[0]);
+            return 2;
+        }
+    }
+    // The offscreen platform unless the caller chose one (run.sh --xvfb: xcb).
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("LC_ALL", "C.UTF-8", 0);
+    const int scale = quick ? 4 : 1;
+    qInstallMessageHandler(QuietMessages);
+
+    std::vector<Figure> figures;
+    if (!inProcessOnly) {
+        std::printf("starting varnok and the bare window as new processes...\n");
+        std::fflush(stdout);
+        if (!MeasureProcesses(2, 40 / scale, figures)) return 1;
+    }
+
+    QApplication app(argc, argv);
+    testutil::Folder folder; // an empty working folder for the windows made here
+    std::printf("in process: start-up, commands, a thousand plots...\n");
+    std::fflush(stdout);
+    StartInProcess(3, 40 / scale, figures);
+    Commands(5, 60 / scale, quick ? 5 : 15, figures);
+
+    std::printf("\nVARNOK benchmarks: Qt %s, platform %s, build %s, medians; ratio: median of the\n"
+                "ratios of paired samples, with their quartiles\n",
+                qVersion(), qPrintable(QGuiApplication::platformName()), BENCH_BUILD_TYPE);
+    PrintTable(figures);
+    return 0;
+}
