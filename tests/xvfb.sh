@@ -16,6 +16,10 @@ trap cleanup EXIT
 
 start_xvfb() {
   local n
+  # One such test at a time: two servers started on the same number at once
+  # can take each other's socket away. The lock ends with the test.
+  exec {xvfb_lock}>>/tmp/varnok-xvfb.lock
+  flock -w 120 "$xvfb_lock" || true
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
