@@ -93,7 +93,9 @@ long long DecimalOrder(std::string_view number) {
         if (!e.empty() && (e[0] == '+' || e[0] == '-')) e.remove_prefix(1);
         auto [p, ec] = std::from_chars(e.data(), e.data() + e.size(), exponent);
         (void)p;
-        if (ec != std::errc()) exponent = 1000000000;
+        // Far beyond the double range every exponent tells the same; the bound
+        // also keeps order + exponent below overflow ("1e9223372036854775807").
+        if (ec != std::errc() || exponent > 1000000000) exponent = 1000000000;
         if (minus) exponent = -exponent;
     }
     std::string_view mantissa = number.substr(0, epos);

@@ -1,5 +1,6 @@
 #include "files/datafile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,15 @@ bool IsLineEnd(char c) {
 
 bool NeedsQuotes(std::string_view text) {
     return text.find_first_of(",\"") != std::string_view::npos;
+}
+
+// A line end inside a text (a one-line box can hold one when it was pasted)
+// would end its line or field early and shift every later field; it is
+// written as a blank, as the box shows it.
+std::string OnOneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), IsLineEnd, ' ');
+    return line;
 }
 
 // Reads a data file's bytes after line 1 as a stream of fields.
@@ -176,7 +186,9 @@ FileResult ReplaceFile(fs::path file, std::string_view bytes) {
     if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return FileResult::Failed("the folder does not exist");
 
-    std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string hidden(".");
+    hidden.append(file.filename().string()).append(".XXXXXX");
+    std::string temp = (dir / hidden).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return FileResult::Failed(Reason(errno));
     auto fail = [&](int error) {
@@ -261,9 +273,11 @@ FeedlineValues FeedlineOf(const Global &g) {
 }
 
 std::string EncodeField(const StateValue &value) {
-    if (!value.IsText() || !NeedsQuotes(value.AsText())) return value.FileText();
+    if (!value.IsText()) return value.FileText();
+    const std::string text = OnOneLine(value.AsText());
+    if (!NeedsQuotes(text)) return text;
     std::string quoted = "\"";
-    for (char c : value.AsText()) {
+    for (char c : text) {
         if (c == '"') quoted += '"';
         quoted += c;
     }
@@ -271,7 +285,7 @@ std::string EncodeField(const StateValue &value) {
 }
 
 std::string FormatDataFile(std::string_view line1, const FeedlineValues &line12, const Global &g) {
-    std::string out(line1);
+    std::string out = OnOneLine(line1);
     out += kLineEnd;
     for (int band = kFirstBand; band <= kLastBand; ++band) {
         for (std::size_t k = 0; k < kFileBandColumns.size(); ++k) {

@@ -10,7 +10,9 @@
 // text as it is, a number in its file form (" 7 ", " .91 ", "-.5 "), an empty
 // value as nothing. A text that holds a comma or a double quote is written in
 // double quotes with inner quotes doubled, so that it stays one field; no
-// other field is quoted. Text is written as UTF-8.
+// other field is quoted. A line end (CR or LF) inside a text or the
+// description is written as a blank, so the file keeps its twelve lines. Text
+// is written as UTF-8.
 //
 // Plain C++: the window passes in names and values and shows the failures.
 #pragma once

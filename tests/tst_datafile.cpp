@@ -140,6 +140,16 @@ class DataFile : public QObject {
                  Golden("quoted.dat"));
     }
 
+    // A pasted line end would end the line early and shift every later field;
+    // it is written as a blank, so the file keeps its twelve lines.
+    void lineEndsInsideTextsBecomeBlanks() {
+        Global g;
+        SetBand(g, 1, {T("7\r\n"), T("5\n0"), E, E, E, E});
+        const std::string bytes = varnok::FormatDataFile("a\nb\rc", kBoxTexts, g);
+        QCOMPARE(QByteArray(Bytes(bytes)).count("\r\n"), 12);
+        QVERIFY(Bytes(bytes).startsWith("a b c\r\n7   , 5 0, "));
+    }
+
     void writesThroughTheFileToo() {
         TempFolder folder;
         const Global g = Examples();

@@ -1,0 +1,130 @@
+// Helpers shared by the fuzz targets: failing loudly, the 67 fields of a data
+// file, and what a state cell is expected to read back as after a round trip
+// through a data file.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "app/numtext.h"
+#include "app/state.h"
+#include "files/datafile.h"
+
+namespace fuzz {
+
+using varnok::Global;
+using varnok::StateValue;
+
+// Ends the run with a message; libFuzzer keeps the input as a crash.
+[[noreturn]] inline void Fail(const std::string &what) {
+    std::fprintf(stderr, "PROPERTY VIOLATED: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Checks a property; `what` is the message, or a function that makes it, so
+// that a message is only put together when the property fails.
+template <class Message> void Check(bool ok, Message &&what) {
+    if (ok) return;
+    if constexpr (std::is_invocable_v<Message>)
+        Fail(what());
+    else
+        Fail(what);
+}
+
+// Printable form of a byte string for messages.
+inline std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+inline std::string Describe(const StateValue &v) {
+    if (v.IsEmpty()) return "empty";
+    if (v.IsText()) return "text " + Quote(v.AsText());
+    return "number " + v.BoxText();
+}
+
+// The cells after line 1 in file order: bands 1 to 10, then line 12.
+inline std::vector<const StateValue *> Fields(const Global &g) {
+    std::vector<const StateValue *> out;
+    for (int band = varnok::kFirstBand; band <= varnok::kLastBand; ++band)
+        for (auto column : varnok::kFileBandColumns)
+            out.push_back(&(g.*column)[band]);
+    for (auto cell : varnok::kFeedlineCells)
+        out.push_back(&(g.*cell));
+    return out;
+}
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// What the description line reads back as: the file holds one line, so a line
+// end inside the description is written as a blank; bytes that are no UTF-8
+// are taken as Latin-1 characters.
+inline std::string ExpectedLine1(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return varnok::Utf8FromFileBytes(line);
+}
+
+// What a cell reads back as. Numbers and empty cells stay as they are. A text
+// loses its line ends (as line 1) and its Latin-1 bytes become UTF-8; a text
+// holding a comma or a double quote is written in quotes and comes back
+// whole; any other text comes back without the blanks around it, empty when
+// nothing is left, and as a number when what is left is a decimal number.
+inline StateValue Expected(const StateValue &v) {
+    if (!v.IsText()) return v;
+    const std::string text = ExpectedLine1(v.AsText());
+    if (text.find_first_of(",\"") != std::string::npos) return StateValue::Text(text);
+    std::size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    const std::string_view field = std::string_view(text).substr(first, last - first);
+    if (field.empty()) return {};
+    if (varnok::IsDecimalNumber(field)) return StateValue::Number(varnok::ReadNumber(field));
+    return StateValue::Text(std::string(field));
+}
+
+// Same kind; texts equal byte for byte; numbers equal in their 15-digit box form.
+inline bool SameValue(const StateValue &a, const StateValue &b) {
+    if (a.IsNumber() && b.IsNumber()) return a.BoxText() == b.BoxText();
+    return a == b;
+}
+
+// Checks that `read` holds what writing `written` promises, field by field.
+inline void CheckReadBack(const Global &written, const std::string &line1, const Global &read,
+                          const std::string &bytes) {
+    Check(read.DescText == StateValue::Text(ExpectedLine1(line1)), [&] {
+        return "description " + Quote(line1) + " read back as " + Describe(read.DescText) +
+               "\nfile: " + Quote(bytes);
+    });
+    const auto before = Fields(written), after = Fields(read);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        const StateValue expected = Expected(*before[k]);
+        Check(SameValue(*after[k], expected), [&] {
+            return "field " + std::to_string(k + 1) + ": " + Describe(*before[k]) +
+                   " read back as " + Describe(*after[k]) + ", expected " + Describe(expected) +
+                   "\nfile: " + Quote(bytes);
+        });
+    }
+}
+
+} // namespace fuzz
