@@ -20,7 +20,8 @@ bool DisplayReachable() {
     // A local display ":N" has its socket in /tmp/.X11-unix.
     std::string_view d(display);
     if (d[0] != ':') return true;
-    std::string number(d.substr(1, d.find('.') == std::string_view::npos ? d.npos : d.find('.') - 1));
+    std::string number(
+        d.substr(1, d.find('.') == std::string_view::npos ? d.npos : d.find('.') - 1));
     return std::filesystem::exists("/tmp/.X11-unix/X" + number);
 }
 } // namespace

@@ -10,18 +10,24 @@ namespace varnok {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Scans a number at `text[0]`; returns its length or 0.
 std::size_t ScanAt(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return 0;
     // An exponent counts only when at least one digit follows it.
@@ -29,7 +35,8 @@ std::size_t ScanAt(std::string_view text) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && IsDigit(text[j])) {
-            while (j < text.size() && IsDigit(text[j])) ++j;
+            while (j < text.size() && IsDigit(text[j]))
+                ++j;
             i = j;
         }
     }
@@ -45,8 +52,8 @@ struct Digits {
 
 Digits Decompose(double magnitude) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude,
-                                   std::chars_format::scientific, 14);
+    auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
     (void)ec;
     std::string_view text(buf, static_cast<std::size_t>(end - buf));
     Digits d;
@@ -55,7 +62,8 @@ Digits Decompose(double magnitude) {
         if (IsDigit(c)) d.digits += c;
     std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(),
                     d.exponent);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
     return d;
 }
 
@@ -111,7 +119,8 @@ long long DecimalOrder(std::string_view number) {
 
 std::size_t ScanNumber(std::string_view text, std::size_t *start) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     if (start) *start = i;
     return ScanAt(text.substr(i));
 }
@@ -147,7 +156,9 @@ std::string BlankBeforeForm(double value) {
     return s.append(Unsigned(std::fabs(value), false));
 }
 
-std::string FileForm(double value) { return BlankBeforeForm(value) + ' '; }
+std::string FileForm(double value) {
+    return BlankBeforeForm(value) + ' ';
+}
 
 double RoundHalfUp(double x, int k) {
     // Exact powers of ten, as the literals 10, 100 and 1000 of the figures.

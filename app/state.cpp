@@ -22,6 +22,8 @@ double StateValue::ToNumber() const {
     return 0;
 }
 
-Rgb PaletteColor(double number) { return kPalette[RoundIndex(number, 15)]; }
+Rgb PaletteColor(double number) {
+    return kPalette[RoundIndex(number, 15)];
+}
 
 } // namespace varnok

@@ -36,7 +36,7 @@ class StateValue {
     std::variant<std::monostate, std::string, double> value_;
 };
 
-inline constexpr int kBandSlots = 12;  // 0: single-band plot, 1..10: bands, 11: spare
+inline constexpr int kBandSlots = 12; // 0: single-band plot, 1..10: bands, 11: spare
 inline constexpr int kFirstBand = 1;
 inline constexpr int kLastBand = 10;
 inline constexpr int kPointSlots = 12; // 0..10: sweep points, 11: the calculator's point
@@ -72,7 +72,7 @@ inline constexpr std::array<BandColumn Global::*, 6> kFileBandColumns = {
 
 // The cells of the last data-file line, in file order.
 inline constexpr std::array<StateValue Global::*, 7> kFeedlineCells = {
-    &Global::FeedZ0,      &Global::FeedLength, &Global::FeedVF,  &Global::FeedLoss,
+    &Global::FeedZ0,      &Global::FeedLength, &Global::FeedVF, &Global::FeedLoss,
     &Global::FeedLossFrq, &Global::PlotColor,  &Global::CurBand};
 
 struct Rgb {

@@ -12,7 +12,9 @@ ActivationTracker::ActivationTracker(QWidget *main, std::function<void()> activa
     qApp->installEventFilter(this);
 }
 
-ActivationTracker::~ActivationTracker() { qApp->removeEventFilter(this); }
+ActivationTracker::~ActivationTracker() {
+    qApp->removeEventFilter(this);
+}
 
 void ActivationTracker::Register(QWidget *window) {
     std::erase_if(windows_, [](const QPointer<QWidget> &w) { return w.isNull(); });

@@ -15,7 +15,9 @@ namespace varnok {
 // Places are given in 1/1440 inch; at 96 logical dpi that is 15 per pixel
 // (Qt scales logical pixels on high-DPI screens).
 inline constexpr int kTwipsPerPixel = 15;
-inline int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+inline int Px(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
 inline QRect Twips(int left, int top, int width, int height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }

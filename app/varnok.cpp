@@ -107,7 +107,6 @@ struct BoxSpec {
 
 } // namespace
 
-
 VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
     QFont::insertSubstitution(kFace, "Liberation Sans");
     ShowMessage = [this](const QString &title, const QString &text) {
@@ -158,11 +157,15 @@ void VARNOK::BuildWindow() {
         {BOX(DESC), "", 3360, 120, 4335, 285, Box::Entry, "Description"},
         {BOX(BAND), "1", 1080, 5280, 375, 285, Box::Entry, "Band number, 1 to 10"},
         {BOX(FRQ), "7", 1080, 5640, 495, 285, Box::Entry, "Start frequency, MHz"},
-        {BOX(LDR), "503", 1680, 5640, 495, 285, Box::Entry, "Load resistance at start frequency, ohms"},
-        {BOX(LDX), "1233", 2280, 5640, 495, 285, Box::Entry, "Load reactance at start frequency, ohms"},
+        {BOX(LDR), "503", 1680, 5640, 495, 285, Box::Entry,
+         "Load resistance at start frequency, ohms"},
+        {BOX(LDX), "1233", 2280, 5640, 495, 285, Box::Entry,
+         "Load reactance at start frequency, ohms"},
         {BOX(FRQEND), "7.4", 1080, 6000, 495, 285, Box::Entry, "End frequency, MHz"},
-        {BOX(LDREND), "987", 1680, 6000, 495, 285, Box::Entry, "Load resistance at end frequency, ohms"},
-        {BOX(LDXEND), "1656", 2280, 6000, 495, 285, Box::Entry, "Load reactance at end frequency, ohms"},
+        {BOX(LDREND), "987", 1680, 6000, 495, 285, Box::Entry,
+         "Load resistance at end frequency, ohms"},
+        {BOX(LDXEND), "1656", 2280, 6000, 495, 285, Box::Entry,
+         "Load reactance at end frequency, ohms"},
         {BOX(COLOR), "1", 1440, 6360, 375, 285, Box::Entry, "Curve colour number, 0 to 14"},
         {BOX(LNZ), "50", 4000, 5280, 615, 285, Box::Entry, "Source impedance, ohms"},
         {BOX(PWR), "100", 4840, 5280, 495, 285, Box::Entry, "Power into the line, watts"},
@@ -174,17 +177,20 @@ void VARNOK::BuildWindow() {
         {BOX(Pout), "", 8520, 5280, 495, 285, Box::Result, "Power at the load, watts"},
         {BOX(FRQ1), "", 4000, 5640, 615, 285, Box::Entry, "Calculator frequency, MHz"},
         {BOX(SWRIN), "", 4840, 5640, 495, 285, Box::Result, "SWR at transmitter"},
-        {BOX(ZX01), "", 5440, 5640, 495, 285, Box::Result, "Reactive part of feedline impedance, ohms"},
+        {BOX(ZX01), "", 5440, 5640, 495, 285, Box::Result,
+         "Reactive part of feedline impedance, ohms"},
         {BOX(LAMDA), "", 6000, 5640, 615, 285, Box::Entry, "Line length, wavelengths"},
         {BOX(VOLT), "", 6720, 5640, 495, 285, Box::Result, "Line voltage, volts"},
         {BOX(AMPS), "", 7320, 5640, 495, 285, Box::Result, "Line current, amperes"},
         {BOX(PWLOSS), "", 7920, 5640, 495, 285, Box::Result, "Total line loss, dB"},
         {BOX(SWROUT), "", 8520, 5640, 495, 285, Box::Result, "SWR at load"},
-        {BOX(ZINR), "", 3860, 6720, 500, 195, Box::Borderless, "Resistance at transmitter end, ohms"},
-        {BOX(ZINX), "", 4560, 6720, 500, 195, Box::Borderless, "Reactance at transmitter end, ohms"},
+        {BOX(ZINR), "", 3860, 6720, 500, 195, Box::Borderless,
+         "Resistance at transmitter end, ohms"},
+        {BOX(ZINX), "", 4560, 6720, 500, 195, Box::Borderless,
+         "Reactance at transmitter end, ohms"},
         {BOX(LDRF), "", 8540, 6720, 500, 195, Box::Borderless, "Resistance at load end, ohms"},
         {BOX(LDXF), "", 9240, 6720, 500, 195, Box::Borderless, "Reactance at load end, ohms"},
-};
+    };
 #undef BOX
     for (const BoxSpec &s : kBoxes) {
         auto *box = new QLineEdit(QString::fromUtf8(s.text), client);
@@ -256,9 +262,8 @@ void VARNOK::BuildWindow() {
     connect(BAND, &QLineEdit::textChanged, this, [this] { BAND_Change(); });
     connect(COLOR, &QLineEdit::textChanged, this, [this] { Color_Change(); });
     const std::pair<QLineEdit *, BandColumn Global::*> family[] = {
-        {FRQ, &Global::BandFrq},       {FRQEND, &Global::BandFrqEnd},
-        {LDR, &Global::BandLdR},       {LDX, &Global::BandLdX},
-        {LDREND, &Global::BandLdREnd}, {LDXEND, &Global::BandLdXEnd}};
+        {FRQ, &Global::BandFrq}, {FRQEND, &Global::BandFrqEnd}, {LDR, &Global::BandLdR},
+        {LDX, &Global::BandLdX}, {LDREND, &Global::BandLdREnd}, {LDXEND, &Global::BandLdXEnd}};
     for (auto [box, column] : family)
         connect(box, &QLineEdit::textChanged, this,
                 [this, box, column] { BandEntry_Change(column, box); });
@@ -353,12 +358,16 @@ void VARNOK::focusInEvent(QFocusEvent *event) {
     Form_GotFocus();
 }
 
-QString VARNOK::StatusText() const { return statusBar()->currentMessage(); }
+QString VARNOK::StatusText() const {
+    return statusBar()->currentMessage();
+}
 
 // ---------------------------------------------------------------------------
 // Boxes and project state
 
-double VARNOK::Num(const QLineEdit *box) { return ReadNumber(box->text().toStdString()); }
+double VARNOK::Num(const QLineEdit *box) {
+    return ReadNumber(box->text().toStdString());
+}
 
 void VARNOK::SetText(QLineEdit *box, const std::string &text) {
     // The same text again changes nothing and runs no change handler; skipping
@@ -371,7 +380,9 @@ void VARNOK::Show(QLineEdit *box, double value) {
     SetText(box, BoxForm(Defined(value, "a figure is out of range")));
 }
 
-int VARNOK::BandIndex() const { return RoundIndex(Num(BAND), kBandSlots - 1); }
+int VARNOK::BandIndex() const {
+    return RoundIndex(Num(BAND), kBandSlots - 1);
+}
 
 void VARNOK::FillBandBoxes(int b) {
     b = std::clamp(b, 0, kBandSlots - 1);
@@ -411,7 +422,9 @@ void VARNOK::RefillFeedline() {
     SetText(COLOR, g_.PlotColor.BoxText());
 }
 
-void VARNOK::DESC_Change() { g_.DescText = StateValue::Text(DESC->text().toStdString()); }
+void VARNOK::DESC_Change() {
+    g_.DescText = StateValue::Text(DESC->text().toStdString());
+}
 
 void VARNOK::BandEntry_Change(BandColumn Global::*column, QLineEdit *box) {
     if (g_.BandLoading == 1) return;
@@ -443,7 +456,9 @@ void VARNOK::Form_Activate() {
     RefillFromBand();
 }
 
-void VARNOK::Form_GotFocus() { RefillBoxes(); }
+void VARNOK::Form_GotFocus() {
+    RefillBoxes();
+}
 
 void VARNOK::Form_Deactivate() {
     auto text = [](const QLineEdit *box) { return StateValue::Text(box->text().toStdString()); };

@@ -137,8 +137,8 @@ class VARNOK : public QMainWindow {
     QLineEdit *LNZ, *PWR, *Z0, *LENGTH, *VF, *LOSS, *FRLOSS, *Pout;
     QLineEdit *FRQ1, *SWRIN, *ZX01, *LAMDA, *VOLT, *AMPS, *PWLOSS, *SWROUT;
     QLineEdit *ZINR, *ZINX, *LDRF, *LDXF;
-    QLabel *Label35, *Label37, *Label38, *Label39, *Label40, *Label41, *Label42, *Label43,
-        *Label44, *Label45;
+    QLabel *Label35, *Label37, *Label38, *Label39, *Label40, *Label41, *Label42, *Label43, *Label44,
+        *Label45;
     QWidget *Picture2;
     varnok::ChartBox *Picture1;
     QCheckBox *Check1;

@@ -10,8 +10,12 @@ ChartBox::ChartBox(QWidget *parent) : QWidget(parent) {
     setCursor(Qt::ArrowCursor);
 }
 
-QColor ChartBox::Background() const { return palette().color(QPalette::Base); }
-QColor ChartBox::Foreground() const { return palette().color(QPalette::Text); }
+QColor ChartBox::Background() const {
+    return palette().color(QPalette::Base);
+}
+QColor ChartBox::Foreground() const {
+    return palette().color(QPalette::Text);
+}
 
 QPointF ChartBox::ToPixel(double x, double y) const {
     return {x * (image_.width() - 1) / kScaleWidth, y * (image_.height() - 1) / kScaleHeight};
@@ -70,9 +74,7 @@ void ChartBox::resizeEvent(QResizeEvent *) {
 void ChartBox::mousePressEvent(QMouseEvent *event) {
     if (!MouseDown) return;
     const QPointF u = ToUser(event->position());
-    int button = event->button() == Qt::LeftButton    ? 1
-                 : event->button() == Qt::RightButton ? 2
-                                                      : 4;
+    int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
     int shift = (event->modifiers() & Qt::ShiftModifier ? 1 : 0) |
                 (event->modifiers() & Qt::ControlModifier ? 2 : 0) |
                 (event->modifiers() & Qt::AltModifier ? 4 : 0);

@@ -1,6 +1,6 @@
 // The SWR chart: grid, band sweep, plot commands and click readout.
-#include <QLabel>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -29,7 +29,8 @@ void VARNOK::DrawGrid() {
         g_.GridY[i] = y;
         lines.emplace_back(0, y, 10, y);
     }
-    for (int i = 1; i <= 10; ++i) lines.emplace_back(i, 0, i, 15);
+    for (int i = 1; i <= 10; ++i)
+        lines.emplace_back(i, 0, i, 15);
     Picture1->DrawLines(lines, Picture1->Foreground());
 }
 
@@ -122,12 +123,10 @@ void VARNOK::PLOT(int L) {
             try {
                 const double a = Attenuation(f, fl, loss, len);
                 const Complex gammaL = CMake(a, lambda * 2 * kPi);
-                const double xc = len == 0
-                                      ? LineReactiveZ0(f, fl, loss, len, vf, z0, ZxForm::Sweep)
-                                      : ReactiveZ0(a, z0, lambda, ZxForm::Sweep);
+                const double xc = len == 0 ? LineReactiveZ0(f, fl, loss, len, vf, z0, ZxForm::Sweep)
+                                           : ReactiveZ0(a, z0, lambda, ZxForm::Sweep);
                 Show(ZX01, xc);
-                const Complex zin =
-                    LineZin(CMake(g_.PtLdR[i], g_.PtLdX[i]), CMake(z0, xc), gammaL);
+                const Complex zin = LineZin(CMake(g_.PtLdR[i], g_.PtLdX[i]), CMake(z0, xc), gammaL);
                 g_.PtZinR[i] = Defined(RoundHalfUp(zin.Re, 1), "the impedance is out of range");
                 g_.PtZinX[i] = Defined(RoundHalfUp(zin.Im, 1), "the impedance is out of range");
                 g_.PtSWR[i] = FICALC(zs, g_.PtZinR[i], g_.PtZinX[i]);
@@ -161,7 +160,8 @@ void VARNOK::PLOT(int L) {
 }
 
 static void ClearBandLabels(const std::array<QLabel *, 10> &labels) {
-    for (QLabel *label : labels) label->setText(QString());
+    for (QLabel *label : labels)
+        label->setText(QString());
 }
 
 // PLOT SINGLE BAND: the band in the boxes across the whole chart, through
@@ -220,9 +220,9 @@ void VARNOK::Picture1_MouseDown(int, int, float x, float) {
         // The readout's own ZX: the attenuation at the frequency as shown, over
         // the sweep's electrical length (a line of no length: that of one foot).
         const double zx =
-            len == 0 ? LineReactiveZ0(f, fl, loss, len, g_.FeedVF.ToNumber(), z0, ZxForm::Readout)
-                     : ReactiveZ0(Attenuation(f, fl, loss, len), z0, g_.PtLamda[n],
-                                  ZxForm::Readout);
+            len == 0
+                ? LineReactiveZ0(f, fl, loss, len, g_.FeedVF.ToNumber(), z0, ZxForm::Readout)
+                : ReactiveZ0(Attenuation(f, fl, loss, len), z0, g_.PtLamda[n], ZxForm::Readout);
         Show(ZX01, zx);
         Show(ZINX, g_.PtZinX[n]);
         Show(ZINR, g_.PtZinR[n]);

@@ -7,7 +7,9 @@ namespace varnok {
 namespace fs = std::filesystem;
 
 namespace {
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 } // namespace
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

@@ -36,7 +36,9 @@ inline QLineEdit *Box(QWidget *w, const char *name) {
     return box;
 }
 
-inline QString Text(QWidget *w, const char *name) { return Box(w, name)->text(); }
+inline QString Text(QWidget *w, const char *name) {
+    return Box(w, name)->text();
+}
 
 inline QString Caption(QWidget *w, const char *name) {
     auto *label = w->findChild<QLabel *>(name);
@@ -50,14 +52,14 @@ inline void Type(QWidget *w, const char *name, const QString &text) {
     box->setFocus();
     box->selectAll();
     bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 128;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 128;
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Delete);
     else if (ascii)
         QTest::keyClicks(box, text);
     else
         box->insert(text); // as an input method would
-
 }
 
 inline void Press(QWidget *w, const char *name) {
@@ -76,11 +78,11 @@ inline void Choose(QWidget *w, const char *name) {
 // activation emptied them.
 inline void TypeDesignValues(QWidget *w) {
     const std::pair<const char *, const char *> values[] = {
-        {"BAND", "1"},   {"FRQ", "7"},        {"LDR", "503"},  {"LDX", "1233"},
-        {"FRQEND", "7.4"}, {"LDREND", "987"}, {"LDXEND", "1656"}, {"COLOR", "1"},
-        {"LNZ", "50"},   {"PWR", "100"},      {"Z0", "404.9"}, {"LENGTH", "36"},
-        {"VF", ".91"},   {"LOSS", ".152"},    {"FRLOSS", "30"}};
-    for (auto [name, text] : values) Type(w, name, text);
+        {"BAND", "1"},     {"FRQ", "7"},       {"LDR", "503"}, {"LDX", "1233"},  {"FRQEND", "7.4"},
+        {"LDREND", "987"}, {"LDXEND", "1656"}, {"COLOR", "1"}, {"LNZ", "50"},    {"PWR", "100"},
+        {"Z0", "404.9"},   {"LENGTH", "36"},   {"VF", ".91"},  {"LOSS", ".152"}, {"FRLOSS", "30"}};
+    for (auto [name, text] : values)
+        Type(w, name, text);
 }
 
 } // namespace testutil

@@ -12,7 +12,9 @@ using namespace testutil;
 
 namespace {
 
-varnok::ChartBox *Chart(VARNOK &w) { return w.findChild<varnok::ChartBox *>("Picture1"); }
+varnok::ChartBox *Chart(VARNOK &w) {
+    return w.findChild<varnok::ChartBox *>("Picture1");
+}
 
 // Enters one band through the boxes, as a user does.
 void EnterBand(VARNOK &w, const char *band, const char *f0, const char *f1, const char *r0 = "50",
@@ -35,8 +37,12 @@ int CountColor(const QImage &image, QColor color, int fromX, int toX) {
     return n;
 }
 
-int PixelX(VARNOK &w, double x) { return qRound(Chart(w)->ToPixel(x, 0).x()); }
-int PixelY(VARNOK &w, double y) { return qRound(Chart(w)->ToPixel(0, y).y()); }
+int PixelX(VARNOK &w, double x) {
+    return qRound(Chart(w)->ToPixel(x, 0).x());
+}
+int PixelY(VARNOK &w, double y) {
+    return qRound(Chart(w)->ToPixel(0, y).y());
+}
 
 const char *const kBandLabels[] = {"Label35", "Label37", "Label38", "Label39", "Label40",
                                    "Label41", "Label42", "Label43", "Label44", "Label45"};
@@ -104,8 +110,8 @@ class ChartTest : public QObject {
         QCOMPARE(Caption(&w, "Label41"), QString(" 7.2"));
         QVERIFY(w.findChild<QLabel *>("Label41")->alignment() & Qt::AlignLeft);
         QCOMPARE(Caption(&w, "Label45"), QString("      7.4"));
-        for (const char *name : {"Label37", "Label38", "Label39", "Label40", "Label42", "Label43",
-                                 "Label44"})
+        for (const char *name :
+             {"Label37", "Label38", "Label39", "Label40", "Label42", "Label43", "Label44"})
             QCOMPARE(Caption(&w, name), QString());
     }
 
@@ -121,9 +127,15 @@ class ChartTest : public QObject {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("label");
-        QTest::newRow("padded to 11") << "7" << "7.4" << "7       7.4";
-        QTest::newRow("exactly 11 together") << "18.068" << "18.16" << "18.068 18.16";
-        QTest::newRow("longer than 11") << "18.068" << "18.168" << "18.068 18.168";
+        QTest::newRow("padded to 11") << "7"
+                                      << "7.4"
+                                      << "7       7.4";
+        QTest::newRow("exactly 11 together") << "18.068"
+                                             << "18.16"
+                                             << "18.068 18.16";
+        QTest::newRow("longer than 11") << "18.068"
+                                        << "18.168"
+                                        << "18.068 18.168";
     }
     void sideBySideLabels() {
         QFETCH(QString, start);
@@ -155,8 +167,7 @@ class ChartTest : public QObject {
                      start.width());
         }
         const int column = PixelX(w, 5);
-        QCOMPARE(CountColor(start.copy(column, 0, 1, start.height()), black, 0, 1),
-                 start.height());
+        QCOMPARE(CountColor(start.copy(column, 0, 1, start.height()), black, 0, 1), start.height());
         // A row between SWR 2 and 3 holds only the ten vertical lines.
         const int between = PixelY(w, 11);
         QCOMPARE(CountColor(start.copy(0, between, start.width(), 1), black, 0, start.width()), 10);
@@ -195,13 +206,20 @@ class ChartTest : public QObject {
         QTest::addColumn<bool>("index");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("single, index, 1 -> 3") << true << false << true << "1" << "3";
-        QTest::newRow("single, index, 13 -> 0") << true << false << true << "13" << "0";
-        QTest::newRow("single, index, 14 -> 1") << true << false << true << "14" << "1";
-        QTest::newRow("single, no index") << true << false << false << "5" << "5";
-        QTest::newRow("all side by side, index") << false << true << true << "3" << "4";
-        QTest::newRow("all side by side, no index") << false << true << false << "3" << "3";
-        QTest::newRow("all full width, two bands, index") << true << true << true << "1" << "4";
+        QTest::newRow("single, index, 1 -> 3") << true << false << true << "1"
+                                               << "3";
+        QTest::newRow("single, index, 13 -> 0") << true << false << true << "13"
+                                                << "0";
+        QTest::newRow("single, index, 14 -> 1") << true << false << true << "14"
+                                                << "1";
+        QTest::newRow("single, no index") << true << false << false << "5"
+                                          << "5";
+        QTest::newRow("all side by side, index") << false << true << true << "3"
+                                                 << "4";
+        QTest::newRow("all side by side, no index") << false << true << false << "3"
+                                                    << "3";
+        QTest::newRow("all full width, two bands, index") << true << true << true << "1"
+                                                          << "4";
     }
     void colorAfterCommands() {
         QFETCH(bool, fullWidth);
@@ -245,7 +263,8 @@ class ChartTest : public QObject {
         Type(&w, "COLOR", "4");
         w.findChild<QCheckBox *>("Check1")->setChecked(true);
         Press(&w, "Command1");
-        for (const char *name : kBandLabels) QCOMPARE(Caption(&w, name), QString());
+        for (const char *name : kBandLabels)
+            QCOMPARE(Caption(&w, name), QString());
         QVERIFY(w.findChild<QRadioButton *>("Option1")->isChecked());
         QCOMPARE(Text(&w, "COLOR"), QString("4"));
         QCOMPARE(Chart(w)->Image(), drawn);
@@ -324,13 +343,13 @@ class ChartTest : public QObject {
     // anything but numbers, and the status line says why.
     void undefinedPoints_data() {
         QTest::addColumn<QStringList>("entries"); // box, text, box, text, ...
-        QTest::addColumn<bool>("drawn"); // some segment between defined points
+        QTest::addColumn<bool>("drawn");          // some segment between defined points
         QTest::newRow("negative band") << QStringList{"FRQ", "-7", "FRQEND", "-7.4"} << false;
         QTest::newRow("band through 0 MHz")
             << QStringList{"FRQ", "-1", "FRQEND", "1", "FRLOSS", "1"} << true;
         QTest::newRow("zero load on a zero source")
-            << QStringList{"LNZ", "0", "LENGTH", "0", "LDR", "0", "LDX", "0", "LDREND", "0",
-                           "LDXEND", "0"}
+            << QStringList{"LNZ", "0", "LENGTH", "0", "LDR",    "0",
+                           "LDX", "0", "LDREND", "0", "LDXEND", "0"}
             << false;
         QTest::newRow("huge loss") << QStringList{"LOSS", "1e300"} << false;
         QTest::newRow("huge frequency") << QStringList{"FRQEND", "1e308"} << false;

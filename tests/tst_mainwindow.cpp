@@ -11,8 +11,8 @@ using namespace testutil;
 using varnok::StateValue;
 
 namespace {
-const char *const kStateBoxes[] = {"BAND", "FRQ",    "LDR", "LDX",    "FRQEND", "LDREND", "LDXEND",
-                                   "DESC", "Z0",     "LENGTH", "VF", "LOSS", "FRLOSS", "COLOR"};
+const char *const kStateBoxes[] = {"BAND", "FRQ", "LDR",    "LDX", "FRQEND", "LDREND", "LDXEND",
+                                   "DESC", "Z0",  "LENGTH", "VF",  "LOSS",   "FRLOSS", "COLOR"};
 
 QColor Swatch(VARNOK &w) {
     return w.findChild<QWidget *>("Picture2")->palette().color(QPalette::Window);
@@ -30,7 +30,8 @@ class MainWindow : public QObject {
         VARNOK w;
         w.show();
         QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
-        for (const char *name : kStateBoxes) QCOMPARE(Text(&w, name), QString());
+        for (const char *name : kStateBoxes)
+            QCOMPARE(Text(&w, name), QString());
         QCOMPARE(Text(&w, "LNZ"), QString("50"));
         QCOMPARE(Text(&w, "PWR"), QString("100"));
         QCOMPARE(Swatch(w), QColor(0, 0, 0));
@@ -88,10 +89,12 @@ class MainWindow : public QObject {
     void menusInOrderWithShortcuts() {
         VARNOK w;
         QStringList menus;
-        for (QAction *a : w.menuBar()->actions()) menus << a->text();
+        for (QAction *a : w.menuBar()->actions())
+            menus << a->text();
         QCOMPARE(menus, QStringList({"File", "Feedlines", "Help"}));
         QStringList file;
-        for (QAction *a : w.menuBar()->actions().first()->menu()->actions()) file << a->text();
+        for (QAction *a : w.menuBar()->actions().first()->menu()->actions())
+            file << a->text();
         QCOMPARE(file, QStringList({"New", "Open", "Save", "Save as", "Print", "Exit"}));
         QCOMPARE(w.findChild<QAction *>("mnuOpen")->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(w.findChild<QAction *>("nmuSave")->shortcut(), QKeySequence("Alt+Backspace"));
@@ -111,15 +114,24 @@ class MainWindow : public QObject {
         QTest::addColumn<QString>("shown"); // BAND afterwards
         QTest::addColumn<int>("entry");     // band entries the boxes show
         QTest::addColumn<int>("editsGoTo");
-        QTest::newRow("12 becomes 10") << "12" << "10" << 10 << 10;
-        QTest::newRow("10.3 becomes 10") << "10.3" << "10" << 10 << 10;
-        QTest::newRow("10 stays") << "10" << "10" << 10 << 10;
-        QTest::newRow("2.5 shows 2") << "2.5" << "2.5" << 2 << 2;
-        QTest::newRow("3.5 shows 4") << "3.5" << "3.5" << 4 << 4;
-        QTest::newRow("0 shows 1, edits 0") << "0" << "0" << 1 << 0;
-        QTest::newRow("empty shows 1, edits 0") << "" << "" << 1 << 0;
-        QTest::newRow("letters show 1, edit 0") << "abc" << "abc" << 1 << 0;
-        QTest::newRow("negative counts as 0") << "-3" << "-3" << 1 << 0;
+        QTest::newRow("12 becomes 10") << "12"
+                                       << "10" << 10 << 10;
+        QTest::newRow("10.3 becomes 10") << "10.3"
+                                         << "10" << 10 << 10;
+        QTest::newRow("10 stays") << "10"
+                                  << "10" << 10 << 10;
+        QTest::newRow("2.5 shows 2") << "2.5"
+                                     << "2.5" << 2 << 2;
+        QTest::newRow("3.5 shows 4") << "3.5"
+                                     << "3.5" << 4 << 4;
+        QTest::newRow("0 shows 1, edits 0") << "0"
+                                            << "0" << 1 << 0;
+        QTest::newRow("empty shows 1, edits 0") << ""
+                                                << "" << 1 << 0;
+        QTest::newRow("letters show 1, edit 0") << "abc"
+                                                << "abc" << 1 << 0;
+        QTest::newRow("negative counts as 0") << "-3"
+                                              << "-3" << 1 << 0;
     }
     void bandNumber() {
         QFETCH(QString, typed);
@@ -129,7 +141,8 @@ class MainWindow : public QObject {
         VARNOK w;
         w.show();
         varnok::Global &g = w.Project();
-        for (int b = 0; b <= 11; ++b) g.BandFrq[b] = StateValue::Number(b + 0.5);
+        for (int b = 0; b <= 11; ++b)
+            g.BandFrq[b] = StateValue::Number(b + 0.5);
         Type(&w, "BAND", "2");
         const varnok::Global before = g;
         Type(&w, "BAND", typed);
@@ -138,8 +151,8 @@ class MainWindow : public QObject {
         QCOMPARE(g, before);
         Type(&w, "FRQ", "14.2");
         for (int b = 0; b <= 11; ++b)
-            QCOMPARE(g.BandFrq[b], b == editsGoTo ? StateValue::Text("14.2")
-                                                  : StateValue::Number(b + 0.5));
+            QCOMPARE(g.BandFrq[b],
+                     b == editsGoTo ? StateValue::Text("14.2") : StateValue::Number(b + 0.5));
     }
 
     void switchingBandsLeavesTheTableAlone() {
@@ -163,15 +176,24 @@ class MainWindow : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QColor>("swatch");
-        QTest::newRow("15 wraps to 0") << "15" << "0" << QColor(0, 0, 0);
-        QTest::newRow("14 stays") << "14" << "14" << QColor(255, 255, 0);
-        QTest::newRow("14.4 is colour 14") << "14.4" << "14.4" << QColor(255, 255, 0);
-        QTest::newRow("14.5 is colour 14") << "14.5" << "14.5" << QColor(255, 255, 0);
-        QTest::newRow("14.6 wraps to 0") << "14.6" << "0" << QColor(0, 0, 0);
-        QTest::newRow("2.5 is colour 2") << "2.5" << "2.5" << QColor(0, 128, 0);
-        QTest::newRow("3.5 is colour 4") << "3.5" << "3.5" << QColor(128, 0, 0);
-        QTest::newRow("empty is black") << "" << "" << QColor(0, 0, 0);
-        QTest::newRow("negative is black") << "-1" << "-1" << QColor(0, 0, 0);
+        QTest::newRow("15 wraps to 0") << "15"
+                                       << "0" << QColor(0, 0, 0);
+        QTest::newRow("14 stays") << "14"
+                                  << "14" << QColor(255, 255, 0);
+        QTest::newRow("14.4 is colour 14") << "14.4"
+                                           << "14.4" << QColor(255, 255, 0);
+        QTest::newRow("14.5 is colour 14") << "14.5"
+                                           << "14.5" << QColor(255, 255, 0);
+        QTest::newRow("14.6 wraps to 0") << "14.6"
+                                         << "0" << QColor(0, 0, 0);
+        QTest::newRow("2.5 is colour 2") << "2.5"
+                                         << "2.5" << QColor(0, 128, 0);
+        QTest::newRow("3.5 is colour 4") << "3.5"
+                                         << "3.5" << QColor(128, 0, 0);
+        QTest::newRow("empty is black") << ""
+                                        << "" << QColor(0, 0, 0);
+        QTest::newRow("negative is black") << "-1"
+                                           << "-1" << QColor(0, 0, 0);
     }
     void colourNumber() {
         QFETCH(QString, typed);
@@ -245,7 +267,8 @@ class MainWindow : public QObject {
         QFETCH(QString, text);
         VARNOK w;
         w.show();
-        for (const char *name : kStateBoxes) Type(&w, name, text);
+        for (const char *name : kStateBoxes)
+            Type(&w, name, text);
         QVERIFY(Text(&w, "BAND").size() <= text.size());
     }
 

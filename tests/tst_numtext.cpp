@@ -92,13 +92,20 @@ class NumText : public QObject {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("blankBefore");
-        QTest::newRow("whole") << 7.0 << " 7 " << " 7";
-        QTest::newRow("below one") << 0.91 << " .91 " << " .91";
-        QTest::newRow("negative below one") << -0.5 << "-.5 " << "-.5";
-        QTest::newRow("negative whole") << -300.0 << "-300 " << "-300";
-        QTest::newRow("zero") << 0.0 << " 0 " << " 0";
-        QTest::newRow("mid frequency") << 7.2 << " 7.2 " << " 7.2";
-        QTest::newRow("large") << 1e20 << " 1E+20 " << " 1E+20";
+        QTest::newRow("whole") << 7.0 << " 7 "
+                               << " 7";
+        QTest::newRow("below one") << 0.91 << " .91 "
+                                   << " .91";
+        QTest::newRow("negative below one") << -0.5 << "-.5 "
+                                            << "-.5";
+        QTest::newRow("negative whole") << -300.0 << "-300 "
+                                        << "-300";
+        QTest::newRow("zero") << 0.0 << " 0 "
+                              << " 0";
+        QTest::newRow("mid frequency") << 7.2 << " 7.2 "
+                                       << " 7.2";
+        QTest::newRow("large") << 1e20 << " 1E+20 "
+                               << " 1E+20";
     }
     void fileAndBlankBeforeForms() {
         QFETCH(double, value);
