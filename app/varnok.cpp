@@ -318,7 +318,11 @@ void VARNOK::BuildMenus() {
             QAction *action = menu->addAction(e.caption);
             action->setObjectName(e.name);
             action->setShortcut(e.shortcut);
-            connect(action, &QAction::triggered, this, e.handler);
+            // Menu commands count like the buttons: one that completes
+            // clears a "No result" left on the status line.
+            connect(action, &QAction::triggered, this, [this, handler = e.handler] {
+                Command([this, handler] { (this->*handler)(); });
+            });
         }
     }
 }

@@ -255,6 +255,16 @@ class MainWindow : public QObject {
         QCOMPARE(w.Project().BandFrq[1], StateValue::Number(8));
     }
 
+    // A menu command that completes clears a "No result" like a button does.
+    void menuCommandClearsTheStatusLine() {
+        VARNOK w;
+        Type(&w, "FRQ1", "0");
+        Press(&w, "Command4");
+        QVERIFY(w.StatusText().startsWith("No result: "));
+        Choose(&w, "MnuNew");
+        QCOMPARE(w.StatusText(), QString());
+    }
+
     void nothingTypedEndsTheProgram_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("huge") << QString(400, '9');
