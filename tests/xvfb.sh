@@ -29,7 +29,9 @@ start_xvfb() {
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null; then
+    # The socket alone is not enough: the server must answer on it.
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null &&
+      { ! command -v xdpyinfo >/dev/null || timeout 10 xdpyinfo -display ":$n" >/dev/null 2>&1; }; then
       started_pids+=("$pid")
       export DISPLAY=":$n"
       unset QT_QPA_PLATFORM WAYLAND_DISPLAY
