@@ -28,9 +28,10 @@ bool DisplayReachable() {
 
 int main(int argc, char *argv[]) {
     if (!DisplayReachable()) {
-        std::fputs("varnok: no display to show its window on; run it on a desktop, or under "
-                   "Xvfb: xvfb-run -a ./varnok\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "varnok: no display to show its window on; run it on a desktop, or under "
+                     "Xvfb: xvfb-run -a %s\n",
+                     argc > 0 ? argv[0] : "varnok");
         return 1;
     }
     QApplication app(argc, argv);
