@@ -22,14 +22,16 @@ start_xvfb() {
   flock -w 120 "$xvfb_lock" || true
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     local pid=$!
     for _ in $(seq 100); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
-    # The socket alone is not enough: the server must answer on it.
+    # The socket alone is not enough: the server must answer on it. -noreset
+    # keeps it from restarting when that first client leaves, when a new
+    # client's connection would be refused.
     if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2>/dev/null &&
       { ! command -v xdpyinfo >/dev/null || timeout 10 xdpyinfo -display ":$n" >/dev/null 2>&1; }; then
       started_pids+=("$pid")
