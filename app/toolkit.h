@@ -2,6 +2,7 @@
 // program-level activation of windows, and the lost-focus event of a box.
 #pragma once
 
+#include <QColor>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+#include "app/state.h"
 
 namespace varnok {
 
@@ -54,6 +57,12 @@ class ActivationTracker : public QObject {
     QPointer<QWidget> active_;
     std::vector<QPointer<QWidget>> windows_;
 };
+
+// The palette colour of a colour number (see PaletteColor).
+inline QColor CurveColor(double colorNumber) {
+    const Rgb c = PaletteColor(colorNumber);
+    return {c.r, c.g, c.b};
+}
 
 // Calls `handler` when `box` loses the focus to another control or window of
 // the program; not on program writes, menus or switching to another program.

@@ -333,10 +333,7 @@ void VARNOK::Form_Load() {
     g_.BandLoading = 0;
     Picture1->Clear();
     DrawGrid();
-    const Rgb c = PaletteColor(Num(COLOR));
-    QPalette p = Picture2->palette();
-    p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
-    Picture2->setPalette(p);
+    PaintSwatch(Num(COLOR));
     LoadLastState();
 }
 
@@ -447,9 +444,12 @@ void VARNOK::Color_Change() {
     // Compared as the colour it stands for: 14.4 is colour 14 and stays.
     if (RoundIndex(Num(COLOR), 15) > 14) SetText(COLOR, "0"); // runs Color_Change again
     g_.PlotColor = StateValue::Number(Num(COLOR));
-    const Rgb c = PaletteColor(g_.PlotColor.ToNumber());
+    PaintSwatch(g_.PlotColor.ToNumber());
+}
+
+void VARNOK::PaintSwatch(double colorNumber) {
     QPalette p = Picture2->palette();
-    p.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
+    p.setColor(QPalette::Window, CurveColor(colorNumber));
     Picture2->setPalette(p);
 }
 

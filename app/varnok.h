@@ -103,6 +103,7 @@ class VARNOK : public QMainWindow {
     void BAND_Change();
     void BandEntry_Change(varnok::BandColumn varnok::Global::*column, QLineEdit *box);
     void Color_Change();
+    void PaintSwatch(double colorNumber);
 
     // Band number of the BAND box as an index into the band table.
     int BandIndex() const;
@@ -121,6 +122,7 @@ class VARNOK : public QMainWindow {
     // Chart helpers.
     void DrawGrid();
     QLabel *BandLabel(int band) const; // band 1..10 -> Label35, Label37..Label45
+    void ClearBandLabels();
     void ColorStep();
 
     // Secondary windows: shown beside the main window, created on first use.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/numtext.h"
+#include "app/toolkit.h"
 #include "app/varnok.h"
 #include "chart/chartbox.h"
 #include "linemath/feedline.h"
@@ -146,8 +147,7 @@ void VARNOK::PLOT(int L) {
             const double xb = fullWidth ? i : (band - 1) + i / 10.0;
             // The colour is read at each segment; segments of one colour are
             // drawn together.
-            const Rgb c = PaletteColor(Num(COLOR));
-            const QColor color(c.r, c.g, c.b);
+            const QColor color = CurveColor(Num(COLOR));
             if (!curve.empty() && color != curveColor) Picture1->DrawLines(curve, curveColor);
             if (color != curveColor) curve.clear();
             curveColor = color;
@@ -159,17 +159,16 @@ void VARNOK::PLOT(int L) {
     if (Option1->isChecked()) ColorStep();
 }
 
-static void ClearBandLabels(const std::array<QLabel *, 10> &labels) {
-    for (QLabel *label : labels)
-        label->setText(QString());
+void VARNOK::ClearBandLabels() {
+    for (int band = kFirstBand; band <= kLastBand; ++band)
+        BandLabel(band)->setText(QString());
 }
 
 // PLOT SINGLE BAND: the band in the boxes across the whole chart, through
 // slot 0 of the band table so that the user's bands stay as they are.
 void VARNOK::Command1_Click() {
     Command([this] {
-        ClearBandLabels({Label35, Label37, Label38, Label39, Label40, Label41, Label42, Label43,
-                         Label44, Label45});
+        ClearBandLabels();
         Option1->setChecked(true);
         if (FRQ->text().isEmpty()) return;
         PLOT(0);
@@ -180,8 +179,7 @@ void VARNOK::Command1_Click() {
 // PLOT ALL BANDS: every band with a start frequency, one after the other.
 void VARNOK::Command3_Click() {
     Command([this] {
-        ClearBandLabels({Label35, Label37, Label38, Label39, Label40, Label41, Label42, Label43,
-                         Label44, Label45});
+        ClearBandLabels();
         const QString remembered = BAND->text();
         for (int b = kFirstBand; b <= kLastBand; ++b) {
             SetText(BAND, std::to_string(b));

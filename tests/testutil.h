@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,17 @@ class Folder {
     QTemporaryDir dir_;
     QString old_;
 };
+
+// Writes a whole file; false when it cannot.
+inline bool Put(const QString &file, const QByteArray &bytes) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray Contents(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
 
 inline QLineEdit *Box(QWidget *w, const char *name) {
     auto *box = w->findChild<QLineEdit *>(name);

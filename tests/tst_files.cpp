@@ -43,16 +43,6 @@ QList<QByteArray> Bands(const QByteArray &first, const QByteArray &rest) {
     return bands;
 }
 
-bool Put(const QString &file, const QByteArray &bytes) {
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Contents(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 QStringList Entries(const QString &dir = ".") {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }

@@ -16,6 +16,9 @@
 #include "files/resolve.h"
 #include "testutil.h"
 
+using testutil::Contents;
+using testutil::Put;
+
 namespace {
 
 // Two data sets in the form the writer gives them, so that a write
@@ -35,16 +38,6 @@ QByteArray ShortData() {
     for (int band = 1; band <= 10; ++band)
         out += " , , , , , \r\n";
     return out + ", , , , , , \r\n";
-}
-
-bool Put(const QString &file, const QByteArray &bytes) {
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Contents(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QString Describe(const QByteArray &bytes) {
