@@ -1,41 +1,26 @@
 #include "app/varnok.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QStatusBar>
 
-#include <cmath>
-
-#include "app/numtext.h"
-#include "app/toolkit.h"
-#include "chart/chartbox.h"
-#include "files/openform.h"
-#include "files/saveform.h"
-#include "info/textwindow.h"
-#include "linemath/noresult.h"
+#include "calc/calcpanel.h"
+#include "chart/chartpanel.h"
+#include "core/numtext.h"
+#include "files/filepanel.h"
+#include "info/infopanel.h"
+#include "ui/commands.h"
+#include "ui/project.h"
+#include "ui/toolkit.h"
 
 using namespace varnok;
 
 namespace {
-
-constexpr double kSmallPt = 6.75;   // small captions
-constexpr double kDefaultPt = 8.25; // everything else
-constexpr char kFace[] = "Arial";   // Liberation Sans stands in where Arial is absent
-
-QFont Face(double points) {
-    QFont f(kFace);
-    f.setPointSizeF(points);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
 
 struct LabelSpec {
     const char *name;
@@ -45,7 +30,8 @@ struct LabelSpec {
     bool small;
 };
 
-// Captions of the main window: name, caption, place in twips, alignment, small font.
+// Captions of the main window (the band labels under the chart are the chart's): name, caption,
+// place in twips, alignment, small font.
 constexpr Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
 const LabelSpec kLabels[] = {
     {"Label11", "DESCRIPTION", 1920, 120, 1215, 255, L, false},
@@ -54,16 +40,6 @@ const LabelSpec kLabels[] = {
     {"Label31", "10", 600, 1800, 255, 255, L, false},
     {"Label30", "2", 600, 3480, 135, 255, L, false},
     {"Label18", "1", 600, 4200, 255, 255, L, false},
-    {"Label35", " ", 960, 4320, 855, 255, L, false},
-    {"Label37", " ", 1815, 4320, 855, 255, C, false},
-    {"Label38", " ", 2670, 4320, 855, 255, C, false},
-    {"Label39", " ", 3525, 4320, 855, 255, C, false},
-    {"Label40", " ", 4380, 4320, 855, 255, C, false},
-    {"Label41", " ", 5235, 4320, 855, 255, C, false},
-    {"Label42", " ", 6090, 4320, 855, 255, C, false},
-    {"Label43", " ", 6945, 4320, 855, 255, C, false},
-    {"Label44", " ", 7800, 4320, 855, 255, C, false},
-    {"Label45", " ", 8655, 4320, 855, 255, R, false},
     {"Label21", "LOAD DATA", 960, 4800, 1215, 255, C, false},
     {"Label33", "BAND 1-10", 0, 5280, 855, 255, L, false},
     {"Label4", "R", 1800, 5400, 255, 255, C, true},
@@ -97,7 +73,7 @@ const LabelSpec kLabels[] = {
 enum class Box { Entry, Result, Borderless };
 
 struct BoxSpec {
-    QLineEdit *VARNOK::*member;
+    QLineEdit *Boxes::*member;
     const char *name;
     const char *text;
     int l, t, w, h;
@@ -108,7 +84,7 @@ struct BoxSpec {
 } // namespace
 
 VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
-    QFont::insertSubstitution(kFace, "Liberation Sans");
+    QFont::insertSubstitution(kFaceName, "Liberation Sans");
     ShowMessage = [this](const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
@@ -142,17 +118,11 @@ void VARNOK::BuildWindow() {
         label->setAlignment(s.align | Qt::AlignTop);
         if (s.small) label->setFont(Face(kSmallPt));
     }
-    findChild<QLabel *>("Label16")->setFont(Face(8.25));
-    auto label = [client](const char *name) { return client->findChild<QLabel *>(name); };
-    Label35 = label("Label35"), Label37 = label("Label37"), Label38 = label("Label38");
-    Label39 = label("Label39"), Label40 = label("Label40"), Label41 = label("Label41");
-    Label42 = label("Label42"), Label43 = label("Label43"), Label44 = label("Label44");
-    Label45 = label("Label45");
 
     const QColor resultGrey = palette().color(QPalette::Midlight);
     // The boxes of the main window, with their design texts and what a screen
     // reader says for them.
-#define BOX(n) &VARNOK::n, #n
+#define BOX(n) &Boxes::n, #n
     const BoxSpec kBoxes[] = {
         {BOX(DESC), "", 3360, 120, 4335, 285, Box::Entry, "Description"},
         {BOX(BAND), "1", 1080, 5280, 375, 285, Box::Entry, "Band number, 1 to 10"},
@@ -207,76 +177,32 @@ void VARNOK::BuildWindow() {
             box->setAlignment(Qt::AlignHCenter);
             box->setFont(Face(kSmallPt));
         }
-        this->*s.member = box;
+        boxes_.*s.member = box;
     }
 
-    Picture1 = new ChartBox(client);
-    Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(Twips(960, 600, 8535, 3735));
-    Picture1->setAccessibleName("SWR chart");
-    Picture1->MouseDown = [this](int button, int shift, double x, double y) {
-        Picture1_MouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
-    };
+    statusBar()->setObjectName("StatusLine");
+    statusBar()->setSizeGripEnabled(false);
+    commands_ = std::make_unique<Commands>(statusBar());
+    project_ = std::make_unique<ProjectBoxes>(g_, boxes_);
+
+    calc_ = std::make_unique<CalcPanel>(client, *project_, *commands_);
+    chart_ = std::make_unique<ChartPanel>(client, *project_, *commands_, *calc_);
+    PanelHost &host = *this;
+    files_ = std::make_unique<FilePanel>(host, *project_);
+    info_ = std::make_unique<InfoPanel>(host);
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
     Picture2->setGeometry(Twips(960, 6360, 375, 255));
     Picture2->setAutoFillBackground(true);
     Picture2->setAccessibleName("Curve colour");
-
-    Check1 = new QCheckBox("INDEX COLOR", client);
-    Check1->setObjectName("Check1");
-    Check1->setGeometry(Twips(1920, 6360, 1335, 255));
-    Check1->setFont(Face(kSmallPt));
-
-    Option1 = new QRadioButton("FULL WIDTH", client);
-    Option1->setObjectName("Option1");
-    Option1->setGeometry(Twips(2040, 6720, 1335, 255));
-    Option1->setFont(Face(kSmallPt));
-    Option2 = new QRadioButton("SIDE BY SIDE", client);
-    Option2->setObjectName("Option2");
-    Option2->setGeometry(Twips(2040, 6960, 1335, 255));
-    Option2->setFont(Face(kSmallPt));
-    Option2->setChecked(true);
-
-    auto button = [client](const char *name, const char *caption, QRect place) {
-        auto *b = new QPushButton(caption, client);
-        b->setObjectName(name);
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        return b;
-    };
-    Command1 = button("Command1", "PLOT SINGLE BAND", Twips(0, 6720, 1935, 255));
-    Command3 = button("Command3", "PLOT ALL BANDS", Twips(0, 7080, 1935, 255));
-    Command2 = button("Command2", "CLEAR PLOT", Twips(240, 7440, 1215, 255));
-    Command4 = button("Command4", "CALC Z OUT", Twips(3860, 7080, 1200, 375));
-    Command5 = button("Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
+    connect(boxes_.COLOR, &QLineEdit::textChanged, this, [this] { Color_Change(); });
 
     MakeLine(client, "Line1", 0, 4680, 10080, 4680);
     MakeLine(client, "Line2", 3480, 4680, 3480, 8280);
     MakeLine(client, "Line3", 5300, 6720, 8300, 6720);
     MakeLine(client, "Line4", 5300, 6960, 8300, 6960);
 
-    // Change handlers run nested inside every write, by the user or the program.
-    connect(DESC, &QLineEdit::textChanged, this, [this] { DESC_Change(); });
-    connect(BAND, &QLineEdit::textChanged, this, [this] { BAND_Change(); });
-    connect(COLOR, &QLineEdit::textChanged, this, [this] { Color_Change(); });
-    const std::pair<QLineEdit *, BandColumn Global::*> family[] = {
-        {FRQ, &Global::BandFrq}, {FRQEND, &Global::BandFrqEnd}, {LDR, &Global::BandLdR},
-        {LDX, &Global::BandLdX}, {LDREND, &Global::BandLdREnd}, {LDXEND, &Global::BandLdXEnd}};
-    for (auto [box, column] : family)
-        connect(box, &QLineEdit::textChanged, this,
-                [this, box, column] { BandEntry_Change(column, box); });
-    OnLostFocus(LAMDA, [this] { LAMDA_LostFocus(); });
-
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-
-    statusBar()->setObjectName("StatusLine");
-    statusBar()->setSizeGripEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -285,30 +211,33 @@ void VARNOK::BuildMenus() {
         const char *name;
         const char *caption;
         QKeySequence shortcut;
-        void (VARNOK::*handler)();
+        std::function<void()> handler;
     };
     struct Menu {
         const char *name;
         const char *caption;
         std::vector<Entry> entries;
     };
+    FilePanel &f = *files_;
+    InfoPanel &i = *info_;
     const Menu menus[] = {
         {"mnufile",
          "File",
-         {{"MnuNew", "New", {}, &VARNOK::MnuNew_Click},
-          {"mnuOpen", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), &VARNOK::mnuOpen_Click},
-          {"nmuSave", "Save", QKeySequence(Qt::ALT | Qt::Key_Backspace), &VARNOK::nmuSave_Click},
-          {"mnuSaveas", "Save as", {}, &VARNOK::mnuSaveas_Click},
-          {"mnuPrint", "Print", {}, &VARNOK::mnuPrint_Click},
-          {"mnuExit", "Exit", {}, &VARNOK::mnuExit_Click}}},
+         {{"MnuNew", "New", {}, [&f] { f.MnuNew_Click(); }},
+          {"mnuOpen", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.mnuOpen_Click(); }},
+          {"nmuSave", "Save", QKeySequence(Qt::ALT | Qt::Key_Backspace),
+           [&f] { f.nmuSave_Click(); }},
+          {"mnuSaveas", "Save as", {}, [&f] { f.mnuSaveas_Click(); }},
+          {"mnuPrint", "Print", {}, [&i] { i.mnuPrint_Click(); }},
+          {"mnuExit", "Exit", {}, [&f] { f.mnuExit_Click(); }}}},
         {"mnuFeedlines",
          "Feedlines",
-         {{"mnuParallel", "Parallel", {}, &VARNOK::mnuParallel_Click},
-          {"mnuCoax", "Coax", {}, &VARNOK::mnuCoax_Click}}},
+         {{"mnuParallel", "Parallel", {}, [&i] { i.mnuParallel_Click(); }},
+          {"mnuCoax", "Coax", {}, [&i] { i.mnuCoax_Click(); }}}},
         {"mnuHelp",
          "Help",
-         {{"mnuIntro", "Basic information", {}, &VARNOK::mnuIntro_Click},
-          {"mnuAbout", "About", {}, &VARNOK::mnuAbout_Click}}},
+         {{"mnuIntro", "Basic information", {}, [&i] { i.mnuIntro_Click(); }},
+          {"mnuAbout", "About", {}, [&i] { i.mnuAbout_Click(); }}}},
     };
     for (const Menu &m : menus) {
         QMenu *menu = menuBar()->addMenu(m.caption);
@@ -318,11 +247,7 @@ void VARNOK::BuildMenus() {
             QAction *action = menu->addAction(e.caption);
             action->setObjectName(e.name);
             action->setShortcut(e.shortcut);
-            // Menu commands count like the buttons: one that completes
-            // clears a "No result" left on the status line.
-            connect(action, &QAction::triggered, this, [this, handler = e.handler] {
-                Command([this, handler] { (this->*handler)(); });
-            });
+            commands_->OnTriggered(action, e.handler);
         }
     }
 }
@@ -331,10 +256,9 @@ void VARNOK::Form_Load() {
     // The chart's scale is fixed at 10 by 15 (ChartBox); the grid goes in first.
     g_.DataFile = "Last.dat";
     g_.BandLoading = 0;
-    Picture1->Clear();
-    DrawGrid();
-    PaintSwatch(Num(COLOR));
-    LoadLastState();
+    chart_->Command2_Click();
+    PaintSwatch(Num(boxes_.COLOR));
+    files_->LoadLastState();
 }
 
 void VARNOK::showEvent(QShowEvent *event) {
@@ -347,10 +271,8 @@ void VARNOK::showEvent(QShowEvent *event) {
 
 void VARNOK::closeEvent(QCloseEvent *event) {
     // Closing by the window's button writes nothing; the other windows go with it.
-    for (QWidget *w : {static_cast<QWidget *>(openForm_), static_cast<QWidget *>(saveForm_),
-                       static_cast<QWidget *>(intro_), static_cast<QWidget *>(parallel_),
-                       static_cast<QWidget *>(coax_)})
-        if (w) w->close();
+    files_->CloseWindows();
+    info_->CloseWindows();
     event->accept();
 }
 
@@ -360,90 +282,26 @@ void VARNOK::focusInEvent(QFocusEvent *event) {
 }
 
 QString VARNOK::StatusText() const {
-    return statusBar()->currentMessage();
+    return commands_->StatusText();
+}
+
+void VARNOK::Message(const QString &title, const QString &text) {
+    ShowMessage(title, text);
+}
+
+void VARNOK::ShowForm(QWidget *form) {
+    activation_->Register(form);
+    activation_->ShowWindow(form);
 }
 
 // ---------------------------------------------------------------------------
-// Boxes and project state
-
-double VARNOK::Num(const QLineEdit *box) {
-    return ReadNumber(box->text().toStdString());
-}
-
-void VARNOK::SetText(QLineEdit *box, const std::string &text) {
-    // The same text again changes nothing and runs no change handler; skipping
-    // it also spares the box a new layout (the sweep writes two boxes per point).
-    const QString q = QString::fromStdString(text);
-    if (box->text() != q) box->setText(q);
-}
-
-void VARNOK::Show(QLineEdit *box, double value) {
-    SetText(box, BoxForm(Defined(value, "a figure is out of range")));
-}
-
-int VARNOK::BandIndex() const {
-    return RoundIndex(Num(BAND), kBandSlots - 1);
-}
-
-void VARNOK::FillBandBoxes(int b) {
-    b = std::clamp(b, 0, kBandSlots - 1);
-    g_.BandLoading = 1;
-    SetText(FRQ, g_.BandFrq[b].BoxText());
-    SetText(FRQEND, g_.BandFrqEnd[b].BoxText());
-    SetText(LDR, g_.BandLdR[b].BoxText());
-    SetText(LDX, g_.BandLdX[b].BoxText());
-    SetText(LDREND, g_.BandLdREnd[b].BoxText());
-    SetText(LDXEND, g_.BandLdXEnd[b].BoxText());
-    g_.BandLoading = 0;
-}
-
-void VARNOK::RefillBoxes() {
-    SetText(BAND, g_.CurBand.BoxText());
-    RefillFromBand();
-}
-
-void VARNOK::RefillFromBand() {
-    const int b = BandIndex();
-    SetText(FRQ, g_.BandFrq[b].BoxText());
-    SetText(LDR, g_.BandLdR[b].BoxText());
-    SetText(LDX, g_.BandLdX[b].BoxText());
-    SetText(FRQEND, g_.BandFrqEnd[b].BoxText());
-    SetText(LDREND, g_.BandLdREnd[b].BoxText());
-    SetText(LDXEND, g_.BandLdXEnd[b].BoxText());
-    SetText(DESC, g_.DescText.BoxText());
-    RefillFeedline();
-}
-
-void VARNOK::RefillFeedline() {
-    SetText(Z0, g_.FeedZ0.BoxText());
-    SetText(LENGTH, g_.FeedLength.BoxText());
-    SetText(VF, g_.FeedVF.BoxText());
-    SetText(LOSS, g_.FeedLoss.BoxText());
-    SetText(FRLOSS, g_.FeedLossFrq.BoxText());
-    SetText(COLOR, g_.PlotColor.BoxText());
-}
-
-void VARNOK::DESC_Change() {
-    g_.DescText = StateValue::Text(DESC->text().toStdString());
-}
-
-void VARNOK::BandEntry_Change(BandColumn Global::*column, QLineEdit *box) {
-    if (g_.BandLoading == 1) return;
-    (g_.*column)[BandIndex()] = StateValue::Text(box->text().toStdString());
-}
-
-void VARNOK::BAND_Change() {
-    if (Num(BAND) > kLastBand) SetText(BAND, "10"); // runs BAND_Change again, nested
-    double n = Num(BAND);
-    if (std::nearbyint(n) < 0) n = 0; // below the table: taken as 0
-    if (n == 0) n = 1;
-    FillBandBoxes(RoundIndex(n, kBandSlots - 1));
-}
+// Project state and boxes
 
 void VARNOK::Color_Change() {
     // Compared as the colour it stands for: 14.4 is colour 14 and stays.
-    if (RoundIndex(Num(COLOR), 15) > 14) SetText(COLOR, "0"); // runs Color_Change again
-    g_.PlotColor = StateValue::Number(Num(COLOR));
+    QLineEdit *color = boxes_.COLOR;
+    if (RoundIndex(Num(color), 15) > 14) SetText(color, "0"); // runs Color_Change again
+    g_.PlotColor = StateValue::Number(Num(color));
     PaintSwatch(g_.PlotColor.ToNumber());
 }
 
@@ -455,49 +313,97 @@ void VARNOK::PaintSwatch(double colorNumber) {
 
 void VARNOK::Form_Activate() {
     setWindowTitle(QString::fromStdString("VARNOK - " + g_.DataFile));
-    SetText(BAND, g_.CurBand.BoxText());
+    SetText(boxes_.BAND, g_.CurBand.BoxText());
     g_.BandLoading = 0;
-    RefillFromBand();
+    project_->RefillFromBand();
 }
 
 void VARNOK::Form_GotFocus() {
-    RefillBoxes();
+    project_->RefillBoxes();
 }
 
 void VARNOK::Form_Deactivate() {
-    auto text = [](const QLineEdit *box) { return StateValue::Text(box->text().toStdString()); };
-    g_.FeedZ0 = text(Z0);
-    g_.FeedLength = text(LENGTH);
-    g_.FeedVF = text(VF);
-    g_.FeedLoss = text(LOSS);
-    g_.FeedLossFrq = text(FRLOSS);
-    g_.CurBand = text(BAND);
-    g_.PlotColor = text(COLOR);
+    project_->StoreLineBoxes();
+}
+
+void VARNOK::FillBandBoxes(int b) {
+    project_->FillBandBoxes(b);
+}
+
+void VARNOK::RefillBoxes() {
+    project_->RefillBoxes();
 }
 
 // ---------------------------------------------------------------------------
-// Commands and the status line
+// Forwarders to the panels. The handlers run as user commands; the line
+// figures are plain calls, as the panels make them.
 
-void VARNOK::NoteNoResult(const std::string &why) {
-    if (!commandNoted_) noted_ = why;
-    commandNoted_ = true;
+void VARNOK::PLOT(int L) {
+    chart_->PLOT(L);
+}
+void VARNOK::Command1_Click() {
+    commands_->Run([this] { chart_->Command1_Click(); });
+}
+void VARNOK::Command2_Click() {
+    commands_->Run([this] { chart_->Command2_Click(); });
+}
+void VARNOK::Command3_Click() {
+    commands_->Run([this] { chart_->Command3_Click(); });
+}
+void VARNOK::Picture1_MouseDown(int Button, int Shift, float x, float Y) {
+    commands_->Run([=, this] { chart_->Picture1_MouseDown(Button, Shift, x, Y); });
 }
 
-void VARNOK::Command(const std::function<void()> &body) {
-    commandNoted_ = false;
-    noted_.clear();
-    try {
-        body();
-    } catch (const NoResult &e) {
-        NoteNoResult(e.why);
-    }
-    if (commandNoted_)
-        statusBar()->showMessage(QString::fromStdString("No result: " + noted_));
-    else
-        statusBar()->clearMessage();
+void VARNOK::CZTI() {
+    calc_->CZTI();
+}
+double VARNOK::FICALC(double LNZ1, double ZINR1, double ZINX1) {
+    return calc_->FICALC(LNZ1, ZINR1, ZINX1);
+}
+void VARNOK::LineLoss(int N) {
+    calc_->LineLoss(N);
+}
+void VARNOK::CalcVolts() {
+    calc_->CalcVolts();
+}
+void VARNOK::LAMDA_LostFocus() {
+    commands_->Run([this] { calc_->LAMDA_LostFocus(); });
+}
+void VARNOK::Command4_Click() {
+    commands_->Run([this] { calc_->Command4_Click(); });
+}
+void VARNOK::Command5_Click() {
+    commands_->Run([this] { calc_->Command5_Click(); });
 }
 
-void VARNOK::ShowForm(QWidget *form) {
-    activation_->Register(form);
-    activation_->ShowWindow(form);
+void VARNOK::MnuNew_Click() {
+    commands_->Run([this] { files_->MnuNew_Click(); });
+}
+void VARNOK::mnuOpen_Click() {
+    commands_->Run([this] { files_->mnuOpen_Click(); });
+}
+void VARNOK::nmuSave_Click() {
+    commands_->Run([this] { files_->nmuSave_Click(); });
+}
+void VARNOK::mnuSaveas_Click() {
+    commands_->Run([this] { files_->mnuSaveas_Click(); });
+}
+void VARNOK::mnuExit_Click() {
+    commands_->Run([this] { files_->mnuExit_Click(); });
+}
+
+void VARNOK::mnuPrint_Click() {
+    commands_->Run([this] { info_->mnuPrint_Click(); });
+}
+void VARNOK::mnuParallel_Click() {
+    commands_->Run([this] { info_->mnuParallel_Click(); });
+}
+void VARNOK::mnuCoax_Click() {
+    commands_->Run([this] { info_->mnuCoax_Click(); });
+}
+void VARNOK::mnuIntro_Click() {
+    commands_->Run([this] { info_->mnuIntro_Click(); });
+}
+void VARNOK::mnuAbout_Click() {
+    commands_->Run([this] { info_->mnuAbout_Click(); });
 }

@@ -1,35 +1,34 @@
 // VARNOK, the main window: band entries, feedline, chart and read-out boxes.
 //
+// The window builds its boxes and menus, owns the project state, and composes
+// the panels that own the rest: the chart (chart/), the calculator (calc/),
+// the File menu (files/) and the Help and Feedlines menus with Print (info/).
 // The handlers keep the names of the controls and events they answer
-// (Command1_Click, BAND_Change, ...). The window's methods are thin: they read
-// boxes in a fixed order, call the plain computations of linemath/, and write
-// boxes; a box written from code runs its change handler at once, nested.
-// Each subsystem implements its own methods in its own folder: chart/ the
-// plotting, calc/ the calculator, files/ the File menu, info/ the help windows.
+// (Command1_Click, BAND_Change, ...) on the panel that owns them; the window
+// forwards to them, each forwarder running as one user command.
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
-#include "app/state.h"
+#include "core/state.h"
+#include "ui/boxes.h"
+#include "ui/host.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QPushButton;
+class QWidget;
 
 namespace varnok {
 class ActivationTracker;
-class ChartBox;
-class OpenForm;
-class SaveForm;
-class TextWindow;
+class CalcPanel;
+class ChartPanel;
+class Commands;
+class FilePanel;
+class InfoPanel;
+class ProjectBoxes;
 } // namespace varnok
 
-class VARNOK : public QMainWindow {
+class VARNOK : public QMainWindow, private varnok::PanelHost {
     Q_OBJECT
 
   public:
@@ -88,66 +87,27 @@ class VARNOK : public QMainWindow {
     void focusInEvent(QFocusEvent *event) override;
 
   private:
+    // PanelHost
+    QWidget *Window() override { return this; }
+    void Message(const QString &title, const QString &text) override;
+    void ShowForm(QWidget *form) override;
+
     void BuildWindow();
     void BuildMenus();
     void Form_Load();
-    void LoadLastState(); // step 5 of Form_Load: the last-state file
 
-    // Steps of RefillBoxes after the band number: the band entries, the
-    // description, then the feedline and colour boxes (RefillFeedline).
-    void RefillFromBand();
-    void RefillFeedline();
-
-    // Change handlers of the boxes.
-    void DESC_Change();
-    void BAND_Change();
-    void BandEntry_Change(varnok::BandColumn varnok::Global::*column, QLineEdit *box);
     void Color_Change();
     void PaintSwatch(double colorNumber);
 
-    // Band number of the BAND box as an index into the band table.
-    int BandIndex() const;
-    // Number in a box, by the program's rule for reading numbers.
-    static double Num(const QLineEdit *box);
-    // Writes the box form of `value`; throws NoResult for a value that is not finite.
-    static void Show(QLineEdit *box, double value);
-    static void SetText(QLineEdit *box, const std::string &text);
-
-    // Runs one user command: a NoResult thrown inside ends the command and
-    // shows its reason on the status line; a command that completes clears
-    // the line, unless a step of it noted a point without result.
-    void Command(const std::function<void()> &body);
-    void NoteNoResult(const std::string &why);
-
-    // Chart helpers.
-    void DrawGrid();
-    QLabel *BandLabel(int band) const; // band 1..10 -> Label35, Label37..Label45
-    void ClearBandLabels();
-    void ColorStep();
-
-    // Secondary windows: shown beside the main window, created on first use.
-    void ShowForm(QWidget *form);
-
     varnok::Global g_;
+    varnok::Boxes boxes_{};
+    QWidget *Picture2 = nullptr; // the colour swatch
     std::unique_ptr<varnok::ActivationTracker> activation_;
+    std::unique_ptr<varnok::Commands> commands_;
+    std::unique_ptr<varnok::ProjectBoxes> project_;
+    std::unique_ptr<varnok::CalcPanel> calc_;
+    std::unique_ptr<varnok::ChartPanel> chart_;
+    std::unique_ptr<varnok::FilePanel> files_;
+    std::unique_ptr<varnok::InfoPanel> info_;
     bool firstShow_ = true;
-    bool commandNoted_ = false;
-    std::string noted_;
-
-    // Controls, named as their objectName.
-    QLineEdit *DESC, *BAND, *FRQ, *LDR, *LDX, *FRQEND, *LDREND, *LDXEND, *COLOR;
-    QLineEdit *LNZ, *PWR, *Z0, *LENGTH, *VF, *LOSS, *FRLOSS, *Pout;
-    QLineEdit *FRQ1, *SWRIN, *ZX01, *LAMDA, *VOLT, *AMPS, *PWLOSS, *SWROUT;
-    QLineEdit *ZINR, *ZINX, *LDRF, *LDXF;
-    QLabel *Label35, *Label37, *Label38, *Label39, *Label40, *Label41, *Label42, *Label43, *Label44,
-        *Label45;
-    QWidget *Picture2;
-    varnok::ChartBox *Picture1;
-    QCheckBox *Check1;
-    QRadioButton *Option1, *Option2;
-    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5;
-
-    QPointer<varnok::OpenForm> openForm_;
-    QPointer<varnok::SaveForm> saveForm_;
-    QPointer<varnok::TextWindow> intro_, parallel_, coax_;
 };

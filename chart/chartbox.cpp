@@ -32,10 +32,6 @@ void ChartBox::Clear() {
     update();
 }
 
-void ChartBox::DrawLine(double x1, double y1, double x2, double y2, QColor color) {
-    DrawLines({QLineF(x1, y1, x2, y2)}, color);
-}
-
 void ChartBox::DrawLines(const std::vector<QLineF> &userLines, QColor color) {
     if (image_.isNull()) Clear();
     QPainter p(&image_);

@@ -25,7 +25,6 @@ class ChartBox : public QWidget {
     QPointF ToUser(QPointF pixel) const;
 
     void Clear();
-    void DrawLine(double x1, double y1, double x2, double y2, QColor color);
     // Draws the lines of a batch with one painter (a whole grid or curve).
     void DrawLines(const std::vector<QLineF> &userLines, QColor color);
 

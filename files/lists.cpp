@@ -7,7 +7,7 @@
 #include <QStorageInfo>
 #include <QStyle>
 
-#include "app/toolkit.h"
+#include "ui/toolkit.h"
 
 namespace varnok {
 

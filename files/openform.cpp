@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QPushButton>
 
-#include "app/toolkit.h"
-#include "app/varnok.h"
-#include "files/datafile.h"
+#include "core/datafile.h"
+#include "ui/host.h"
+#include "ui/toolkit.h"
 
 namespace varnok {
 
-OpenForm::OpenForm(VARNOK *main) : PickerWindow(main, "OPENFORM", "OPEN", 4905, 3195), main_(main) {
+OpenForm::OpenForm(PanelHost &host, Global &g)
+    : PickerWindow(host.Window(), "OPENFORM", "OPEN", 4905, 3195), host_(host), g_(g) {
     Command1 = new QPushButton("LOAD", this);
     Command1->setObjectName("Command1");
     Command1->setGeometry(Twips(2880, 120, 1455, 255));
@@ -34,20 +35,19 @@ void OpenForm::Command1_Click() {
     // The file is read into a copy of the state, which replaces the state only
     // when the reading succeeded; a failure changes nothing, and the window
     // stays for another choice.
-    Global &g = main_->Project();
-    Global read = g;
+    Global read = g_;
     const std::filesystem::path file = DataFilePath(name.toStdString(), dir.toStdString());
     if (const FileResult r = ReadDataFile(file, read); !r.ok) {
-        main_->ShowMessage("Open", FileFailure("read", file, r.why));
+        host_.Message("Open", FileFailure("read", file, r.why));
         return;
     }
     if (!QDir::setCurrent(dir)) {
-        main_->ShowMessage(
+        host_.Message(
             "Open", FileFailure("change to the folder", dir.toStdString(), "it cannot be entered"));
         return;
     }
-    g = std::move(read);
-    g.DataFile = name.toStdString();
+    g_ = std::move(read);
+    g_.DataFile = name.toStdString();
     hide(); // the main window, active again, shows the data and the name
 }
 

@@ -2,23 +2,26 @@
 // reads the chosen data file into the project state.
 #pragma once
 
+#include "core/state.h"
 #include "files/lists.h"
 
 class QPushButton;
-class VARNOK;
 
 namespace varnok {
+
+class PanelHost;
 
 class OpenForm : public PickerWindow {
     Q_OBJECT
   public:
-    explicit OpenForm(VARNOK *main);
+    OpenForm(PanelHost &host, Global &g);
 
   private:
     void Command1_Click(); // LOAD
     void Dir1_Click();
 
-    VARNOK *main_;
+    PanelHost &host_;
+    Global &g_;
     QPushButton *Command1;
 };
 

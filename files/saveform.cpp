@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/toolkit.h"
-#include "app/varnok.h"
-#include "files/datafile.h"
+#include "core/datafile.h"
+#include "ui/host.h"
+#include "ui/toolkit.h"
 
 namespace varnok {
 
@@ -13,8 +13,8 @@ namespace {
 constexpr int kExtensionLength = 4; // ".dat"
 }
 
-SaveForm::SaveForm(VARNOK *main)
-    : PickerWindow(main, "SAVEFORM", "SAVE AS", 5055, 3195), main_(main) {
+SaveForm::SaveForm(PanelHost &host, Global &g)
+    : PickerWindow(host.Window(), "SAVEFORM", "SAVE AS", 5055, 3195), host_(host), g_(g) {
     SAVEDATA = new QLineEdit(this);
     SAVEDATA->setObjectName("SAVEDATA");
     SAVEDATA->setGeometry(Twips(360, 360, 2055, 375));
@@ -31,7 +31,7 @@ SaveForm::SaveForm(VARNOK *main)
 }
 
 void SaveForm::Form_Load() {
-    const QString current = QString::fromStdString(main_->Project().DataFile);
+    const QString current = QString::fromStdString(g_.DataFile);
     if (current.size() > 5) SAVEDATA->setText(current.chopped(kExtensionLength));
 }
 
@@ -48,10 +48,10 @@ void SaveForm::Command1_Click() {
     if (name.size() <= kExtensionLength) return; // no name: no hidden file called ".dat"
 
     // Into the folder the window shows, where the user looked.
-    const Global &g = main_->Project();
     const std::filesystem::path file = DataFilePath(name.toStdString(), Dir1->Path().toStdString());
-    if (const FileResult r = WriteDataFile(file, g.DescText.BoxText(), FeedlineOf(g), g); !r.ok) {
-        main_->ShowMessage("Save as", FileFailure("write", file, r.why));
+    if (const FileResult r = WriteDataFile(file, g_.DescText.BoxText(), FeedlineOf(g_), g_);
+        !r.ok) {
+        host_.Message("Save as", FileFailure("write", file, r.why));
         return;
     }
     hide();

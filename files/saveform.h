@@ -2,25 +2,28 @@
 // button that writes the project state under the name.
 #pragma once
 
+#include "core/state.h"
 #include "files/lists.h"
 
 class QLineEdit;
 class QPushButton;
-class VARNOK;
 
 namespace varnok {
+
+class PanelHost;
 
 class SaveForm : public PickerWindow {
     Q_OBJECT
   public:
-    explicit SaveForm(VARNOK *main);
+    SaveForm(PanelHost &host, Global &g);
 
   private:
     void Form_Load();
     void File1_Click();
     void Command1_Click(); // SAVE
 
-    VARNOK *main_;
+    PanelHost &host_;
+    Global &g_;
     QLineEdit *SAVEDATA;
     QPushButton *Command1;
 };

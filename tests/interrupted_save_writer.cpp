@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/datafile.h"
+#include "core/datafile.h"
 
 int main(int argc, char *argv[]) {
     if (argc != 4 && argc != 5) {

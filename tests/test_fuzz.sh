@@ -1,63 +1,50 @@
 #!/usr/bin/env bash
-# libFuzzer targets of tests/fuzz/ (number reader, data-file reader, writer to
-# reader round trip), built with clang++-14 under ASan and UBSan: each first
-# runs over its seed corpus (the regression cases), then fuzzes for a bounded
-# time from a scratch copy of that corpus. Any crash or broken property fails.
+# libFuzzer targets of tests/fuzz/ (one per folder of tests/fuzz/corpus/),
+# built by CMake with clang++-14 under ASan and UBSan in a build of their own
+# (-DVARNOK_FUZZ=ON): each first runs over its seed corpus (the regression
+# cases), then fuzzes for a bounded time from a scratch copy of that corpus.
+# Any crash or broken property fails.
 #
 #   bash tests/test_fuzz.sh <varnok binary> <source folder>
 #
-# The binaries are kept in a cache folder per source folder and rebuilt only
-# when a source they are made of changes. In the sanitizer build's run (its
-# CMakeCache.txt sets VARNOK_SANITIZE) only the regressions run: the fuzzers
-# carry the sanitizers themselves, so fuzzing a second time finds nothing new.
+# The fuzz build is kept in a cache folder per source folder and rebuilt
+# incrementally. In the sanitizer build's run (its CMakeCache.txt sets
+# VARNOK_SANITIZE) only the regressions run: the fuzzers carry the sanitizers
+# themselves, so fuzzing a second time finds nothing new.
 # VARNOK_FUZZ_SECONDS sets the time per target (20 s); 0 skips fuzzing.
 set -euo pipefail
 build=$(cd "$(dirname "$1")" && pwd)
 src=$(cd "$2" && pwd)
 seconds=${VARNOK_FUZZ_SECONDS:-20}
-targets=(fuzz_number fuzz_datafile fuzz_roundtrip)
-core=(app/numtext.cpp app/state.cpp files/datafile.cpp files/resolve.cpp)
+targets=()
+for d in "$src"/tests/fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
 
 cxx=clang++-14
 command -v "$cxx" >/dev/null || { echo "SKIP: $cxx is not installed (scripts/deps.sh)"; exit 77; }
-
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer "-fsanitize=address,undefined"
-       -fno-sanitize-recover=all -Wall -Wextra -Wpedantic -Wshadow -I"$src")
-
-# Everything the binaries are made of, this script (its flags) included.
-inputs=("${BASH_SOURCE[0]}" "$src"/tests/fuzz/*.cpp "$src"/tests/fuzz/*.h)
-for f in "${core[@]}"; do inputs+=("$src/$f" "$src/${f%.cpp}.h"); done
-stamp=$(cat "${inputs[@]}" | sha256sum | cut -c1-32)
 
 cache=${TMPDIR:-/tmp}/varnok-fuzz-$(id -u)/$(printf '%s' "$src" | sha256sum | cut -c1-12)
 mkdir -p "$cache"
 exec 9>"$cache/lock"
 flock 9 # one build at a time; the normal and the sanitizer run may overlap
-if [ "$(cat "$cache/stamp" 2>/dev/null)" != "$stamp" ]; then
-    rm -f "$cache/stamp"
-    # libFuzzer's runtime and headers come with libclang-rt-14-dev.
-    printf '%s\n' '#include <fuzzer/FuzzedDataProvider.h>' \
-        'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
-        >"$cache/probe.cpp"
-    if ! "$cxx" -fsanitize=fuzzer "$cache/probe.cpp" -o "$cache/probe" 2>"$cache/probe.log"; then
-        echo "SKIP: libFuzzer is missing (libclang-rt-14-dev, scripts/deps.sh):"
-        head -3 "$cache/probe.log"
-        exit 77
-    fi
-    echo "building the fuzz targets in $cache"
-    objects=()
-    for f in "${core[@]}"; do
-        o=$cache/$(basename "${f%.cpp}").o
-        "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src/$f" -o "$o"
-        objects+=("$o")
-    done
-    for t in "${targets[@]}"; do
-        "$cxx" "${flags[@]}" -fsanitize=fuzzer "$src/tests/fuzz/$t.cpp" "${objects[@]}" \
-            -o "$cache/$t.new"
-        mv -f "$cache/$t.new" "$cache/$t"
-    done
-    echo "$stamp" >"$cache/stamp"
+# libFuzzer's runtime and headers come with libclang-rt-14-dev.
+printf '%s\n' '#include <fuzzer/FuzzedDataProvider.h>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
+    >"$cache/probe.cpp"
+if ! "$cxx" -fsanitize=fuzzer "$cache/probe.cpp" -o "$cache/probe" 2>"$cache/probe.log"; then
+    echo "SKIP: libFuzzer is missing (libclang-rt-14-dev, scripts/deps.sh):"
+    head -3 "$cache/probe.log"
+    exit 77
 fi
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if ! { cmake -S "$src" -B "$cache/build" "${generator[@]}" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVARNOK_FUZZ=ON \
+        && cmake --build "$cache/build" --target "${targets[@]}"; } >"$cache/build.log" 2>&1; then
+    echo "FAIL: the fuzz targets do not build:"
+    tail -30 "$cache/build.log"
+    exit 1
+fi
+for t in "${targets[@]}"; do cp -f "$cache/build/tests/fuzz/$t" "$cache/$t"; done
 flock -u 9
 
 scratch=$(mktemp -d)

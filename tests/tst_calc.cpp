@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 #include "testutil.h"
 
 using testutil::Box;

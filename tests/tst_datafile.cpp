@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "files/datafile.h"
+#include "core/datafile.h"
 
 using varnok::FeedlineValues;
 using varnok::Global;

@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/numtext.h"
-#include "files/datafile.h"
+#include "core/numtext.h"
+#include "core/datafile.h"
 #include "testutil.h"
 
 using namespace testutil;

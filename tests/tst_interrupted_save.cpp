@@ -11,9 +11,9 @@
 
 #include <random>
 
-#include "files/datafile.h"
+#include "core/datafile.h"
 #include "files/lists.h"
-#include "files/resolve.h"
+#include "core/resolve.h"
 #include "testutil.h"
 
 using testutil::Contents;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 #include "linemath/complexmath.h"
 #include "linemath/feedline.h"
 #include "linemath/hyperbolic.h"

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 #include "testutil.h"
 
 using namespace testutil;

@@ -4,7 +4,7 @@
 #include <clocale>
 #include <cmath>
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 
 using namespace varnok;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/datafile.h"
+#include "core/datafile.h"
 #include "tests/fuzz/fuzzutil.h"
 
 namespace {

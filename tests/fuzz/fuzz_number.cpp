@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 #include "tests/fuzz/fuzzutil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "files/datafile.h"
+#include "core/datafile.h"
 #include "tests/fuzz/fuzzutil.h"
 
 namespace {

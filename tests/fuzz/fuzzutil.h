@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/numtext.h"
-#include "app/state.h"
-#include "files/datafile.h"
+#include "core/numtext.h"
+#include "core/state.h"
+#include "core/datafile.h"
 
 namespace fuzz {
 

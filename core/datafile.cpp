@@ -1,4 +1,4 @@
-#include "files/datafile.h"
+#include "core/datafile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/numtext.h"
-#include "files/resolve.h"
+#include "core/numtext.h"
+#include "core/resolve.h"
 
 namespace varnok {
 

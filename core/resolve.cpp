@@ -1,4 +1,4 @@
-#include "files/resolve.h"
+#include "core/resolve.h"
 
 #include <system_error>
 

@@ -1,9 +1,11 @@
 // What the windows need from Qt beyond its widgets: twip geometry, the
-// program-level activation of windows, and the lost-focus event of a box.
+// window's fonts, the program-level activation of windows, and the lost-focus
+// event of a box.
 #pragma once
 
 #include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -11,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/state.h"
+#include "core/state.h"
 
 namespace varnok {
 
@@ -24,6 +26,14 @@ inline int Px(int twips) {
 inline QRect Twips(int left, int top, int width, int height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }
+
+inline constexpr double kSmallPt = 6.75;   // small captions
+inline constexpr double kDefaultPt = 8.25; // everything else
+
+// The windows' face: Arial, for which the main window has Liberation Sans
+// stand in where Arial is absent.
+inline constexpr char kFaceName[] = "Arial";
+QFont Face(double points);
 
 // Tracks which window of this program is its active one, and calls the main
 // window's activate and deactivate handlers exactly when that changes between
@@ -44,7 +54,6 @@ class ActivationTracker : public QObject {
     void ShowWindow(QWidget *window);
     // Makes `window` the program's active window now (the main window at start-up).
     void MakeActive(QWidget *window);
-    QWidget *Active() const { return active_; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

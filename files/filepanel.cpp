@@ -1,32 +1,23 @@
-// The File menu and the last-state file.
+#include "files/filepanel.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QLineEdit>
-#include <array>
+#include <QWidget>
 #include <cstdint>
 #include <filesystem>
-#include <utility>
 
-#include "app/varnok.h"
-#include "files/datafile.h"
+#include "core/datafile.h"
 #include "files/lists.h"
 #include "files/openform.h"
 #include "files/saveform.h"
+#include "ui/host.h"
 
-using namespace varnok;
+namespace varnok {
 
 namespace {
 
 // A last-state file shorter than this is not read at start-up.
 constexpr std::uintmax_t kLeastLastStateBytes = 100;
-
-// Line 12 as Save and Exit write it: the texts of the boxes, as they stand.
-FeedlineValues TextsOf(const std::array<const QLineEdit *, 7> &boxes) {
-    FeedlineValues values;
-    for (std::size_t k = 0; k < boxes.size(); ++k)
-        values[k] = StateValue::Text(boxes[k]->text().toStdString());
-    return values;
-}
 
 std::string Lowered(QString why) {
     if (!why.isEmpty()) why[0] = why[0].toLower();
@@ -35,11 +26,14 @@ std::string Lowered(QString why) {
 
 } // namespace
 
-void VARNOK::LoadLastState() {
+FilePanel::FilePanel(PanelHost &host, ProjectBoxes &project)
+    : host_(host), project_(project), g_(project.State()), b_(project.Box()) {}
+
+void FilePanel::LoadLastState() {
     // Shown once the event loop runs, over the window that is up by then.
     auto report = [this](const QString &text) {
         QMetaObject::invokeMethod(
-            this, [this, text] { ShowMessage("VARNOK", text); }, Qt::QueuedConnection);
+            host_.Window(), [this, text] { host_.Message("VARNOK", text); }, Qt::QueuedConnection);
     };
     const std::filesystem::path file = DataFilePath("last.dat");
     std::error_code ec;
@@ -56,59 +50,61 @@ void VARNOK::LoadLastState() {
         report(FileFailure("read", file, r.why));
         return;
     }
-    RefillBoxes();
+    project_.RefillBoxes();
 }
 
-void VARNOK::MnuNew_Click() {
+void FilePanel::MnuNew_Click() {
     for (int band = kFirstBand; band <= kLastBand; ++band)
         for (BandColumn Global::*column : kFileBandColumns)
             (g_.*column)[band] = StateValue::Number(0);
-    SetText(DESC, "New");
+    SetText(b_.DESC, "New");
     // The shown band keeps empty texts. A box that is empty already raises no
     // change when emptied again, so its handler is run here.
-    const std::pair<QLineEdit *, BandColumn Global::*> boxes[] = {
-        {FRQ, &Global::BandFrq},       {LDX, &Global::BandLdX},
-        {LDR, &Global::BandLdR},       {FRQEND, &Global::BandFrqEnd},
-        {LDREND, &Global::BandLdREnd}, {LDXEND, &Global::BandLdXEnd}};
-    for (auto [box, column] : boxes) {
+    for (const BandBinding &entry : kBandBoxes) {
+        QLineEdit *box = b_.*entry.box;
         const bool wasEmpty = box->text().isEmpty();
         SetText(box, "");
-        if (wasEmpty) BandEntry_Change(column, box);
+        if (wasEmpty) project_.BandEntry_Change(entry);
     }
 }
 
-void VARNOK::mnuOpen_Click() {
-    if (!openForm_ || openForm_->Closed()) openForm_ = new OpenForm(this);
-    ShowForm(openForm_); // runs Form_Deactivate now, so the refill below loses no edit
-    SetText(DESC, g_.DescText.BoxText());
-    RefillBoxes(); // its own fill of DESC finds the same text
+void FilePanel::mnuOpen_Click() {
+    if (!openForm_ || openForm_->Closed()) openForm_ = new OpenForm(host_, g_);
+    host_.ShowForm(openForm_); // runs the deactivation now, so the refill below loses no edit
+    SetText(b_.DESC, g_.DescText.BoxText());
+    project_.RefillBoxes(); // its own fill of DESC finds the same text
 }
 
-void VARNOK::nmuSave_Click() {
+void FilePanel::nmuSave_Click() {
     if (QString::fromStdString(g_.DataFile).size() < 4) g_.DataFile = "Last.dat";
-    if (DESC->text().isEmpty()) SetText(DESC, "-");
+    if (b_.DESC->text().isEmpty()) SetText(b_.DESC, "-");
     const std::filesystem::path file = DataFilePath(g_.DataFile);
-    const FileResult r = WriteDataFile(file, DESC->text().toStdString(),
-                                       TextsOf({Z0, LENGTH, VF, LOSS, FRLOSS, COLOR, BAND}), g_);
-    if (!r.ok) ShowMessage("Save", FileFailure("write", file, r.why));
+    const FileResult r = WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
+    if (!r.ok) host_.Message("Save", FileFailure("write", file, r.why));
 }
 
-void VARNOK::mnuSaveas_Click() {
-    if (!saveForm_ || saveForm_->Closed()) saveForm_ = new SaveForm(this);
-    ShowForm(saveForm_);
+void FilePanel::mnuSaveas_Click() {
+    if (!saveForm_ || saveForm_->Closed()) saveForm_ = new SaveForm(host_, g_);
+    host_.ShowForm(saveForm_);
 }
 
-void VARNOK::mnuExit_Click() {
+void FilePanel::mnuExit_Click() {
     const std::filesystem::path file = DataFilePath("LAST.DAT");
-    const FileResult r = WriteDataFile(file, DESC->text().toStdString(),
-                                       TextsOf({Z0, LENGTH, VF, LOSS, FRLOSS, COLOR, BAND}), g_);
+    const FileResult r = WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
     if (!r.ok) {
         // The user may still save elsewhere, or close the window, which writes nothing.
-        ShowMessage("Exit", FileFailure("write", file, r.why) + " VARNOK stays open.");
+        host_.Message("Exit", FileFailure("write", file, r.why) + " VARNOK stays open.");
         return;
     }
     // Hidden first, so that no closing window hands the activation back to it.
-    hide();
-    close(); // closes the other windows too
+    host_.Window()->hide();
+    host_.Window()->close(); // closes the other windows too
     QCoreApplication::exit(0);
 }
+
+void FilePanel::CloseWindows() {
+    if (openForm_) openForm_->close();
+    if (saveForm_) saveForm_->close();
+}
+
+} // namespace varnok

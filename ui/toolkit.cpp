@@ -1,10 +1,17 @@
-#include "app/toolkit.h"
+#include "ui/toolkit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 
 namespace varnok {
+
+QFont Face(double points) {
+    QFont f(kFaceName);
+    f.setPointSizeF(points);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
 
 ActivationTracker::ActivationTracker(QWidget *main, std::function<void()> activate,
                                      std::function<void()> deactivate)

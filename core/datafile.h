@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.h"
+#include "core/state.h"
 
 namespace varnok {
 

@@ -1,18 +1,13 @@
-// Help and feedline reference windows, About and Print.
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QResizeEvent>
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "app/toolkit.h"
-#include "app/varnok.h"
-#include "files/resolve.h"
-#include "info/print.h"
+#include "core/resolve.h"
 #include "info/textwindow.h"
+#include "ui/toolkit.h"
 
 namespace varnok {
 
@@ -100,55 +95,3 @@ void TextWindow::resizeEvent(QResizeEvent *event) {
 }
 
 } // namespace varnok
-
-using namespace varnok;
-
-namespace {
-constexpr char kVersion[] = "1.0";
-
-// The loaded window of one kind: the open one, or a new one that reads its
-// file. A window the user has closed is hidden while it waits for deletion and
-// counts as unloaded.
-TextWindow *Loaded(QPointer<TextWindow> &window, const TextWindowKind &kind, VARNOK *main) {
-    if (window && window->isHidden()) {
-        window->deleteLater();
-        window = nullptr;
-    }
-    if (!window) window = new TextWindow(kind, main);
-    return window;
-}
-} // namespace
-
-void VARNOK::mnuIntro_Click() {
-    ShowForm(Loaded(intro_, kIntro, this));
-}
-void VARNOK::mnuParallel_Click() {
-    ShowForm(Loaded(parallel_, kParallel, this));
-}
-void VARNOK::mnuCoax_Click() {
-    ShowForm(Loaded(coax_, kCoax, this));
-}
-
-void VARNOK::mnuAbout_Click() {
-    ShowMessage("About", QStringLiteral("VARNOK %1\n\n"
-                                        "Plots the SWR your transmitter sees through a lossy "
-                                        "feedline, band by band, with the loss, power, voltage "
-                                        "and current along the line.")
-                             .arg(kVersion));
-}
-
-void VARNOK::mnuPrint_Click() {
-    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
-    if (target.isNull()) {
-        ShowMessage("Print", "No printer is set up, so nothing was printed.\n\n"
-                             "Set up a printer as the system's default printer, then "
-                             "choose Print again.");
-        return;
-    }
-    QPrinter printer(target, QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    if (!PrintWindowImage(this, printer))
-        ShowMessage("Print", QStringLiteral("The printer \"%1\" could not print, so nothing was "
-                                            "printed.")
-                                 .arg(target.printerName()));
-}

@@ -1,6 +1,6 @@
-#include "app/state.h"
+#include "core/state.h"
 
-#include "app/numtext.h"
+#include "core/numtext.h"
 
 namespace varnok {
 

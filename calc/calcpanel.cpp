@@ -1,0 +1,158 @@
+#include "calc/calcpanel.h"
+
+#include <QPushButton>
+#include <string>
+
+#include "core/numtext.h"
+#include "linemath/complexmath.h"
+#include "linemath/feedline.h"
+#include "linemath/noresult.h"
+#include "linemath/transmissionline.h"
+#include "ui/commands.h"
+#include "ui/toolkit.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr int kCalcSlot = 11; // the calculator's point in the sweep point arrays
+
+QPushButton *Button(QWidget *client, const char *name, const char *caption, QRect place) {
+    auto *b = new QPushButton(caption, client);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+CalcPanel::CalcPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
+    : g_(project.State()), b_(project.Box()) {
+    Command4 = Button(client, "Command4", "CALC Z OUT", Twips(3860, 7080, 1200, 375));
+    Command5 = Button(client, "Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
+    commands.OnClick(Command4, [this] { Command4_Click(); });
+    commands.OnClick(Command5, [this] { Command5_Click(); });
+    OnLostFocus(b_.LAMDA, [this, &commands] { commands.Run([this] { LAMDA_LostFocus(); }); });
+}
+
+// Z IN (ZINR, ZINX) at the transmitter end to Z OUT (LDRF, LDXF) at the load,
+// at the frequency in FRQ1. Also shows the electrical length (LAMDA, full
+// precision) and ZX (ZX01), and sets FeedVF and PtLamda(11).
+void CalcPanel::CZTI() {
+    double vf = Num(b_.VF);
+    if (vf == 0) vf = kVfWhenZero;
+    g_.FeedVF = StateValue::Number(vf);
+
+    const double f = Num(b_.FRQ1);
+    const double n = ElectricalLength(Num(b_.LENGTH), f, vf);
+    g_.PtLamda[kCalcSlot] = n;
+    Show(b_.LAMDA, n);
+
+    const double alphaL = Attenuation(f, Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH));
+    const Complex gammaL = CMake(alphaL, n * (2 * kPi));
+
+    const double zx = LineReactiveZ0(f, Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH), vf,
+                                     Num(b_.Z0), ZxForm::Calculator);
+    Show(b_.ZX01, zx);
+
+    const Complex zc = CMake(Num(b_.Z0), zx);
+    const Complex zin = CMake(Num(b_.ZINR), Num(b_.ZINX));
+    const Complex zl = LineZload(zin, zc, gammaL);
+    Show(b_.LDRF, RoundHalfUp(zl.Re, 1));
+    Show(b_.LDXF, RoundHalfUp(zl.Im, 1));
+}
+
+// SWR of ZINR1 + j·ZINX1 against the resistance LNZ1, rounded to tenths.
+double CalcPanel::FICALC(double LNZ1, double ZINR1, double ZINX1) {
+    return Swr(LNZ1, ZINR1, ZINX1);
+}
+
+// SWR at the load (SWROUT) and total line loss in dB (PWLOSS) of sweep point N.
+void CalcPanel::LineLoss(int N) {
+    if (N < 0 || N >= kPointSlots) throw NoResult{"there is no sweep point " + std::to_string(N)};
+    const double r0 = Num(b_.Z0);
+    const double ml = MatchedLoss(g_.PtFrq[N], Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH));
+    const double rho = Reflection(r0, g_.PtLdR[N], g_.PtLdX[N], kRhoAtOneLoss);
+    Show(b_.SWROUT, SwrFromReflection(rho));
+    Show(b_.PWLOSS, TotalLoss(ml, rho));
+}
+
+// Power at the load (Pout), line voltage (VOLT) and current (AMPS) from the
+// figures LineLoss has just shown; each figure is read back as shown.
+void CalcPanel::CalcVolts() {
+    const double p = Num(b_.PWR);
+    const double s = Num(b_.SWROUT);
+    const double r0 = Num(b_.Z0);
+    Show(b_.Pout, PowerOut(p, Num(b_.PWLOSS)));
+    Show(b_.VOLT, LineVolts(s, r0, Num(b_.Pout)));
+    Show(b_.AMPS, LineAmps(Num(b_.VOLT), r0));
+}
+
+// The user leaves LAMDA: its wavelengths become feet in LENGTH. A calculator
+// frequency that reads 0 becomes 1 MHz first.
+void CalcPanel::LAMDA_LostFocus() {
+    if (Num(b_.FRQ1) == 0) SetText(b_.FRQ1, "1");
+    Show(b_.LENGTH, LengthFromWavelengths(Num(b_.LAMDA), Num(b_.VF), Num(b_.FRQ1)));
+}
+
+// CALC Z OUT: from Z IN to Z OUT, then the SWR at both ends, loss, power,
+// voltage and current of the calculator's point.
+void CalcPanel::Command4_Click() {
+    if (b_.FRQ1->text().isEmpty()) return;
+    CZTI();
+    g_.PtLdR[kCalcSlot] = Num(b_.LDRF);
+    g_.PtLdX[kCalcSlot] = Num(b_.LDXF);
+    Show(b_.SWRIN, FICALC(Num(b_.LNZ), Num(b_.ZINR), Num(b_.ZINX)));
+    Show(b_.SWROUT, FICALC(Num(b_.Z0), g_.PtLdR[kCalcSlot], g_.PtLdX[kCalcSlot]));
+    g_.PtSWR[kCalcSlot] = Num(b_.SWROUT);
+    g_.PtFrq[kCalcSlot] = Num(b_.FRQ1);
+    LineLoss(kCalcSlot);
+    CalcVolts();
+}
+
+// CALC Z IN: from Z OUT to Z IN by the line input impedance, then the same
+// figures as CALC Z OUT. Sets FeedVF and FeedLossFrq; a loss frequency below
+// 1 MHz is taken as the working frequency for the attenuation.
+void CalcPanel::Command5_Click() {
+    double vf = Num(b_.VF);
+    g_.FeedVF = StateValue::Number(vf);
+    const double f = Num(b_.FRQ1);
+    if (f == 0) return;
+    double lossMhz = Num(b_.FRLOSS);
+    g_.FeedLossFrq = StateValue::Number(lossMhz);
+    if (vf == 0) {
+        vf = kVfWhenZero;
+        g_.FeedVF = StateValue::Number(vf);
+    }
+    const double n = ElectricalLength(Num(b_.LENGTH), f, vf);
+    g_.PtLamda[kCalcSlot] = n;
+    if (lossMhz < 1) {
+        lossMhz = f;
+        g_.FeedLossFrq = StateValue::Number(lossMhz);
+    }
+    const double alphaL = Attenuation(f, lossMhz, Num(b_.LOSS), Num(b_.LENGTH));
+    const Complex gammaL = CMake(alphaL, n * (kPi * 2));
+
+    const double zx =
+        LineReactiveZ0(f, lossMhz, Num(b_.LOSS), Num(b_.LENGTH), vf, Num(b_.Z0), ZxForm::Sweep);
+    Show(b_.ZX01, zx);
+    Show(b_.LAMDA, g_.PtLamda[kCalcSlot]);
+
+    const Complex zc = CMake(Num(b_.Z0), zx);
+    const Complex zl = CMake(Num(b_.LDRF), Num(b_.LDXF));
+    const Complex zin = LineZin(zl, zc, gammaL);
+    Show(b_.ZINR, RoundHalfUp(zin.Re, 1));
+    Show(b_.ZINX, RoundHalfUp(zin.Im, 1));
+
+    g_.PtLdR[kCalcSlot] = Num(b_.LDRF);
+    g_.PtLdX[kCalcSlot] = Num(b_.LDXF);
+    Show(b_.SWRIN, FICALC(Num(b_.LNZ), Num(b_.ZINR), Num(b_.ZINX)));
+    Show(b_.SWROUT, FICALC(Num(b_.Z0), g_.PtLdR[kCalcSlot], g_.PtLdX[kCalcSlot]));
+    g_.PtSWR[kCalcSlot] = Num(b_.SWROUT);
+    g_.PtFrq[kCalcSlot] = f;
+    LineLoss(kCalcSlot);
+    CalcVolts();
+}
+
+} // namespace varnok

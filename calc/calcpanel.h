@@ -1,0 +1,38 @@
+// The impedance calculator and the line figures of one frequency: CALC Z OUT,
+// CALC Z IN, the wavelength box, and the SWR, loss, power, voltage and
+// current that the chart's readout shows too. Thin methods that read the
+// boxes at the steps that use them, call linemath/, and write the boxes in
+// order; figures that a later step reads back are read from the box text, as
+// shown.
+#pragma once
+
+#include "ui/project.h"
+
+class QPushButton;
+class QWidget;
+
+namespace varnok {
+
+class Commands;
+
+class CalcPanel {
+  public:
+    // Builds CALC Z OUT and CALC Z IN on `client` and connects them and the
+    // wavelength box.
+    CalcPanel(QWidget *client, ProjectBoxes &project, Commands &commands);
+
+    void CZTI();
+    double FICALC(double LNZ1, double ZINR1, double ZINX1);
+    void LineLoss(int N);
+    void CalcVolts();
+    void LAMDA_LostFocus();
+    void Command4_Click(); // CALC Z OUT
+    void Command5_Click(); // CALC Z IN
+
+  private:
+    Global &g_;
+    const Boxes &b_;
+    QPushButton *Command4, *Command5;
+};
+
+} // namespace varnok

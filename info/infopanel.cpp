@@ -1,0 +1,68 @@
+#include "info/infopanel.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+#include "info/print.h"
+#include "info/textwindow.h"
+#include "ui/host.h"
+
+namespace varnok {
+
+namespace {
+constexpr char kVersion[] = "1.0";
+
+// The loaded window of one kind: the open one, or a new one that reads its
+// file. A window the user has closed is hidden while it waits for deletion and
+// counts as unloaded.
+TextWindow *Loaded(QPointer<TextWindow> &window, const TextWindowKind &kind, QWidget *main) {
+    if (window && window->isHidden()) {
+        window->deleteLater();
+        window = nullptr;
+    }
+    if (!window) window = new TextWindow(kind, main);
+    return window;
+}
+} // namespace
+
+void InfoPanel::mnuIntro_Click() {
+    host_.ShowForm(Loaded(intro_, kIntro, host_.Window()));
+}
+void InfoPanel::mnuParallel_Click() {
+    host_.ShowForm(Loaded(parallel_, kParallel, host_.Window()));
+}
+void InfoPanel::mnuCoax_Click() {
+    host_.ShowForm(Loaded(coax_, kCoax, host_.Window()));
+}
+
+void InfoPanel::mnuAbout_Click() {
+    host_.Message("About", QStringLiteral("VARNOK %1\n\n"
+                                          "Plots the SWR your transmitter sees through a lossy "
+                                          "feedline, band by band, with the loss, power, voltage "
+                                          "and current along the line.")
+                               .arg(kVersion));
+}
+
+void InfoPanel::mnuPrint_Click() {
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        host_.Message("Print", "No printer is set up, so nothing was printed.\n\n"
+                               "Set up a printer as the system's default printer, then "
+                               "choose Print again.");
+        return;
+    }
+    QPrinter printer(target, QPrinter::HighResolution);
+    printer.setDocName(host_.Window()->windowTitle());
+    if (!PrintWindowImage(host_.Window(), printer))
+        host_.Message("Print", QStringLiteral("The printer \"%1\" could not print, so nothing "
+                                              "was printed.")
+                                   .arg(target.printerName()));
+}
+
+void InfoPanel::CloseWindows() {
+    for (TextWindow *w : {intro_.data(), parallel_.data(), coax_.data()})
+        if (w) w->close();
+}
+
+} // namespace varnok

@@ -1,0 +1,21 @@
+// What a panel may ask of the window it sits in.
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace varnok {
+
+class PanelHost {
+  public:
+    virtual ~PanelHost() = default;
+    // The main window: parent of the panel's own windows and message boxes.
+    virtual QWidget *Window() = 0;
+    // A modal message with one OK button.
+    virtual void Message(const QString &title, const QString &text) = 0;
+    // Shows a window of the program beside the main window and makes it the
+    // active one (the main window's deactivation runs now).
+    virtual void ShowForm(QWidget *form) = 0;
+};
+
+} // namespace varnok
