@@ -6,7 +6,7 @@
 #include "core/numtext.h"
 #include "linemath/complexmath.h"
 #include "linemath/feedline.h"
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 #include "linemath/transmissionline.h"
 #include "ui/commands.h"
 #include "ui/toolkit.h"

@@ -15,7 +15,7 @@
 #include "core/numtext.h"
 #include "linemath/bandsweep.h"
 #include "linemath/feedline.h"
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 #include "ui/commands.h"
 #include "ui/toolkit.h"
 

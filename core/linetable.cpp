@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 
 namespace varnok {
 

@@ -29,11 +29,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/units.h"
+
 namespace varnok {
 
 inline constexpr const char *kLineTableFile = "Feedlines.txt";          // shipped with the program
 inline constexpr const char *kUserLineTableFile = "Feedlines-user.txt"; // the user's own lines
-inline constexpr double kMetresPerFoot = 0.3048; // exact, by definition of the foot
 
 enum class LineGroup { Coax, Parallel };
 

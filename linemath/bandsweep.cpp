@@ -1,7 +1,7 @@
 #include "linemath/bandsweep.h"
 
 #include "core/numtext.h"
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 #include "linemath/transmissionline.h"
 
 namespace varnok {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 
 namespace varnok {
 

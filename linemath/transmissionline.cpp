@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "linemath/hyperbolic.h"
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 
 namespace varnok {
 

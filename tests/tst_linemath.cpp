@@ -10,7 +10,7 @@
 #include "linemath/complexmath.h"
 #include "linemath/feedline.h"
 #include "linemath/hyperbolic.h"
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 #include "linemath/transmissionline.h"
 
 using namespace varnok;

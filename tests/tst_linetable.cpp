@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "app/state.h"
+#include "core/state.h"
 #include "core/linetable.h"
-#include "files/datafile.h"
-#include "linemath/noresult.h"
+#include "core/datafile.h"
+#include "core/noresult.h"
 
 using namespace varnok;
 

@@ -1,7 +1,7 @@
 #include "ui/boxes.h"
 
 #include "core/numtext.h"
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 
 namespace varnok {
 

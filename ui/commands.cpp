@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QStatusBar>
 
-#include "linemath/noresult.h"
+#include "core/noresult.h"
 
 namespace varnok {
 
