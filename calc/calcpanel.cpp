@@ -17,20 +17,12 @@ namespace {
 
 constexpr int kCalcSlot = 11; // the calculator's point in the sweep point arrays
 
-QPushButton *Button(QWidget *client, const char *name, const char *caption, QRect place) {
-    auto *b = new QPushButton(caption, client);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 CalcPanel::CalcPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
     : g_(project.State()), b_(project.Box()) {
-    Command4 = Button(client, "Command4", "CALC Z OUT", Twips(3860, 7080, 1200, 375));
-    Command5 = Button(client, "Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
+    Command4 = MakeButton(client, "Command4", "CALC Z OUT", Twips(3860, 7080, 1200, 375));
+    Command5 = MakeButton(client, "Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
     commands.OnClick(Command4, [this] { Command4_Click(); });
     commands.OnClick(Command5, [this] { Command5_Click(); });
     OnLostFocus(b_.LAMDA, [this, &commands] { commands.Run([this] { LAMDA_LostFocus(); }); });

@@ -47,14 +47,6 @@ constexpr BandLabelSpec kBandLabels[] = {
     {"Label41", 5235}, {"Label42", 6090}, {"Label43", 6945}, {"Label44", 7800}, {"Label45", 8655}};
 constexpr int kBandLabelTop = 4320, kBandLabelWidth = 855, kBandLabelHeight = 255;
 
-QPushButton *Button(QWidget *client, const char *name, const char *caption, QRect place) {
-    auto *b = new QPushButton(caption, client);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands, CalcPanel &calc)
@@ -96,9 +88,9 @@ ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &command
     Option2->setFont(Face(kSmallPt));
     Option2->setChecked(true);
 
-    Command1 = Button(client, "Command1", "PLOT SINGLE BAND", Twips(0, 6720, 1935, 255));
-    Command3 = Button(client, "Command3", "PLOT ALL BANDS", Twips(0, 7080, 1935, 255));
-    Command2 = Button(client, "Command2", "CLEAR PLOT", Twips(240, 7440, 1215, 255));
+    Command1 = MakeButton(client, "Command1", "PLOT SINGLE BAND", Twips(0, 6720, 1935, 255));
+    Command3 = MakeButton(client, "Command3", "PLOT ALL BANDS", Twips(0, 7080, 1935, 255));
+    Command2 = MakeButton(client, "Command2", "CLEAR PLOT", Twips(240, 7440, 1215, 255));
     commands.OnClick(Command1, [this] { Command1_Click(); });
     commands.OnClick(Command2, [this] { Command2_Click(); });
     commands.OnClick(Command3, [this] { Command3_Click(); });

@@ -1,5 +1,5 @@
-// Small helpers shared by the widget tests: a fresh working folder, the main
-// window, and typing and pressing by object name.
+// Helpers of the window tests: the main window's boxes, typing and pressing
+// by object name. The helpers that need no window are in coreutil.h.
 #pragma once
 
 #include <QAction>
@@ -14,33 +14,9 @@
 #include <memory>
 
 #include "app/varnok.h"
+#include "coreutil.h"
 
 namespace testutil {
-
-// Runs each test in an empty temporary folder, which is the current directory
-// while the test runs.
-class Folder {
-  public:
-    Folder() : old_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-    ~Folder() { QDir::setCurrent(old_); }
-    QString Path() const { return dir_.path(); }
-    QString File(const QString &name) const { return dir_.filePath(name); }
-
-  private:
-    QTemporaryDir dir_;
-    QString old_;
-};
-
-// Writes a whole file; false when it cannot.
-inline bool Put(const QString &file, const QByteArray &bytes) {
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray Contents(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 inline QLineEdit *Box(QWidget *w, const char *name) {
     auto *box = w->findChild<QLineEdit *>(name);

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "core/datafile.h"
+#include "coreutil.h"
 
 using varnok::FeedlineValues;
 using varnok::Global;
 using varnok::StateValue;
+using testutil::Contents;
+using testutil::Golden;
 
 namespace varnok {
 char *toString(const StateValue &v) {
@@ -33,12 +36,6 @@ StateValue T(const char *s) {
     return StateValue::Text(s);
 }
 const StateValue E; // empty
-
-QByteArray Golden(const char *name) {
-    QFile f(QStringLiteral(VARNOK_SOURCE_DIR "/tests/golden/") + name);
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no golden file %s", name);
-    return f.readAll();
-}
 
 QByteArray Bytes(const std::string &s) {
     return QByteArray(s.data(), qsizetype(s.size()));
@@ -97,17 +94,6 @@ class TempFolder {
     QTemporaryDir dir_;
 };
 
-void Put(const QString &file, const QByteArray &bytes) {
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Contents(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 mode_t Mode(const QString &file) {
     struct stat st {};
     ::stat(QFile::encodeName(file).constData(), &st);
@@ -161,11 +147,8 @@ class DataFile : public QObject {
     void writesNumbersInTheFileForm_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QByteArray>("field");
-        QTest::newRow("whole") << 7.0 << QByteArray(" 7 ");
-        QTest::newRow("below one: no leading 0") << 0.91 << QByteArray(" .91 ");
-        QTest::newRow("negative below one") << -0.5 << QByteArray("-.5 ");
-        QTest::newRow("negative") << -300.0 << QByteArray("-300 ");
-        QTest::newRow("zero") << 0.0 << QByteArray(" 0 ");
+        for (const testutil::NumberForms &f : testutil::kNumberForms)
+            QTest::newRow(f.name) << f.value << QByteArray(f.file);
     }
     void writesNumbersInTheFileForm() {
         QFETCH(double, value);
@@ -364,7 +347,7 @@ class DataFile : public QObject {
     void readOnlyTargetIsLeftWhole() {
         TempFolder folder;
         const QString file = folder.File("dipole.dat");
-        Put(file, "old contents\r\n");
+        QVERIFY(testutil::Put(file, "old contents\r\n"));
         QVERIFY(
             QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         const auto r =
@@ -394,7 +377,7 @@ class DataFile : public QObject {
     void keepsThePermissionBitsOfTheOldFile() {
         TempFolder folder;
         const QString file = folder.File("x.dat");
-        Put(file, "old");
+        QVERIFY(testutil::Put(file, "old"));
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
         QVERIFY(varnok::WriteDataFile(folder.Path("x.dat"), "", {}, Global{}).ok);
         QCOMPARE(Mode(file), mode_t(0640));
@@ -420,7 +403,7 @@ class DataFile : public QObject {
 
     void replacesTheFileWhoseNameDiffersInCase() {
         TempFolder folder;
-        Put(folder.File("DIPOLE.DAT"), "old");
+        QVERIFY(testutil::Put(folder.File("DIPOLE.DAT"), "old"));
         QVERIFY(varnok::WriteDataFile(folder.Path("dipole.dat"), "", {}, Global{}).ok);
         QCOMPARE(folder.Entries(), QStringList{"DIPOLE.DAT"});
         QCOMPARE(Contents(folder.File("DIPOLE.DAT")).size(), 146);
@@ -436,8 +419,8 @@ class DataFile : public QObject {
         QFETCH(QString, name);
         TempFolder folder;
         // Two spellings side by side, as a case-sensitive file system allows.
-        Put(folder.File("last.dat"), "read at start-up");
-        Put(folder.File("LAST.DAT"), "stale");
+        QVERIFY(testutil::Put(folder.File("last.dat"), "read at start-up"));
+        QVERIFY(testutil::Put(folder.File("LAST.DAT"), "stale"));
         const auto path = varnok::DataFilePath(name.toStdString(), folder.Dir());
         QCOMPARE(QString::fromStdString(path.string()), folder.File("last.dat"));
     }

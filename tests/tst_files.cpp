@@ -21,12 +21,6 @@ const QByteArray kZeroBand = " 0  ,  0 ,  0 ,  0 ,  0 ,  0 ";
 const QByteArray kDesignBand = "7 , 503, 1233, 7.4, 987, 1656";
 const QByteArray kDesignFeedline = "404.9, 36, .91, .152, 30, 1, 1";
 
-QByteArray Golden(const char *name) {
-    QFile f(QStringLiteral(VARNOK_SOURCE_DIR "/tests/golden/") + name);
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no golden file %s", name);
-    return f.readAll();
-}
-
 // Twelve lines with CR LF: line 1, ten band lines, line 12.
 QByteArray DataFile(const QByteArray &line1, const QList<QByteArray> &bands,
                     const QByteArray &line12) {

@@ -19,6 +19,7 @@
 
 #include "core/numtext.h"
 #include "core/datafile.h"
+#include "roundtrip.h"
 #include "testutil.h"
 
 using namespace testutil;
@@ -53,21 +54,6 @@ const char *const kBoxes[] = {
 const QRegularExpression kNotFinite(R"(\b(nan|inf|infinity)\b)",
                                     QRegularExpression::CaseInsensitiveOption);
 
-// What a cell holds after a data file carried it: a text with a comma or a
-// double quote stays whole (the writer quotes it); otherwise the blanks
-// around the field are dropped, a field of blanks reads as empty, and one
-// that is a whole decimal number reads as that number.
-StateValue AfterFile(const StateValue &v) {
-    if (!v.IsText()) return v;
-    const std::string &text = v.AsText();
-    if (text.find_first_of(",\"") != std::string::npos) return v;
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const std::string field = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    if (varnok::IsDecimalNumber(field)) return StateValue::Number(varnok::ReadNumber(field));
-    return StateValue::Text(field);
-}
-
 // Kind and box text: what a cell shows and how a file writes it.
 QString Describe(const StateValue &v) {
     const char *kind = v.IsEmpty() ? "empty" : v.IsText() ? "text" : "number";
@@ -76,8 +62,8 @@ QString Describe(const StateValue &v) {
 
 QString CompareCell(const QString &name, const StateValue &expected, const StateValue &read,
                     bool kinds = true) {
-    const QString want = kinds ? Describe(AfterFile(expected))
-                               : QString::fromStdString(AfterFile(expected).BoxText());
+    const QString want = kinds ? Describe(testutil::Expected(expected))
+                               : QString::fromStdString(testutil::Expected(expected).BoxText());
     const QString got = kinds ? Describe(read) : QString::fromStdString(read.BoxText());
     return want == got ? QString() : name + ": wrote " + want + ", read back " + got;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numtext.h"
+#include "coreutil.h"
 
 using namespace varnok;
 
@@ -88,29 +89,20 @@ class NumText : public QObject {
         QCOMPARE(ReadNumber(BoxForm(value)), value);
     }
 
-    void fileAndBlankBeforeForms_data() {
+    void numberForms_data() {
         QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("blankBefore");
-        QTest::newRow("whole") << 7.0 << " 7 "
-                               << " 7";
-        QTest::newRow("below one") << 0.91 << " .91 "
-                                   << " .91";
-        QTest::newRow("negative below one") << -0.5 << "-.5 "
-                                            << "-.5";
-        QTest::newRow("negative whole") << -300.0 << "-300 "
-                                        << "-300";
-        QTest::newRow("zero") << 0.0 << " 0 "
-                              << " 0";
-        QTest::newRow("mid frequency") << 7.2 << " 7.2 "
-                                       << " 7.2";
-        QTest::newRow("large") << 1e20 << " 1E+20 "
-                               << " 1E+20";
+        for (const testutil::NumberForms &f : testutil::kNumberForms)
+            QTest::newRow(f.name) << f.value << f.box << f.file << f.blankBefore;
     }
-    void fileAndBlankBeforeForms() {
+    void numberForms() {
         QFETCH(double, value);
+        QFETCH(QString, box);
         QFETCH(QString, file);
         QFETCH(QString, blankBefore);
+        QCOMPARE(QString::fromStdString(BoxForm(value)), box);
         QCOMPARE(QString::fromStdString(FileForm(value)), file);
         QCOMPARE(QString::fromStdString(BlankBeforeForm(value)), blankBefore);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QPushButton>
 
 namespace varnok {
 
@@ -94,6 +95,14 @@ class LostFocusFilter : public QObject {
 
 void OnLostFocus(QWidget *box, std::function<void()> handler) {
     box->installEventFilter(new LostFocusFilter(box, std::move(handler)));
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, QRect place) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
 }
 
 QWidget *MakeLine(QWidget *parent, const char *name, int x1, int y1, int x2, int y2) {

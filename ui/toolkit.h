@@ -15,6 +15,8 @@
 
 #include "core/state.h"
 
+class QPushButton;
+
 namespace varnok {
 
 // Places are given in 1/1440 inch; at 96 logical dpi that is 15 per pixel
@@ -76,6 +78,9 @@ inline QColor CurveColor(double colorNumber) {
 // Calls `handler` when `box` loses the focus to another control or window of
 // the program; not on program writes, menus or switching to another program.
 void OnLostFocus(QWidget *box, std::function<void()> handler);
+
+// A push button that Enter does not press unless it has the focus.
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, QRect place);
 
 // A one-pixel rule drawn between two points given in twips.
 QWidget *MakeLine(QWidget *parent, const char *name, int x1, int y1, int x2, int y2);

@@ -1,6 +1,6 @@
 // Helpers shared by the fuzz targets: failing loudly, the 67 fields of a data
-// file, and what a state cell is expected to read back as after a round trip
-// through a data file.
+// file, and checking what a data file read back (tests/roundtrip.h says what
+// each cell must read back as).
 #pragma once
 
 #include <algorithm>
@@ -14,11 +14,14 @@
 #include "core/numtext.h"
 #include "core/state.h"
 #include "core/datafile.h"
+#include "tests/roundtrip.h"
 
 namespace fuzz {
 
 using varnok::Global;
 using varnok::StateValue;
+using testutil::Expected;
+using testutil::ExpectedLine1;
 
 // Ends the run with a message; libFuzzer keeps the input as a crash.
 [[noreturn]] inline void Fail(const std::string &what) {
@@ -67,40 +70,6 @@ inline std::vector<const StateValue *> Fields(const Global &g) {
     for (auto cell : varnok::kFeedlineCells)
         out.push_back(&(g.*cell));
     return out;
-}
-
-inline bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// What the description line reads back as: the file holds one line, so a line
-// end inside the description is written as a blank; bytes that are no UTF-8
-// are taken as Latin-1 characters.
-inline std::string ExpectedLine1(std::string_view text) {
-    std::string line(text);
-    std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return varnok::Utf8FromFileBytes(line);
-}
-
-// What a cell reads back as. Numbers and empty cells stay as they are. A text
-// loses its line ends (as line 1) and its Latin-1 bytes become UTF-8; a text
-// holding a comma or a double quote is written in quotes and comes back
-// whole; any other text comes back without the blanks around it, empty when
-// nothing is left, and as a number when what is left is a decimal number.
-inline StateValue Expected(const StateValue &v) {
-    if (!v.IsText()) return v;
-    const std::string text = ExpectedLine1(v.AsText());
-    if (text.find_first_of(",\"") != std::string::npos) return StateValue::Text(text);
-    std::size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    const std::string_view field = std::string_view(text).substr(first, last - first);
-    if (field.empty()) return {};
-    if (varnok::IsDecimalNumber(field)) return StateValue::Number(varnok::ReadNumber(field));
-    return StateValue::Text(std::string(field));
 }
 
 // Same kind; texts equal byte for byte; numbers equal in their 15-digit box form.
