@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # libFuzzer targets of tests/fuzz/ (number reader, data-file reader, writer to
-# reader round trip), built with clang++-14 under ASan and UBSan: each first
-# runs over its seed corpus (the regression cases), then fuzzes for a bounded
-# time from a scratch copy of that corpus. Any crash or broken property fails.
+# reader round trip, reader of measured impedances), built with clang++-14
+# under ASan and UBSan: each first runs over its seed corpus (the regression
+# cases), then fuzzes for a bounded time from a scratch copy of that corpus.
+# Any crash or broken property fails.
 #
 #   bash tests/test_fuzz.sh <varnok binary> <source folder>
 #
@@ -15,8 +16,8 @@ set -euo pipefail
 build=$(cd "$(dirname "$1")" && pwd)
 src=$(cd "$2" && pwd)
 seconds=${VARNOK_FUZZ_SECONDS:-20}
-targets=(fuzz_number fuzz_datafile fuzz_roundtrip)
-core=(app/numtext.cpp app/state.cpp files/datafile.cpp files/resolve.cpp)
+targets=(fuzz_number fuzz_datafile fuzz_roundtrip fuzz_measured)
+core=(app/numtext.cpp app/state.cpp files/datafile.cpp files/resolve.cpp core/measured.cpp)
 
 cxx=clang++-14
 command -v "$cxx" >/dev/null || { echo "SKIP: $cxx is not installed (scripts/deps.sh)"; exit 77; }
