@@ -1,0 +1,781 @@
+#include "core/measured.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <new>
+#include <numbers>
+#include <numeric>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varnok {
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kOptionExample = "\"# MHz S RI R 50\"";
+constexpr std::string_view kHeadingExample = "\"Freq(MHz),R,X\"";
+constexpr std::size_t kMostQuoted = 32;  // characters of a file's text shown in a message
+constexpr double kDefaultReference = 50; // ohms, R n when the option line leaves it out
+
+// A fault on a line of the file (0: the file as a whole). Thrown inside the
+// reader and turned into the one MeasuredError at the top.
+struct Fault {
+    std::size_t line;
+    std::string what;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// ASCII comparison ignoring case; `lower` is written in lower case.
+bool Is(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(),
+                                                     [](char a, char b) { return Lower(a) == b; });
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    std::size_t k = 0;
+    while (k < s.size() && IsBlank(s[k]))
+        ++k;
+    return s.substr(k);
+}
+
+std::string_view Trim(std::string_view s) {
+    s = TrimLeft(s);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Text of the file in a message: in double quotes, bytes outside printable
+// ASCII as "?", cut after kMostQuoted characters.
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t k = 0; k < text.size() && k < kMostQuoted; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > kMostQuoted) out += "...";
+    return out + "\"";
+}
+
+// Shortest text that reads back as `value`.
+std::string NumberText(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// The lines of a text: each ends at CR LF, LF or CR (or at the end of the
+// text); counted from 1.
+class Lines {
+  public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+
+    bool Next() {
+        if (rest_.empty()) return false;
+        std::size_t end = 0;
+        while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r')
+            ++end;
+        text_ = rest_.substr(0, end);
+        if (end < rest_.size() && rest_[end] == '\r' && end + 1 < rest_.size() &&
+            rest_[end + 1] == '\n')
+            ++end;
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        ++number_;
+        return true;
+    }
+    std::string_view Text() const { return text_; }
+    std::size_t Number() const { return number_; }
+
+  private:
+    std::string_view rest_;
+    std::string_view text_;
+    std::size_t number_ = 0;
+};
+
+// The next run of non-blank characters of `rest`, which is advanced past it.
+bool NextWord(std::string_view &rest, std::string_view &word) {
+    rest = TrimLeft(rest);
+    if (rest.empty()) return false;
+    std::size_t end = 0;
+    while (end < rest.size() && !IsBlank(rest[end]))
+        ++end;
+    word = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return true;
+}
+
+// True when a decimal number that std::from_chars found out of range lies
+// below the smallest double (rather than above the largest): the power of ten
+// of its first significant digit is negative.
+bool BelowDoubleRange(std::string_view digits) {
+    std::size_t k = 0;
+    if (k < digits.size() && digits[k] == '-') ++k;
+    std::int64_t power = 0;
+    bool significant = false, afterPoint = false;
+    for (; k < digits.size() && digits[k] != 'e' && digits[k] != 'E'; ++k) {
+        if (digits[k] == '.') {
+            afterPoint = true;
+        } else if (!significant) {
+            if (afterPoint) --power;
+            if (digits[k] != '0') significant = true;
+        } else if (!afterPoint && power < (std::int64_t{1} << 40)) {
+            ++power;
+        }
+    }
+    if (k < digits.size()) { // the exponent, clamped far beyond the double range
+        ++k;
+        const bool negative = k < digits.size() && digits[k] == '-';
+        if (k < digits.size() && (digits[k] == '-' || digits[k] == '+')) ++k;
+        std::int64_t exponent = 0;
+        for (; k < digits.size(); ++k)
+            exponent = std::min<std::int64_t>(exponent * 10 + (digits[k] - '0'), 1 << 30);
+        power += negative ? -exponent : exponent;
+    }
+    return power < 0;
+}
+
+enum class NumberRead { Ok, NotNumber, NotFinite };
+
+// The whole of `text` as a decimal number ("+" allowed before it),
+// independently of the locale. "inf", "nan" and magnitudes beyond the double
+// range are not finite; a magnitude below the smallest double reads as 0.
+NumberRead ReadDecimal(std::string_view text, double &value) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return NumberRead::NotNumber;
+    }
+    if (text.empty()) return NumberRead::NotNumber;
+    const char *first = text.data(), *last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (end != last) return NumberRead::NotNumber;
+    if (error == std::errc::result_out_of_range) {
+        if (!BelowDoubleRange(text)) return NumberRead::NotFinite;
+        value = text.front() == '-' ? -0.0 : 0.0;
+        return NumberRead::Ok;
+    }
+    if (error != std::errc()) return NumberRead::NotNumber;
+    return std::isfinite(value) ? NumberRead::Ok : NumberRead::NotFinite;
+}
+
+// A number on line `line`; `where` says where it stands, as in " in the R column".
+double Number(std::string_view text, std::size_t line, std::string_view where = {},
+              std::string_view hint = {}) {
+    double value = 0;
+    switch (ReadDecimal(text, value)) {
+    case NumberRead::Ok:
+        return value;
+    case NumberRead::NotNumber:
+        throw Fault{line,
+                    Quoted(text) + std::string(where) + " is not a number" + std::string(hint)};
+    case NumberRead::NotFinite:
+        break;
+    }
+    throw Fault{line, Quoted(text) + std::string(where) + " is not a finite number"};
+}
+
+enum class Unit { Hz, KHz, MHz, GHz };
+
+// A frequency unit word, case ignored.
+bool UnitOf(std::string_view word, Unit &unit) {
+    if (Is(word, "hz")) return unit = Unit::Hz, true;
+    if (Is(word, "khz")) return unit = Unit::KHz, true;
+    if (Is(word, "mhz")) return unit = Unit::MHz, true;
+    if (Is(word, "ghz")) return unit = Unit::GHz, true;
+    return false;
+}
+
+// `f` in `unit` as MHz. Dividing by the exact powers of ten keeps whole Hz
+// and kHz figures exact to the last bit, so 14200000 Hz is the double 14.2.
+double InMhz(double f, Unit unit) {
+    switch (unit) {
+    case Unit::Hz:
+        return f / 1e6;
+    case Unit::KHz:
+        return f / 1e3;
+    case Unit::MHz:
+        return f;
+    case Unit::GHz:
+        break;
+    }
+    return f * 1e3;
+}
+
+// A frequency read from the file, as MHz; negative ones are refused. -0
+// becomes 0.
+double Frequency(double f, Unit unit, std::string_view text, std::size_t line) {
+    if (f < 0) throw Fault{line, "negative frequency " + Quoted(text)};
+    const double mhz = InMhz(f, unit) + 0.0;
+    if (!std::isfinite(mhz)) throw Fault{line, "the frequency " + Quoted(text) + " is too large"};
+    return mhz;
+}
+
+// The points in file order and the line of each, then sorted by frequency.
+class Collected {
+  public:
+    // Room for the points `text` may hold, so that the vectors are not grown
+    // step by step (which touches twice the memory): one per LF line end, no
+    // more than one per 6 bytes (the shortest data line, "0 0 0" and its line
+    // end), and no more than kReserved up front.
+    explicit Collected(std::string_view text) {
+        constexpr std::size_t kReserved = std::size_t{1} << 20;
+        const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        const std::size_t room = std::min({lineEnds + 1, text.size() / 6 + 1, kReserved});
+        points_.reserve(room);
+        lines_.reserve(room);
+    }
+
+    void Add(MeasuredPoint point, std::size_t line) {
+        points_.push_back(point);
+        lines_.push_back(line);
+    }
+
+    // The points sorted by frequency. A frequency that repeats is a fault on
+    // the later of the two lines (the earliest such line when there are more).
+    std::vector<MeasuredPoint> Sorted() && {
+        if (points_.empty()) throw Fault{0, "no data points"};
+        const auto rising = [](const MeasuredPoint &a, const MeasuredPoint &b) {
+            return a.mhz < b.mhz;
+        };
+        if (std::adjacent_find(points_.begin(), points_.end(),
+                               [&](auto &a, auto &b) { return !rising(a, b); }) == points_.end()) {
+            if (points_.size() < points_.capacity() / 2) points_.shrink_to_fit();
+            return std::move(points_);
+        }
+
+        std::vector<std::size_t> order(points_.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return points_[a].mhz < points_[b].mhz;
+        });
+        // Equal frequencies stand next to each other in file order.
+        std::size_t repeat = 0, first = 0; // indices of points_; repeat 0: none
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const std::size_t now = order[k], before = order[k - 1];
+            if (points_[now].mhz == points_[before].mhz && (repeat == 0 || now < repeat)) {
+                repeat = now;
+                first = before;
+            }
+        }
+        if (repeat != 0)
+            throw Fault{lines_[repeat], "the frequency " + NumberText(points_[repeat].mhz) +
+                                            " MHz is already on line " +
+                                            std::to_string(lines_[first])};
+        std::vector<MeasuredPoint> sorted;
+        sorted.reserve(order.size());
+        for (std::size_t k : order)
+            sorted.push_back(points_[k]);
+        return sorted;
+    }
+
+  private:
+    std::vector<MeasuredPoint> points_;
+    std::vector<std::size_t> lines_;
+};
+
+// ---- Touchstone version 1 -------------------------------------------------
+
+enum class Parameter { S, Y, Z };
+enum class Pair { RI, MA, DB };
+
+struct Options {
+    Unit unit = Unit::GHz;
+    Parameter parameter = Parameter::S;
+    Pair pair = Pair::MA;
+    double reference = kDefaultReference; // R n, ohms
+};
+
+// The words of an option line after its "#", comment removed.
+Options ReadOptionLine(std::string_view text, std::size_t line) {
+    Options options;
+    bool unit = false, parameter = false, pair = false, reference = false;
+    const auto once = [&](bool &given, std::string_view word, const char *what) {
+        if (given)
+            throw Fault{line, Quoted(word) + " in the option line: the " + std::string(what) +
+                                  " is already given"};
+        given = true;
+    };
+    std::string_view word;
+    while (NextWord(text, word)) {
+        if (UnitOf(word, options.unit)) {
+            once(unit, word, "frequency unit");
+        } else if (Is(word, "s") || Is(word, "y") || Is(word, "z")) {
+            once(parameter, word, "parameter");
+            options.parameter = Is(word, "s")   ? Parameter::S
+                                : Is(word, "y") ? Parameter::Y
+                                                : Parameter::Z;
+        } else if (Is(word, "g") || Is(word, "h")) {
+            throw Fault{line,
+                        Quoted(word) + " parameters cannot be read, only S, Y or Z of a one-port"};
+        } else if (Is(word, "ri") || Is(word, "ma") || Is(word, "db")) {
+            once(pair, word, "format");
+            options.pair = Is(word, "ri") ? Pair::RI : Is(word, "ma") ? Pair::MA : Pair::DB;
+        } else if (Is(word, "r")) {
+            once(reference, word, "reference resistance");
+            std::string_view value;
+            if (!NextWord(text, value))
+                throw Fault{line, "\"R\" in the option line is not followed by the reference "
+                                  "resistance"};
+            options.reference = Number(value, line, " after \"R\" in the option line");
+            if (!(options.reference > 0))
+                throw Fault{line, "the reference resistance " + Quoted(value) + " is not above 0"};
+        } else {
+            throw Fault{line, "unknown word " + Quoted(word) + " in the option line"};
+        }
+    }
+    return options;
+}
+
+// cos and sin of `degrees`, exact at multiples of 90°: 1∠0° and 1∠360° are
+// exactly 1 (an open circuit), 1∠180° exactly −1.
+Complex Cis(double degrees) {
+    double turn = std::fmod(degrees, 360.0); // exact
+    if (turn < 0) turn += 360.0;
+    const double quarter = std::nearbyint(turn / 90.0); // 0 to 4
+    // |rest| <= 45°; turn − 90·quarter is exact (Sterbenz).
+    const double rest = (turn - 90.0 * quarter) * (std::numbers::pi / 180.0);
+    const double c = std::cos(rest), s = std::sin(rest);
+    switch (static_cast<int>(quarter) % 4) {
+    case 1:
+        return {-s, c};
+    case 2:
+        return {-c, -s};
+    case 3:
+        return {s, -c};
+    default:
+        return {c, s};
+    }
+}
+
+// The pair (a, b) of a data line as a complex number: a + jb (RI), a∠b° (MA),
+// 10^(a/20)∠b° (DB).
+Complex ValueOf(double a, double b, Pair pair) {
+    switch (pair) {
+    case Pair::RI:
+        return {a, b};
+    case Pair::MA:
+        return a * Cis(b);
+    case Pair::DB:
+        break;
+    }
+    return std::pow(10.0, a / 20.0) * Cis(b);
+}
+
+// Impedance in ohms of a value normalised to R (version 1 normalises Y and Z
+// as well as S): R·(1 + S)/(1 − S), R/y, R·z.
+Complex ImpedanceOf(Complex value, const Options &options, std::size_t line) {
+    const double r = options.reference;
+    Complex z;
+    switch (options.parameter) {
+    case Parameter::S:
+        if (value == Complex(1, 0))
+            throw Fault{line, "S = 1 (an open circuit) has no finite impedance"};
+        z = r * (1.0 + value) / (1.0 - value);
+        break;
+    case Parameter::Y:
+        if (value == Complex(0, 0))
+            throw Fault{line, "Y = 0 (an open circuit) has no finite impedance"};
+        z = r / value;
+        break;
+    case Parameter::Z:
+        z = r * value;
+        break;
+    }
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
+        throw Fault{line, "no finite impedance results from these values"};
+    return z;
+}
+
+std::vector<MeasuredPoint> ReadTouchstone(std::string_view text) {
+    Collected collected(text);
+    std::optional<Options> options;
+    Lines lines(text);
+    while (lines.Next()) {
+        const std::size_t line = lines.Number();
+        std::string_view rest = TrimLeft(lines.Text());
+        rest = rest.substr(0, rest.find('!'));
+        if (Trim(rest).empty()) continue;
+        if (rest.front() == '#') {
+            // Only the first option line counts; the format ignores later ones.
+            if (!options) options = ReadOptionLine(rest.substr(1), line);
+            continue;
+        }
+        if (rest.front() == '[') {
+            // "[Number of Ports]" whole; without its "]", the first word.
+            const std::size_t close = rest.find(']');
+            std::string_view keyword = rest.substr(0, close + 1);
+            if (close == std::string_view::npos) NextWord(rest, keyword);
+            throw Fault{line, "Touchstone version 2 keyword " + Quoted(keyword) +
+                                  ": only version 1 files can be read"};
+        }
+        if (!options)
+            throw Fault{line, "data before the option line (such as " +
+                                  std::string(kOptionExample) + ")"};
+
+        double values[3] = {};
+        std::string_view word, frequency;
+        std::size_t count = 0;
+        while (NextWord(rest, word)) {
+            const double value = Number(word, line);
+            if (count < 3) values[count] = value;
+            if (count == 0) frequency = word;
+            ++count;
+        }
+        if (count != 3)
+            throw Fault{line, std::to_string(count) + (count == 1 ? " number" : " numbers") +
+                                  " where a one-port data line has 3 (frequency and two values)"};
+        const double mhz = Frequency(values[0], options->unit, frequency, line);
+        const Complex z = ImpedanceOf(ValueOf(values[1], values[2], options->pair), *options, line);
+        collected.Add({mhz, z.real(), z.imag()}, line);
+    }
+    return std::move(collected).Sorted();
+}
+
+// ---- CSV --------------------------------------------------------------------
+
+enum class Split { Ok, OpenQuote, AfterQuote };
+
+// The fields of `line` between the separators `sep`, blanks around them and
+// double quotes around a quoted field removed (inside a quoted field, a
+// separator is text and "" stands for one quote). `fields` is reused.
+Split SplitFields(std::string_view line, char sep, std::vector<std::string_view> &fields) {
+    fields.clear();
+    const auto blank = [sep](char c) { return c != sep && IsBlank(c); };
+    std::size_t k = 0;
+    for (;;) {
+        while (k < line.size() && blank(line[k]))
+            ++k;
+        if (k < line.size() && line[k] == '"') {
+            std::size_t close = k + 1;
+            for (;;) {
+                close = line.find('"', close);
+                if (close == std::string_view::npos) return Split::OpenQuote;
+                if (close + 1 < line.size() && line[close + 1] == '"') {
+                    close += 2;
+                    continue;
+                }
+                break;
+            }
+            fields.push_back(Trim(line.substr(k + 1, close - k - 1)));
+            k = close + 1;
+            while (k < line.size() && blank(line[k]))
+                ++k;
+            if (k < line.size() && line[k] != sep) return Split::AfterQuote;
+        } else {
+            const std::size_t end = std::min(line.find(sep, k), line.size());
+            fields.push_back(Trim(line.substr(k, end - k)));
+            k = end;
+        }
+        if (k >= line.size()) return Split::Ok;
+        ++k; // past the separator
+    }
+}
+
+void SplitOrFault(std::string_view line, char sep, std::vector<std::string_view> &fields,
+                  std::size_t number) {
+    switch (SplitFields(line, sep, fields)) {
+    case Split::Ok:
+        return;
+    case Split::OpenQuote:
+        throw Fault{number, "a double quote (\") is not closed"};
+    case Split::AfterQuote:
+        break;
+    }
+    throw Fault{number, "text after the closing double quote of a field"};
+}
+
+// The separator of a heading: ";" when it holds one outside double quotes,
+// else ",", else a tab; 0 when it holds none of them.
+char SeparatorOf(std::string_view heading) {
+    bool quoted = false, comma = false, tab = false;
+    for (char c : heading) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == ';') return ';';
+        comma = comma || c == ',';
+        tab = tab || c == '\t';
+    }
+    return comma ? ',' : tab ? '\t' : 0;
+}
+
+// The runs of ASCII letters of `text`, one after the other.
+bool NextLetters(std::string_view &rest, std::string_view &word) {
+    std::size_t k = 0;
+    while (k < rest.size() && !IsLetter(rest[k]))
+        ++k;
+    if (k == rest.size()) return false;
+    std::size_t end = k;
+    while (end < rest.size() && IsLetter(rest[end]))
+        ++end;
+    word = rest.substr(k, end - k);
+    rest.remove_prefix(end);
+    return true;
+}
+
+enum class Column { Other, Frequency, R, X };
+
+struct Heading {
+    std::size_t fields = 0;
+    std::size_t frequency = 0, r = 0, x = 0; // column indices
+    Unit unit = Unit::MHz;
+};
+
+const char *ColumnName(Column column) {
+    switch (column) {
+    case Column::Frequency:
+        return "frequency";
+    case Column::R:
+        return "R";
+    case Column::X:
+        return "X";
+    case Column::Other:
+        break;
+    }
+    return "other";
+}
+
+// What a heading field names, by its first word; the words after it must be
+// ones that column may carry (a unit, "in").
+Column ColumnOf(std::string_view field, Unit &unit, std::size_t line) {
+    std::string_view rest = field, word;
+    if (!NextLetters(rest, word)) return Column::Other;
+    Column column = Column::Other;
+    if (Is(word, "f") || Is(word, "freq") || Is(word, "frequency"))
+        column = Column::Frequency;
+    else if (Is(word, "r") || Is(word, "rs") || Is(word, "resistance"))
+        column = Column::R;
+    else if (Is(word, "x") || Is(word, "xs") || Is(word, "jx") || Is(word, "reactance"))
+        column = Column::X;
+    else
+        return Column::Other;
+
+    bool unitGiven = false;
+    while (NextLetters(rest, word)) {
+        if (Is(word, "in")) continue;
+        if (column == Column::Frequency && !unitGiven && UnitOf(word, unit)) {
+            unitGiven = true;
+            continue;
+        }
+        if (column != Column::Frequency && (Is(word, "ohm") || Is(word, "ohms"))) continue;
+        throw Fault{line, "unknown word " + Quoted(word) + " in the heading " + Quoted(field)};
+    }
+    return column;
+}
+
+Heading ReadHeading(std::string_view text, std::size_t line, char sep,
+                    std::vector<std::string_view> &fields) {
+    SplitOrFault(text, sep, fields, line);
+    Heading heading;
+    heading.fields = fields.size();
+    std::size_t *where[] = {nullptr, &heading.frequency, &heading.r, &heading.x};
+    bool found[4] = {};
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        Unit unit = Unit::MHz;
+        const Column column = ColumnOf(fields[k], unit, line);
+        if (column == Column::Other) continue;
+        const auto c = static_cast<std::size_t>(column);
+        if (found[c])
+            throw Fault{line, "two " + std::string(ColumnName(column)) +
+                                  " columns in the heading (" + std::to_string(*where[c] + 1) +
+                                  " and " + std::to_string(k + 1) + ")"};
+        found[c] = true;
+        *where[c] = k;
+        if (column == Column::Frequency) heading.unit = unit;
+    }
+    for (Column column : {Column::Frequency, Column::R, Column::X})
+        if (!found[static_cast<std::size_t>(column)])
+            throw Fault{line, "the heading names no " + std::string(ColumnName(column)) +
+                                  " column (such as " + std::string(kHeadingExample) + ")"};
+    return heading;
+}
+
+std::vector<MeasuredPoint> ReadCsv(std::string_view text) {
+    Collected collected(text);
+    std::vector<std::string_view> fields;
+    std::optional<Heading> heading;
+    char sep = 0;
+    Lines lines(text);
+    while (lines.Next()) {
+        const std::size_t line = lines.Number();
+        const std::string_view row = Trim(lines.Text());
+        if (row.empty()) continue;
+        if (!heading) {
+            if (std::none_of(row.begin(), row.end(), IsLetter))
+                throw Fault{line, "no heading: the first line must name the columns, such as " +
+                                      std::string(kHeadingExample)};
+            if (std::count(row.begin(), row.end(), '"') % 2 != 0)
+                throw Fault{line, "a double quote (\") is not closed"};
+            sep = SeparatorOf(row);
+            if (sep == 0)
+                throw Fault{line, "the heading must separate its columns by \",\" or \";\" "
+                                  "(such as " +
+                                      std::string(kHeadingExample) + ")"};
+            heading = ReadHeading(row, line, sep, fields);
+            continue;
+        }
+        SplitOrFault(row, sep, fields, line);
+        if (fields.size() != heading->fields)
+            throw Fault{line, std::to_string(fields.size()) +
+                                  (fields.size() == 1 ? " field" : " fields") +
+                                  " where the heading has " + std::to_string(heading->fields)};
+        // `where` is " in the R column" and the like.
+        const auto value = [&](std::size_t column, std::string_view where) {
+            const std::string_view field = fields[column];
+            if (field.empty()) throw Fault{line, "no value" + std::string(where)};
+            const bool decimalComma = sep == ';' && field.find(',') != std::string_view::npos;
+            return Number(field, line, where,
+                          decimalComma ? " (the decimal point must be \".\")" : "");
+        };
+        const double f = value(heading->frequency, " in the frequency column");
+        const double r = value(heading->r, " in the R column");
+        const double x = value(heading->x, " in the X column");
+        collected.Add({Frequency(f, heading->unit, fields[heading->frequency], line), r, x}, line);
+    }
+    if (!heading) throw Fault{0, "no data points"};
+    return std::move(collected).Sorted();
+}
+
+bool EndsWith(std::string_view name, std::string_view lowerTail) {
+    return name.size() >= lowerTail.size() &&
+           Is(name.substr(name.size() - lowerTail.size()), lowerTail);
+}
+
+std::string_view WithoutMark(std::string_view bytes) {
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
+    return bytes;
+}
+
+// Closes a file descriptor when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// The bytes of a regular file, at most kMostMeasuredBytes, or nothing and the
+// reason in `why`. Opened without blocking, so that a pipe given an .s1p name
+// cannot hang the program.
+std::optional<std::string> ReadBytes(const std::filesystem::path &file, std::string &why) {
+    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        why = error == ENOENT   ? "the file does not exist"
+              : error == EACCES ? "no permission to read the file"
+                                : std::generic_category().message(error);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a plain file";
+        return std::nullopt;
+    }
+    const std::string tooLarge =
+        "the file is larger than " + std::to_string(kMostMeasuredBytes >> 20) + " MiB";
+    if (static_cast<std::uintmax_t>(st.st_size) > kMostMeasuredBytes) {
+        why = tooLarge;
+        return std::nullopt;
+    }
+    // Read straight into the string. A file that grows meanwhile is read on,
+    // to one byte beyond the limit at most.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got <= kMostMeasuredBytes) {
+        if (got == bytes.size())
+            bytes.resize(std::min(std::max<std::size_t>(2 * got, 4096), kMostMeasuredBytes + 1));
+        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::generic_category().message(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > kMostMeasuredBytes) {
+        why = tooLarge;
+        return std::nullopt;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+} // namespace
+
+std::string MeasuredError::Text() const {
+    if (line == 0) return file + ": " + what;
+    return file + ", line " + std::to_string(line) + ": " + what;
+}
+
+MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes) {
+    if (EndsWith(name, ".csv")) return MeasuredFormat::Csv;
+    if (EndsWith(name, ".s1p") || EndsWith(name, ".ts")) return MeasuredFormat::Touchstone;
+    Lines lines(WithoutMark(bytes));
+    while (lines.Next()) {
+        const std::string_view text = Trim(lines.Text());
+        if (text.empty()) continue;
+        const bool touchstone = text.front() == '!' || text.front() == '#' || text.front() == '[';
+        return touchstone ? MeasuredFormat::Touchstone : MeasuredFormat::Csv;
+    }
+    return MeasuredFormat::Touchstone;
+}
+
+Measurement ReadMeasured(std::string_view bytes, std::string_view name, MeasuredFormat format) {
+    Measurement result;
+    try {
+        if (bytes.empty()) throw Fault{0, "the file is empty"};
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+            throw Fault{0, "the file is UTF-16 text; only ASCII or UTF-8 text can be read"};
+        if (format == MeasuredFormat::Detect) format = MeasuredFormatOf(name, bytes);
+        const std::string_view text = WithoutMark(bytes);
+        result.points = format == MeasuredFormat::Csv ? ReadCsv(text) : ReadTouchstone(text);
+    } catch (Fault &fault) {
+        result.points.clear();
+        result.error = MeasuredError{std::string(name), fault.line, std::move(fault.what)};
+    } catch (const std::bad_alloc &) {
+        result.points = {};
+        result.error = MeasuredError{std::string(name), 0, "not enough memory to read the file"};
+    }
+    return result;
+}
+
+Measurement ReadMeasuredFile(const std::filesystem::path &file, MeasuredFormat format) {
+    const std::string name = file.has_filename() ? file.filename().string() : file.string();
+    std::string why;
+    const std::optional<std::string> bytes = ReadBytes(file, why);
+    if (!bytes) {
+        Measurement result;
+        result.error = MeasuredError{name, 0, why};
+        return result;
+    }
+    return ReadMeasured(*bytes, name, format);
+}
+
+} // namespace varnok

@@ -1,0 +1,105 @@
+// Measured antenna impedances: an analyser's sweep, read from a Touchstone
+// version 1 one-port file (.s1p) or from a CSV export of frequency, R and X.
+//
+// Touchstone version 1, one port:
+//   - `!` starts a comment, on a line of its own or after the data; blanks and
+//     tabs separate the entries; lines end with CR LF, LF or CR; case is
+//     ignored everywhere.
+//   - The option line `# [Hz|kHz|MHz|GHz] [S|Y|Z] [RI|MA|DB] [R n]` must come
+//     before the first data line; its words may stand in any order, each at
+//     most once, and a word left out takes the format's default: GHz, S, MA,
+//     R 50. Only the first option line counts: later ones are ignored, as the
+//     format prescribes. H and G parameters are refused.
+//   - A data line holds exactly three numbers: frequency, then the value as
+//     real and imaginary part (RI), magnitude and angle (MA) or 20·log10 of
+//     the magnitude and angle (DB); angles in degrees.
+//   - In version 1 files Y and Z values are normalised to R n, as S is:
+//     Z = R·z, Z = R/y, Z = R·(1 + S)/(1 − S). S = 1 and Y = 0 (an open
+//     circuit) have no finite impedance and are an error on their line.
+//   - Version 2 keywords (`[Version]` and the like) are refused.
+//
+// CSV: the first line that is not blank is the heading; its columns are
+// separated by ";" (when it holds one), else by "," (else by a tab), and the
+// data lines use the same separator with "." as the decimal point. The
+// frequency column is the one whose heading starts with the word "f", "freq"
+// or "frequency", optionally with a unit among Hz, kHz, MHz, GHz (MHz when
+// none is given); R is "r", "rs" or "resistance", X is "x", "xs", "jx" or
+// "reactance", each optionally with "ohm"/"ohms". Words are the runs of ASCII
+// letters, so "Freq(MHz)", "Frequency [Hz]" and "R(Ω)" are all read. Other
+// columns (SWR, |Z|, return loss, ...) are ignored; "Real" and "Imag" are
+// not taken for R and X, since exports use them for the reflection
+// coefficient. A field may be in double quotes. Every data line has as many
+// fields as the heading; blank lines are ignored.
+//
+// Both: a UTF-8 byte order mark at the start is skipped. Numbers are read
+// independently of the locale. The points come out sorted by frequency, with
+// the frequency in MHz; a frequency of 0 is accepted, a negative one, a
+// repeated one or a figure that is not finite is an error. Any fault ends the
+// reading with one error naming the file, the line and what was wrong, and no
+// points.
+//
+// Plain C++: the window passes in the file and shows the error's text.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnok {
+
+// Largest file ReadMeasuredFile reads: 64 MiB, far above any analyser's sweep
+// (200 000 points of a Touchstone file take about 8 MB).
+inline constexpr std::size_t kMostMeasuredBytes = std::size_t{64} << 20;
+
+// One measured impedance R + jX at a frequency.
+struct MeasuredPoint {
+    double mhz = 0; // frequency, MHz
+    double r = 0;   // resistance, ohms
+    double x = 0;   // reactance, ohms
+};
+
+// Why a file could not be read.
+struct MeasuredError {
+    std::string file;     // the name the reader was given
+    std::size_t line = 0; // line of the fault counted from 1; 0 for the file as a whole
+    std::string what;     // what was wrong, in words
+
+    // "antenna.s1p, line 12: what" or, for the whole file, "antenna.s1p: what".
+    std::string Text() const;
+};
+
+// Outcome of reading: the points, or the error and no points.
+struct Measurement {
+    std::vector<MeasuredPoint> points; // strictly increasing frequency
+    std::optional<MeasuredError> error;
+
+    bool Ok() const { return !error.has_value(); }
+};
+
+enum class MeasuredFormat {
+    Detect,     // by the name's extension, else by the content (MeasuredFormatOf)
+    Touchstone, // Touchstone version 1, one port
+    Csv,        // frequency, R and X with a heading
+};
+
+// The format `Detect` takes: CSV for a name ending in ".csv", Touchstone for
+// ".s1p" or ".ts" (case ignored); otherwise Touchstone when the first line
+// that is not blank starts with "!", "#" or "[", CSV when it starts with
+// anything else.
+MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes);
+
+// Reads a measurement from a file's bytes; `name` is used in messages and,
+// with `Detect`, to choose the format.
+Measurement ReadMeasured(std::string_view bytes, std::string_view name,
+                         MeasuredFormat format = MeasuredFormat::Detect);
+
+// Reads the regular file `file` (at most kMostMeasuredBytes) with ReadMeasured;
+// messages name it by its last component. A folder, a pipe or a device is
+// refused without waiting on it.
+Measurement ReadMeasuredFile(const std::filesystem::path &file,
+                             MeasuredFormat format = MeasuredFormat::Detect);
+
+} // namespace varnok
