@@ -3,9 +3,10 @@
 # help texts and sample band tables (copied from data/ on first run).
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
-bash "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" --target varnok
+bash "$top/scripts/deps.sh" run
+cd "$top"
+cmake --preset default >/dev/null
+cmake --build --preset default --target varnok
 mkdir -p "$top/run"
 cp -n "$top"/data/* "$top/run/" 2>/dev/null || true
 cd "$top/run"

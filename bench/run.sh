@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds VARNOK's benchmarks in a Release build folder (build-bench) and runs
-# them, printing a table of ratios against baselines measured in the same run,
-# with their goals. The figures are information, not a pass or a fail: the
-# exit status is non-zero only when the benchmarks could not be built or run.
+# Builds VARNOK's benchmarks in a Release build folder (build-bench, the CMake
+# preset "bench") and runs them, printing a table of ratios against baselines
+# measured in the same run, with their goals. The figures are information, not
+# a pass or a fail: the exit status is non-zero only when the benchmarks could
+# not be built or run.
 #   bench/run.sh            offscreen platform, the full run (about half a minute)
 #   bench/run.sh --quick    fewer repetitions
 #   bench/run.sh --xvfb     on a virtual X server (Xvfb) through the xcb platform
@@ -19,9 +20,11 @@ for a in "$@"; do
   esac
 done
 
-bash "$top/scripts/deps.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target bench_varnok --parallel 2 >/dev/null
+# Xvfb comes with the test tools.
+deps=run
+((xvfb)) && deps="test"
+bash "$top/scripts/deps.sh" "$deps"
+(cd "$top" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
 
 bench=$build/bench/bench_varnok
 if ((xvfb)); then

@@ -1,13 +1,48 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever of VARNOK's build and test tools is missing.
-# Quick when everything is there already.
+# Installs, with apt-get and without recommended packages, whatever of
+# VARNOK's tools one use needs and is missing. Quick when everything is there.
+#
+#   scripts/deps.sh run    build and start the program (./run.sh, bench/run.sh)
+#   scripts/deps.sh deb    that, and what building its Debian package takes
+#   scripts/deps.sh test   that, and the tools of the tests (./test.sh)
+#   scripts/deps.sh --list MODE   prints the packages of MODE, installs nothing
 set -euo pipefail
-packages=(
-  cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation   # build and run
+
+# Building and running: Qt's development package brings the compiler-facing
+# parts of Qt (and the OpenGL headers its CMake files ask for); Qt SVG is for
+# the sweep view's SVG pictures; Liberation Sans stands in for
+# Arial, the face the windows are laid out for.
+run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation)
+# CPack's Debian generator: dpkg-shlibdeps (dpkg-dev) turns the libraries the
+# program links into package dependencies, and needs file to find them.
+deb=(dpkg-dev file)
+test=(
   xvfb xauth xdotool x11-utils imagemagick                        # real-display tests
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils # real-printer test
   clang-14 libclang-rt-14-dev                                     # fuzzing
+  desktop-file-utils appstream                                    # menu entry, metainfo
+  locales                                                         # number tests under a German locale
 )
+
+list=0
+if [[ ${1:-} == --list ]]; then
+  list=1
+  shift
+fi
+case ${1:-} in
+  run) packages=("${run[@]}") ;;
+  deb) packages=("${run[@]}" "${deb[@]}") ;;
+  test) packages=("${run[@]}" "${deb[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: $0 [--list] run|deb|test" >&2
+    exit 2
+    ;;
+esac
+if ((list)); then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
