@@ -14,6 +14,7 @@
 #include "core/numtext.h"
 #include "files/filepanel.h"
 #include "info/infopanel.h"
+#include "lines/linespanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/toolkit.h"
@@ -190,6 +191,7 @@ void VARNOK::BuildWindow() {
     PanelHost &host = *this;
     files_ = std::make_unique<FilePanel>(host, *project_);
     info_ = std::make_unique<InfoPanel>(host);
+    lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -220,6 +222,7 @@ void VARNOK::BuildMenus() {
     };
     FilePanel &f = *files_;
     InfoPanel &i = *info_;
+    LinesPanel &l = *lines_;
     const Menu menus[] = {
         {"mnufile",
          "File",
@@ -233,7 +236,8 @@ void VARNOK::BuildMenus() {
         {"mnuFeedlines",
          "Feedlines",
          {{"mnuParallel", "Parallel", {}, [&i] { i.mnuParallel_Click(); }},
-          {"mnuCoax", "Coax", {}, [&i] { i.mnuCoax_Click(); }}}},
+          {"mnuCoax", "Coax", {}, [&i] { i.mnuCoax_Click(); }},
+          {"mnuChooseFeedline", "&Choose feedline...", {}, [&l] { l.mnuChooseFeedline_Click(); }}}},
         {"mnuHelp",
          "Help",
          {{"mnuIntro", "Basic information", {}, [&i] { i.mnuIntro_Click(); }},
@@ -273,6 +277,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     // Closing by the window's button writes nothing; the other windows go with it.
     files_->CloseWindows();
     info_->CloseWindows();
+    lines_->CloseWindows();
     event->accept();
 }
 
@@ -406,4 +411,7 @@ void VARNOK::mnuIntro_Click() {
 }
 void VARNOK::mnuAbout_Click() {
     commands_->Run([this] { info_->mnuAbout_Click(); });
+}
+void VARNOK::mnuChooseFeedline_Click() {
+    commands_->Run([this] { lines_->mnuChooseFeedline_Click(); });
 }

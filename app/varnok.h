@@ -2,7 +2,8 @@
 //
 // The window builds its boxes and menus, owns the project state, and composes
 // the panels that own the rest: the chart (chart/), the calculator (calc/),
-// the File menu (files/) and the Help and Feedlines menus with Print (info/).
+// the File menu (files/), the Help and Feedlines menus with Print (info/) and
+// the cable chooser of the Feedlines menu (lines/).
 // The handlers keep the names of the controls and events they answer
 // (Command1_Click, BAND_Change, ...) on the panel that owns them; the window
 // forwards to them, each forwarder running as one user command.
@@ -25,6 +26,7 @@ class ChartPanel;
 class Commands;
 class FilePanel;
 class InfoPanel;
+class LinesPanel;
 class ProjectBoxes;
 } // namespace varnok
 
@@ -77,6 +79,7 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuCoax_Click();
     void mnuIntro_Click();
     void mnuAbout_Click();
+    void mnuChooseFeedline_Click();
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
@@ -109,5 +112,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::ChartPanel> chart_;
     std::unique_ptr<varnok::FilePanel> files_;
     std::unique_ptr<varnok::InfoPanel> info_;
+    std::unique_ptr<varnok::LinesPanel> lines_;
     bool firstShow_ = true;
 };
