@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "app/varnok.h"
+#include "ui/datafolder.h"
 
 namespace {
 // Qt aborts with a long platform-plugin message when no display can be
@@ -35,6 +37,18 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    // The menu entry's name, by which desktops match the window to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnok.Varnok"));
+    // Started from the desktop menu, whose entry passes --desktop, the current
+    // directory is mostly the home folder: VARNOK works in a folder of its own
+    // there. Started from a terminal it works in the current directory.
+    if (QCoreApplication::arguments().mid(1).contains(QStringLiteral("--desktop"))) {
+        const QString problem = varnok::EnterWorkingFolder(varnok::DesktopWorkingFolder(),
+                                                           varnok::InstalledDataFolder());
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "varnok: %s; working in %s\n", qPrintable(problem),
+                         qPrintable(QDir::toNativeSeparators(QDir::currentPath())));
+    }
     VARNOK window;
     window.show();
     return app.exec();

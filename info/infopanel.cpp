@@ -1,11 +1,13 @@
 #include "info/infopanel.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
 
 #include "info/print.h"
 #include "info/textwindow.h"
+#include "ui/datafolder.h"
 #include "ui/host.h"
 
 namespace varnok {
@@ -37,11 +39,18 @@ void InfoPanel::mnuCoax_Click() {
 }
 
 void InfoPanel::mnuAbout_Click() {
-    host_.Message("About", QStringLiteral("VARNOK %1\n\n"
-                                          "Plots the SWR your transmitter sees through a lossy "
-                                          "feedline, band by band, with the loss, power, voltage "
-                                          "and current along the line.")
-                               .arg(kVersion));
+    QString text = QStringLiteral("VARNOK %1\n\n"
+                                  "Plots the SWR your transmitter sees through a lossy "
+                                  "feedline, band by band, with the loss, power, voltage "
+                                  "and current along the line.\n\n"
+                                  "Working folder (last.dat, your band tables; help texts "
+                                  "kept here are read first):\n%2")
+                       .arg(kVersion, QDir::toNativeSeparators(QDir::currentPath()));
+    const QString installed = InstalledDataFolder();
+    if (!installed.isEmpty())
+        text += QStringLiteral("\n\nInstalled data folder (help texts, sample band tables):\n%1")
+                    .arg(QDir::toNativeSeparators(installed));
+    host_.Message("About", text);
 }
 
 void InfoPanel::mnuPrint_Click() {

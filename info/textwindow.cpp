@@ -7,6 +7,7 @@
 
 #include "core/resolve.h"
 #include "info/textwindow.h"
+#include "ui/datafolder.h"
 #include "ui/toolkit.h"
 
 namespace varnok {
@@ -47,8 +48,8 @@ QString DecodeHelpText(const QByteArray &bytes) {
     return text;
 }
 
-QString ReadHelpFile(const char *file, const QString &missing) {
-    QFile f(QFile::decodeName(ResolveName(file).c_str()));
+QString ReadHelpFile(const char *file, const QString &missing, const QString &folder) {
+    QFile f(QFile::decodeName(ResolveName(file, QFile::encodeName(folder).toStdString()).c_str()));
     if (!f.open(QIODevice::ReadOnly) || f.size() < kShortestHelpFile) return missing;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return missing;
@@ -79,8 +80,9 @@ TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)
 
 void TextWindow::Form_Load() {
     // The directory in the caption is the one the file is read from.
-    setWindowTitle(kind_.word + QDir::toNativeSeparators(QDir::currentPath()));
-    box_->setPlainText(ReadHelpFile(kind_.file, kind_.missing));
+    const QString folder = ReadingFolder(kind_.file, InstalledDataFolder());
+    setWindowTitle(kind_.word + QDir::toNativeSeparators(folder));
+    box_->setPlainText(ReadHelpFile(kind_.file, kind_.missing, folder));
 }
 
 void TextWindow::resizeEvent(QResizeEvent *event) {

@@ -1,4 +1,5 @@
-// A window that shows one reference text from the current directory: the
+// A window that shows one reference text from the current directory, or from
+// the installed data folder when the current directory has no such file: the
 // introduction (Intro), parallel-line data (Parallel) or coax data (Coax).
 #pragma once
 
@@ -18,7 +19,7 @@ struct TextWindowKind {
     int left, top, width, height;
     const char *box; // the text box's objectName
     int boxLeft, boxTop, boxWidth, boxHeight;
-    const char *file;    // read from the current directory
+    const char *file;    // read from the current directory or the installed data folder
     const char *missing; // shown in place of a file of fewer than 10 bytes
     bool maximize;       // has a maximize button
 };
@@ -35,10 +36,10 @@ inline constexpr qint64 kShortestHelpFile = 10;
 // become one line break.
 QString DecodeHelpText(const QByteArray &bytes);
 
-// What a text window shows for `file` in the current directory: the whole
-// file, or `missing` when it has fewer than 10 bytes, does not exist or cannot
-// be read.
-QString ReadHelpFile(const char *file, const QString &missing);
+// What a text window shows for `file` in `folder` (the current directory when
+// empty): the whole file, or `missing` when it has fewer than 10 bytes, does
+// not exist or cannot be read.
+QString ReadHelpFile(const char *file, const QString &missing, const QString &folder = {});
 
 class TextWindow : public QWidget {
     Q_OBJECT

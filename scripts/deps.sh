@@ -29,7 +29,8 @@ if [[ ${1:-} == --list ]]; then
   list=1
   shift
 fi
-case ${1:-} in
+mode=${1:-}
+case $mode in
   run) packages=("${run[@]}") ;;
   deb) packages=("${run[@]}" "${deb[@]}") ;;
   test) packages=("${run[@]}" "${deb[@]}" "${test[@]}") ;;
@@ -52,4 +53,16 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The number tests also run under a German locale (decimal comma), which the
+# locales package only builds when /etc/locale.gen names it.
+if [[ $mode == test ]] && ! locale -a 2>/dev/null | grep -qixE 'de_DE\.utf-?8'; then
+  echo "Generating the locale de_DE.UTF-8"
+  if grep -qE '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  else
+    echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
+  fi
+  locale-gen >/dev/null
 fi

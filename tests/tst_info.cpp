@@ -343,6 +343,10 @@ void Info::about() {
     QCOMPARE(parts.front(), QString("About"));
     QVERIFY(parts.back().contains("VARNOK"));
     QVERIFY(parts.back().contains("1.0"));
+    // Where the files are: the working folder; there is no installed data
+    // folder beside a program in its build folder.
+    QVERIFY2(parts.back().contains("\n" + CurrentDir(folder)), qPrintable(parts.back()));
+    QVERIFY2(!parts.back().contains("Installed"), qPrintable(parts.back()));
 }
 
 // The window printed into a PDF: one page whose image, turned into pixels,

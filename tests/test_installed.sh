@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The installed program as the desktop menu starts it (varnok --desktop), with
+# an empty home folder. This build is installed with `cmake --install` under a
+# scratch prefix. On the offscreen platform the program must make its working
+# folder, ~/.local/share/varnok, with copies of the sample band tables and
+# create its last-state file there: not in the folder it was started from, not
+# in the home folder. Then on an Xvfb of its own, driven by xdotool, with
+# $XDG_DATA_HOME set: Help, Basic information must read the help text from the
+# installed data folder (the window's caption names the folder its text comes
+# from), and File, Exit must write the last-state file into the working folder.
+#
+# Usage: test_installed.sh <path of the varnok binary> <source folder>
+# Exit 77 (skipped) after the offscreen part where Xvfb or xdotool is missing.
+set -euo pipefail
+varnok=${1:?path of the varnok binary}
+src=${2:?source folder}
+
+fail() {
+  echo "FAILED: $*"
+  [[ -f ${out:-} ]] && cat "$out"
+  exit 1
+}
+# Runs a command every tenth of a second until it succeeds, for at most $1 seconds.
+wait_until() {
+  local tries=$(($1 * 10)) i
+  shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+# The last-state files in a folder, whatever the case of their names.
+last_state() { find "$1" -maxdepth 1 -iname last.dat; }
+
+# The build folder is the nearest one above the program with a CMakeCache.txt.
+build=$(cd "$(dirname "$varnok")" && pwd)
+while [[ $build != / && ! -f $build/CMakeCache.txt ]]; do build=$(dirname "$build"); done
+cmake=$(sed -n 's/^CMAKE_COMMAND:INTERNAL=//p' "$build/CMakeCache.txt")
+
+# Named "work" so that xvfb.sh, once sourced, removes it on exit as well.
+work=$(mktemp -d "${TMPDIR:-/tmp}/varnok-installed.XXXXXX")
+pid=
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# In a build with LeakSanitizer: the D-Bus library that Qt uses on X keeps an
+# allocation until the process ends, which is not this program's to free.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
+prefix=$work/usr
+env -u DESTDIR "${cmake:-cmake}" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+installed=$(realpath "$prefix/share/varnok")
+[[ -x $prefix/bin/varnok && -f $installed/Helpplot.txt ]] ||
+  fail "the installation has no bin/varnok or share/varnok/Helpplot.txt"
+samples=()
+for f in "$src"/data/*; do
+  [[ ${f,,} == *.dat ]] && samples+=("$(basename "$f")")
+done
+((${#samples[@]})) || fail "no sample band tables in $src/data"
+
+# The working folder as the first start leaves it: the sample band tables, the
+# same bytes as installed, and the last-state file; no help text, which is
+# read from the installed folder.
+check_working_folder() { # folder, expected size of the last-state file ("empty" or "written")
+  local folder=$1 f names expected
+  [[ -d $folder ]] || fail "no working folder $folder"
+  for f in "${samples[@]}"; do
+    cmp -s "$folder/$f" "$installed/$f" || fail "$folder/$f is not a copy of the installed $f"
+  done
+  names=$(find "$folder" -mindepth 1 -maxdepth 1 ! -iname last.dat -printf '%f\n' | sort | tr '\n' ' ')
+  expected=$(printf '%s\n' "${samples[@]}" | sort | tr '\n' ' ')
+  [[ $names == "$expected" ]] || fail "$folder holds $names, not $expected and last.dat"
+  mapfile -t last < <(last_state "$folder")
+  ((${#last[@]} == 1)) || fail "last-state files in $folder: ${last[*]}"
+  if [[ $2 == empty ]]; then
+    [[ ! -s ${last[0]} ]] || fail "${last[0]} is not empty after the first start"
+  else
+    [[ -s ${last[0]} ]] || fail "${last[0]} is empty after File, Exit"
+  fi
+}
+# Nothing of the program in the home folder (beside its data folder) or in the
+# folder it was started from.
+check_nothing_elsewhere() { # home, start folder
+  [[ -z $(last_state "$1") ]] || fail "a last-state file in the home folder"
+  [[ -z $(ls -A "$2") ]] || fail "files in the folder it was started from: $(ls -A "$2")"
+}
+
+# Offscreen, the data folder in the home folder by default.
+home=$work/home
+mkdir -p "$home" "$work/start"
+out=$work/offscreen.txt
+(cd "$work/start" && exec env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/varnok" --desktop) >"$out" 2>&1 &
+pid=$!
+folder=$home/.local/share/varnok
+# Started: a last-state file is made, wherever it is.
+started() {
+  [[ -n $(last_state "$folder" 2>/dev/null)$(last_state "$home")$(last_state "$work/start") ]] ||
+    ! kill -0 "$pid" 2>/dev/null
+}
+wait_until 60 started || fail "no last-state file within 60 s"
+kill -0 "$pid" 2>/dev/null || fail "varnok --desktop ended at start"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+check_working_folder "$folder" empty
+check_nothing_elsewhere "$home" "$work/start"
+echo "offscreen: $folder made with ${samples[*]} and an empty last.dat; nothing in the home or start folder"
+
+# On a real X server, the data folder in $XDG_DATA_HOME.
+. "$(dirname "$0")/xvfb.sh"
+command -v xdotool >/dev/null || {
+  echo "SKIP: xdotool is not installed; the help text and Exit were not checked"
+  exit 77
+}
+start_xvfb
+home=$work/home2
+mkdir -p "$home" "$work/start2" "$work/xdg"
+out=$work/x.txt
+cd "$work/start2"
+HOME=$home XDG_DATA_HOME=$work/xdg "$prefix/bin/varnok" --desktop >"$out" 2>&1 &
+pid=$!
+started_pids+=("$pid")
+id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+folder=$(realpath "$work/xdg/varnok")
+check_working_folder "$folder" empty
+
+# Help, Basic information by the keyboard: Alt to the menu bar, right to the
+# third menu, Enter opens it, Enter again chooses its first entry.
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+xdotool key --delay 100 alt Right Right Return Return
+regex() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
+wait_for_window "^Help  $(regex "$installed")\$" >/dev/null ||
+  fail "no help window reading from $installed; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+echo "Help, Basic information: the text of $installed"
+
+# File, Exit: Exit is the sixth entry of the first menu.
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+xdotool key --delay 100 alt Return Down Down Down Down Down Return
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 10 ended || fail "VARNOK still runs after File, Exit"
+status=0
+wait "$pid" || status=$?
+pid=
+((status == 0)) || fail "VARNOK ended with status $status"
+check_working_folder "$folder" written
+check_nothing_elsewhere "$home" "$work/start2"
+[[ -z $(find "$home" -iname last.dat) ]] || fail "a last-state file below the home folder"
+echo "File, Exit: the last-state file written in $folder"
+echo "PASS: the installed program works in its own folder and reads the installed help texts"
