@@ -14,6 +14,7 @@
 #include "core/numtext.h"
 #include "files/filepanel.h"
 #include "info/infopanel.h"
+#include "sweep/sweeppanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/toolkit.h"
@@ -190,6 +191,7 @@ void VARNOK::BuildWindow() {
     PanelHost &host = *this;
     files_ = std::make_unique<FilePanel>(host, *project_);
     info_ = std::make_unique<InfoPanel>(host);
+    sweep_ = std::make_unique<SweepPanel>(host, *project_);
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -220,6 +222,7 @@ void VARNOK::BuildMenus() {
     };
     FilePanel &f = *files_;
     InfoPanel &i = *info_;
+    SweepPanel &s = *sweep_;
     const Menu menus[] = {
         {"mnufile",
          "File",
@@ -234,17 +237,20 @@ void VARNOK::BuildMenus() {
          "Feedlines",
          {{"mnuParallel", "Parallel", {}, [&i] { i.mnuParallel_Click(); }},
           {"mnuCoax", "Coax", {}, [&i] { i.mnuCoax_Click(); }}}},
+        {"mnuView",
+         "&View",
+         {{"mnuSweepView", "&Sweep view…", {}, [&s] { s.mnuSweepView_Click(); }}}},
         {"mnuHelp",
          "Help",
          {{"mnuIntro", "Basic information", {}, [&i] { i.mnuIntro_Click(); }},
           {"mnuAbout", "About", {}, [&i] { i.mnuAbout_Click(); }}}},
     };
     for (const Menu &m : menus) {
-        QMenu *menu = menuBar()->addMenu(m.caption);
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
         menu->setObjectName(m.name);
         menu->menuAction()->setObjectName(m.name);
         for (const Entry &e : m.entries) {
-            QAction *action = menu->addAction(e.caption);
+            QAction *action = menu->addAction(QString::fromUtf8(e.caption));
             action->setObjectName(e.name);
             action->setShortcut(e.shortcut);
             commands_->OnTriggered(action, e.handler);
@@ -273,6 +279,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     // Closing by the window's button writes nothing; the other windows go with it.
     files_->CloseWindows();
     info_->CloseWindows();
+    sweep_->CloseWindows();
     event->accept();
 }
 
@@ -316,6 +323,7 @@ void VARNOK::Form_Activate() {
     SetText(boxes_.BAND, g_.CurBand.BoxText());
     g_.BandLoading = 0;
     project_->RefillFromBand();
+    sweep_->ProjectChanged(); // an opened file changes bands no box shows
 }
 
 void VARNOK::Form_GotFocus() {
@@ -406,4 +414,8 @@ void VARNOK::mnuIntro_Click() {
 }
 void VARNOK::mnuAbout_Click() {
     commands_->Run([this] { info_->mnuAbout_Click(); });
+}
+
+void VARNOK::mnuSweepView_Click() {
+    commands_->Run([this] { sweep_->mnuSweepView_Click(); });
 }

@@ -2,7 +2,8 @@
 //
 // The window builds its boxes and menus, owns the project state, and composes
 // the panels that own the rest: the chart (chart/), the calculator (calc/),
-// the File menu (files/) and the Help and Feedlines menus with Print (info/).
+// the File menu (files/), the Help and Feedlines menus with Print (info/) and
+// the View menu's sweep view (sweep/).
 // The handlers keep the names of the controls and events they answer
 // (Command1_Click, BAND_Change, ...) on the panel that owns them; the window
 // forwards to them, each forwarder running as one user command.
@@ -26,6 +27,7 @@ class Commands;
 class FilePanel;
 class InfoPanel;
 class ProjectBoxes;
+class SweepPanel;
 } // namespace varnok
 
 class VARNOK : public QMainWindow, private varnok::PanelHost {
@@ -78,6 +80,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuIntro_Click();
     void mnuAbout_Click();
 
+    // --- View ---
+    void mnuSweepView_Click();
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
 
@@ -109,5 +114,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::ChartPanel> chart_;
     std::unique_ptr<varnok::FilePanel> files_;
     std::unique_ptr<varnok::InfoPanel> info_;
+    std::unique_ptr<varnok::SweepPanel> sweep_;
     bool firstShow_ = true;
 };

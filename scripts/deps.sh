@@ -3,8 +3,9 @@
 # Quick when everything is there already.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation   # build and run
+  cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation # build and run
   xvfb xauth xdotool x11-utils imagemagick                        # real-display tests
+  librsvg2-bin                                                    # SVG exports rendered in tests
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils # real-printer test
   clang-14 libclang-rt-14-dev                                     # fuzzing
 )
