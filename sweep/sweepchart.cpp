@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstring>
+
 namespace varnok {
 
 SweepChart::SweepChart(Kind kind, const SweepResults &results, QWidget *parent)
@@ -20,7 +22,7 @@ void SweepChart::SetShown(bool tx, bool antenna) {
 }
 
 void SweepChart::Invalidate() {
-    image_ = QImage();
+    stale_ = true;
     // The hovered point stays where it was if its band still exists.
     if (hover_ && hover_->band >= static_cast<int>(results_.Bands().size())) hover_.reset();
     SetHover(hover_);
@@ -49,11 +51,33 @@ std::optional<QPointF> SweepChart::PlaceOf(const SweepHit &hit) const {
 void SweepChart::paintEvent(QPaintEvent *event) {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (image_.size() != pixels) {
-        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(dpr);
+    const QRectF area(QPointF(0, 0), size());
+    if (stale_ || image_.size() != pixels) {
+        const QString key = BackgroundKey(Content());
+        if (background_.size() != pixels || key != backgroundKey_) {
+            // Opaque images: copying one is a plain copy of its bytes.
+            background_ = QImage(pixels, QImage::Format_RGB32);
+            background_.setDevicePixelRatio(dpr);
+            QPainter bp(&background_);
+            if (kind_ == Kind::Swr)
+                PaintSwrBackground(bp, area, Content());
+            else
+                PaintSmithBackground(bp, area, Content());
+            backgroundKey_ = key;
+        }
+        // The same image again where it can be: a new one of this size costs
+        // the system more in fresh pages than drawing the curves does.
+        if (image_.size() != pixels) {
+            image_ = QImage(pixels, QImage::Format_RGB32);
+            image_.setDevicePixelRatio(dpr);
+        }
+        std::memcpy(image_.bits(), background_.constBits(), background_.sizeInBytes());
         QPainter ip(&image_);
-        Paint(ip, QRectF(QPointF(0, 0), size()));
+        if (kind_ == Kind::Swr)
+            PaintSwrCurves(ip, area, Content());
+        else
+            PaintSmithCurves(ip, area, Content());
+        stale_ = false;
     }
     QPainter p(this);
     p.drawImage(event->rect(), image_,

@@ -1,6 +1,7 @@
 // A chart of the sweep view on the screen: the SWR panels or the Smith chart,
 // drawn by the shared painting functions into an image kept until the figures
-// or the size change, so that a repaint only copies it. Hovering marks the
+// or the size change, so that a repaint only copies it. Its background is
+// kept apart: an edit of the line draws only the curves again. Hovering marks the
 // nearest point and reports its figures.
 #pragma once
 
@@ -51,7 +52,10 @@ class SweepChart : public QWidget {
     Kind kind_;
     const SweepResults &results_;
     bool showTx_ = true, showAnt_ = true;
-    QImage image_; // the chart at the widget's size; null when it must be drawn again
+    QImage background_;     // titles, grid and labels at the widget's size
+    QString backgroundKey_; // what background_ shows (BackgroundKey)
+    QImage image_;          // the chart at the widget's size
+    bool stale_ = true;     // image_ must be drawn again
     std::optional<SweepHit> hover_;
 };
 

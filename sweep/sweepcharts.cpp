@@ -1,6 +1,7 @@
 #include "sweep/sweepcharts.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "ui/toolkit.h"
 
@@ -60,10 +62,44 @@ void Text(QPainter &p, const QFontMetricsF &fm, double x, double y, const QStrin
 
 QPen CurvePen(int band, bool antenna) {
     QPen pen(BandColor(band), antenna ? kAntPen : kTxPen);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    // Bevel joins: a curve of 201 points turns little at each, and round
+    // joins cost a curve each.
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::BevelJoin);
     if (antenna) pen.setDashPattern({4, 2.5});
     return pen;
+}
+
+// A run of a curve. Into an image (the screen, PNG) with cosmetic pens,
+// which Qt's raster engine draws on a fast path several times quicker than
+// it strokes a wide or dashed pen: the transmitter's curve as three one-pixel
+// lines a fraction of a pixel apart, the antenna's as a dashed one-pixel
+// line. Into vector devices (SVG, PDF, the printer) with the real pens.
+void DrawRun(QPainter &p, const QPolygonF &run, int band, bool antenna) {
+    if (run.size() == 1) {
+        p.setPen(CurvePen(band, antenna));
+        p.drawPoint(run.front());
+        return;
+    }
+    if (p.paintEngine()->type() != QPaintEngine::Raster) {
+        p.setPen(CurvePen(band, antenna));
+        p.drawPolyline(run);
+        return;
+    }
+    QPen pen(BandColor(band), 1);
+    pen.setCosmetic(true);
+    if (antenna) {
+        pen.setDashPattern({4, 3});
+        p.setPen(pen);
+        p.drawPolyline(run);
+        return;
+    }
+    p.setPen(pen);
+    for (const QPointF shift : {QPointF(0, 0), QPointF(0.7, 0), QPointF(0, 0.7)}) {
+        p.translate(shift);
+        p.drawPolyline(run);
+        p.translate(-shift);
+    }
 }
 
 QString SwrText(double swr) {
@@ -114,14 +150,10 @@ bool HasSwr(const ExactPoint &pt, bool antenna) {
 void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool antenna) {
     const auto &pts = band.points;
     const int n = static_cast<int>(pts.size());
-    p.setPen(CurvePen(band.input.number, antenna));
     QPolygonF run;
     run.reserve(n);
     const auto flush = [&] {
-        if (run.size() == 1)
-            p.drawPoint(run.front());
-        else if (run.size() > 1)
-            p.drawPolyline(run);
+        if (!run.isEmpty()) DrawRun(p, run, band.input.number, antenna);
         run.clear();
     };
     for (int i = 0; i < n; ++i) {
@@ -208,17 +240,20 @@ SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content) {
     return layout;
 }
 
-void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
+void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) {
     p.save();
     p.fillRect(area, Qt::white);
-    p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const SweepInputs &in = c.results->Inputs();
+    p.setRenderHint(QPainter::Antialiasing, true);
     PaintTitle(
         p, area, c,
         QStringLiteral("SWR at the transmitter, against SOURCE %1").arg(Fixed(in.sourceOhms, 1)) +
             kOhm,
         QStringLiteral("SWR at the antenna, against ZR %1").arg(Fixed(in.line.r0, 1)) + kOhm);
+    // Level and upright lines need no antialiasing, and are drawn much
+    // quicker without it.
+    p.setRenderHint(QPainter::Antialiasing, false);
 
     const SwrLayout layout = LayOutSwrChart(area, c);
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
@@ -232,8 +267,10 @@ void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
         return;
     }
 
-    // Grid lines of every panel in one batch, the SWR limits 2 and 3 in another.
+    // Grid lines of every panel in one batch, the SWR limits 2 and 3 in
+    // another, the frames in a third.
     QVector<QLineF> grid, limits;
+    QVector<QRectF> frames;
     for (const SwrPanel &panel : layout.panels) {
         const QRectF &r = panel.plot;
         for (double s : kGridSwr) {
@@ -244,21 +281,21 @@ void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
             const double x = r.left() + r.width() * q / 4;
             grid.append(QLineF(x, r.top(), x, r.bottom()));
         }
+        frames.append(r);
     }
     p.setPen(QPen(kGridColor, 1));
     p.drawLines(grid);
-    p.setPen(QPen(kLimitColor, 1, Qt::DashLine));
+    p.setPen(QPen(kLimitColor, 1));
     p.drawLines(limits);
+    p.setPen(QPen(kFrameColor, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRects(frames);
 
     const auto &bands = c.results->Bands();
     double rowTop = -1;
     for (const SwrPanel &panel : layout.panels) {
         const QRectF &r = panel.plot;
         const SweptBand &band = bands[panel.band];
-        p.setPen(QPen(kFrameColor, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
-
         // The shared SWR axis, labelled left of each row.
         p.setFont(label);
         p.setPen(kTextColor);
@@ -281,7 +318,19 @@ void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
         Text(p, fmBold, r.left(), r.top() - 5,
              QStringLiteral("Band %1: %2 MHz").arg(band.input.number).arg(BandRange(e)),
              Anchor::Left);
+    }
+    p.restore();
+}
 
+void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const SwrLayout layout = LayOutSwrChart(area, c);
+    const auto &bands = c.results->Bands();
+    for (const SwrPanel &panel : layout.panels) {
+        const QRectF &r = panel.plot;
+        const SweptBand &band = bands[panel.band];
         p.save();
         p.setClipRect(r.adjusted(-kTxPen, -kTxPen, kTxPen, kTxPen));
         if (c.showAnt) PaintSwrCurve(p, r, band, true);
@@ -290,12 +339,17 @@ void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
 
         const QString note = NoFiguresNote(band);
         if (!note.isEmpty()) {
-            p.setFont(label);
+            p.setFont(Font(kLabelPx));
             p.setPen(kNoteColor);
             p.drawText(r.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, note);
         }
     }
     p.restore();
+}
+
+void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
+    PaintSwrBackground(p, area, c);
+    PaintSwrCurves(p, area, c);
 }
 
 std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &c, QPointF at) {
@@ -379,7 +433,7 @@ std::optional<QPointF> SmithPlace(const SmithLayout &l, const Complex &z, double
     return Place(l, gr, gi);
 }
 
-void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &c) {
+void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &c) {
     p.save();
     p.fillRect(area, Qt::white);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -398,19 +452,26 @@ void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &c) {
     const double R = l.radius;
 
     // Grid: circles of constant r and arcs of constant x, inside the rim.
-    p.save();
-    QPainterPath rim;
-    rim.addEllipse(o, R, R);
-    p.setClipPath(rim);
     p.setPen(QPen(kGridColor, 1));
     p.setBrush(Qt::NoBrush);
     for (double r : kGridR)
         p.drawEllipse(Place(l, r / (1 + r), 0), R / (1 + r), R / (1 + r));
-    for (double x : kGridX)
-        for (double sign : {1.0, -1.0})
-            p.drawEllipse(Place(l, 1, sign / x), R / x, R / x);
+    // The circle of reactance x has its centre at Γ = 1 + j/x and radius 1/x;
+    // inside the rim it runs from Γ = 1 (at −90° seen from its centre) to
+    // Γ = ((x² − 1) + 2jx)/(x² + 1), clockwise for x > 0. Angles in Γ's plane
+    // are Qt's arc angles, both counted anticlockwise as seen.
+    for (double x : kGridX) {
+        const double d = x * x + 1;
+        double end = std::atan2((x * x - 1) / (x * d), -2 / d) * 180 / std::numbers::pi;
+        if (end > -90) end -= 360;
+        const double span = end + 90; // negative: clockwise
+        for (double sign : {1.0, -1.0}) {
+            const QPointF centre = Place(l, 1, sign / x);
+            const QRectF box(centre.x() - R / x, centre.y() - R / x, 2 * R / x, 2 * R / x);
+            p.drawArc(box, qRound(-90 * sign * 16), qRound(span * sign * 16));
+        }
+    }
     p.drawLine(Place(l, -1, 0), Place(l, 1, 0));
-    p.restore();
     p.setPen(QPen(kFrameColor, 1.2));
     p.drawEllipse(o, R, R);
 
@@ -439,22 +500,53 @@ void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &c) {
              Anchor::Left);
     }
 
-    const auto &bands = c.results->Bands();
     if (!(ref > 0)) {
         p.setFont(label);
         p.setPen(kNoteColor);
         p.drawText(QRectF(o.x() - R, o.y() - R, 2 * R, 2 * R), Qt::AlignCenter | Qt::TextWordWrap,
                    QStringLiteral("No chart: SOURCE must be above 0 ohms."));
-    } else {
+    }
+    // Legend: one line per band, then what the dot marks.
+    const auto &bands = c.results->Bands();
+    if (l.legend.width() > 0) {
+        double y = l.legend.top() + kLabelPx + 4;
+        const double x = l.legend.left() + 8;
+        p.setFont(label);
+        for (const SweptBand &band : bands) {
+            p.setPen(CurvePen(band.input.number, false));
+            p.drawLine(QPointF(x, y - 4), QPointF(x + 20, y - 4));
+            p.setPen(kTextColor);
+            p.drawText(QPointF(x + 26, y), QStringLiteral("Band %1: %2 MHz")
+                                               .arg(band.input.number)
+                                               .arg(BandRange(band.input.ends)));
+            y += kLabelPx + 8;
+        }
+        p.setPen(kNoteColor);
+        y += 6;
+        p.drawText(QRectF(x, y, l.legend.width() - 12, 4 * (kLabelPx + 4)), Qt::TextWordWrap,
+                   QStringLiteral("A dot marks each band's start frequency; \"a\" after its "
+                                  "number: the antenna end."));
+    }
+    p.restore();
+}
+
+void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const double ref = c.results->Inputs().sourceOhms;
+    const SmithLayout l = LayOutSmithChart(area);
+    const QFont bold = Font(kLabelPx, true);
+    const QFontMetricsF fmBold(bold);
+    const auto &bands = c.results->Bands();
+    if (ref > 0) {
         for (const SweptBand &band : bands) {
             for (const bool antenna : {true, false}) {
                 if (antenna ? !c.showAnt : !c.showTx) continue;
-                p.setPen(CurvePen(band.input.number, antenna));
                 QPolygonF run;
                 run.reserve(static_cast<int>(band.points.size()));
                 const auto flush = [&] {
-                    if (run.size() == 1) p.drawPoint(run.front());
-                    if (run.size() > 1) p.drawPolyline(run);
+                    if (!run.isEmpty()) DrawRun(p, run, band.input.number, antenna);
                     run.clear();
                 };
                 std::optional<QPointF> first;
@@ -485,27 +577,12 @@ void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &c) {
         }
     }
 
-    // Legend: one line per band, then what the dot marks.
-    if (l.legend.width() > 0) {
-        double y = l.legend.top() + kLabelPx + 4;
-        const double x = l.legend.left() + 8;
-        p.setFont(label);
-        for (const SweptBand &band : bands) {
-            p.setPen(CurvePen(band.input.number, false));
-            p.drawLine(QPointF(x, y - 4), QPointF(x + 20, y - 4));
-            p.setPen(kTextColor);
-            p.drawText(QPointF(x + 26, y), QStringLiteral("Band %1: %2 MHz")
-                                               .arg(band.input.number)
-                                               .arg(BandRange(band.input.ends)));
-            y += kLabelPx + 8;
-        }
-        p.setPen(kNoteColor);
-        y += 6;
-        p.drawText(QRectF(x, y, l.legend.width() - 12, 4 * (kLabelPx + 4)), Qt::TextWordWrap,
-                   QStringLiteral("A dot marks each band's start frequency; \"a\" after its "
-                                  "number: the antenna end."));
-    }
     p.restore();
+}
+
+void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &c) {
+    PaintSmithBackground(p, area, c);
+    PaintSmithCurves(p, area, c);
 }
 
 std::optional<SweepHit> SmithPointAt(const SmithLayout &l, const ChartContent &c, QPointF at,
@@ -539,6 +616,22 @@ std::optional<QPointF> SmithPointPlace(const SmithLayout &l, const ChartContent 
     if (hit.point < 0 || hit.point >= static_cast<int>(pts.size())) return std::nullopt;
     const auto z = EndImpedance(pts[hit.point], hit.antenna);
     return z ? SmithPlace(l, *z, c.results->Inputs().sourceOhms) : std::nullopt;
+}
+
+QString BackgroundKey(const ChartContent &c) {
+    const SweepInputs &in = c.results->Inputs();
+    QString key = QString::fromStdString(in.description);
+    key += QStringLiteral("|%1|%2|%3%4")
+               .arg(in.sourceOhms, 0, 'g', 17)
+               .arg(in.line.r0, 0, 'g', 17)
+               .arg(int(c.showTx))
+               .arg(int(c.showAnt));
+    for (const SweptBand &band : c.results->Bands())
+        key += QStringLiteral("|%1:%2:%3")
+                   .arg(band.input.number)
+                   .arg(band.input.ends.startMhz, 0, 'g', 17)
+                   .arg(band.input.ends.endMhz, 0, 'g', 17);
+    return key;
 }
 
 // --- texts ----------------------------------------------------------------------

@@ -63,7 +63,11 @@ SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content);
 double SwrY(const QRectF &plot, double swr);
 // x of point i of n in `plot`.
 double PointX(const QRectF &plot, int i, int n);
+// The chart is its background (titles, legend, grid, labels), which an edit
+// of the line leaves as it is, and its curves over it.
 void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &content);
 // The point of the panel under `at` whose frequency is nearest, if any.
 std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &content,
                                    QPointF at);
@@ -87,6 +91,13 @@ SmithLayout LayOutSmithChart(const QRectF &area);
 // Empty when z + R is 0.
 std::optional<QPointF> SmithPlace(const SmithLayout &layout, const Complex &z, double ohms);
 void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &content);
+
+// What the backgrounds of both charts depend on besides their size, as a text
+// that differs when they differ: the description, SOURCE and ZR, the ends
+// shown, and each band's number and frequencies.
+QString BackgroundKey(const ChartContent &content);
 // The plotted point nearest to `at` within `reach` pixels, if any.
 std::optional<SweepHit> SmithPointAt(const SmithLayout &layout, const ChartContent &content,
                                      QPointF at, double reach = 12);

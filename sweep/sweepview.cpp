@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -333,9 +335,17 @@ void SweepView::SaveSettings() const {
 void SweepView::RestoreSettings() {
     Settings s;
     if (!restoreGeometry(s.value("SweepView/geometry").toByteArray())) {
-        resize(kDefaultSize);
-        // Beside the main window where there is room, else over it.
-        if (QWidget *main = parentWidget()) move(main->frameGeometry().topLeft() + QPoint(40, 40));
+        // As large as the default where the screen allows; beside the main
+        // window where there is room, else a little below and right of its corner.
+        QWidget *main = parentWidget();
+        const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
+        const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDefaultSize);
+        resize(kDefaultSize.boundedTo(free.size() * 9 / 10));
+        if (main) {
+            const QRect m = main->frameGeometry();
+            move(m.right() + width() < free.right() ? QPoint(m.right() + 1, m.top())
+                                                    : m.topLeft() + QPoint(40, 40));
+        }
     }
     tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 2));
     showTx_->setChecked(s.value("SweepView/showTx", true).toBool());
