@@ -10,6 +10,7 @@ out=$(realpath -m "${2:-$top/docs/sweep-view.png}")
 . "$top/tests/xvfb.sh"
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
+xvfb_screen=1400x1000x24 # room for the view at its default size
 start_xvfb
 cd "$work"
 cp "$top/data/Doublet.dat" last.dat
