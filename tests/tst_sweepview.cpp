@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -102,6 +104,15 @@ double SwrTx(SweepView *v, int b, int i) {
 
 const auto kQuiet = [](const QString &, const QString &) {};
 
+// A mouse move over `w` without a button, delivered to it directly: the
+// offscreen platform does not always pass QTest's moves on to a page that was
+// just shown. (The real display's test moves the real mouse.)
+void MoveMouse(QWidget *w, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
 } // namespace
 
 class SweepViewTest : public QObject {
@@ -128,7 +139,11 @@ class SweepViewTest : public QObject {
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
     }
-    void init() { folder_ = std::make_unique<Folder>(); }
+    void init() {
+        folder_ = std::make_unique<Folder>();
+        // Each test starts without what the one before it left remembered.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+    }
     void cleanup() {
         w_.reset();
         folder_.reset();
@@ -198,6 +213,22 @@ class SweepViewTest : public QObject {
         expected.replaceInStrings(QRegularExpression("^LDREND=.*"), "LDREND=75");
         expected.replaceInStrings(QRegularExpression("^LDXEND=.*"), "LDXEND=30");
         QCOMPARE(now, expected);
+    }
+
+    // A band table changed without a box showing it (as opening a file does)
+    // is seen at the main window's next activation.
+    void followsTheStateOnActivation() {
+        VARNOK &w = Window();
+        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        SweepView *v = Open(w);
+        QCOMPARE(v->Results().Bands().size(), std::size_t(1));
+        w.Project().BandFrq[5] = varnok::StateValue::Number(14);
+        w.Project().BandFrqEnd[5] = varnok::StateValue::Number(14.35);
+        w.Project().BandLdR[5] = varnok::StateValue::Number(60);
+        w.Form_Activate();
+        QTRY_COMPARE_WITH_TIMEOUT(v->Results().Bands().size(), std::size_t(2), 5000);
+        QCOMPARE(v->Results().Bands()[1].input.number, 5);
+        QCOMPARE(v->Results().Bands()[1].input.ends.loadStart.Re, 60.0);
     }
 
     // Where the main window's simplified model and the exact one agree (a
@@ -346,6 +377,30 @@ class SweepViewTest : public QObject {
         QCOMPARE(v->Table()->item(0, 9)->text(), QString("1"));
     }
 
+    // On the Smith chart the nearest point of either end is read out.
+    void smithHoverReadsThePointOut() {
+        VARNOK &w = Window();
+        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterLine(w, "404.9", "36", ".91", ".152", "30");
+        SweepView *v = Open(w);
+        v->ShowPage(Page::Smith);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        SweepChart *chart = v->Chart(Page::Smith);
+        auto *readout = v->findChild<QLabel *>("SweepReadout");
+        for (const bool antenna : {false, true}) {
+            const varnok::SweepHit hit{0, 120, antenna};
+            const auto place = chart->PlaceOf(hit);
+            QVERIFY(place);
+            MoveMouse(chart, *place);
+            QVERIFY(chart->Hovered().has_value());
+            QCOMPARE(chart->Hovered()->antenna, antenna);
+            QVERIFY2(std::abs(chart->Hovered()->point - 120) <= 2, qPrintable(readout->text()));
+            QVERIFY2(readout->text().startsWith("Band 1, 7.2"), qPrintable(readout->text()));
+            MoveMouse(chart, QPointF(2, 2)); // away from every curve
+            QVERIFY(!chart->Hovered().has_value());
+        }
+    }
+
     // The band table, against figures worked out by hand.
     void bandTable_data() {
         QTest::addColumn<QStringList>("band");
@@ -485,6 +540,18 @@ class SweepViewTest : public QObject {
         const QString info = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\b")), qPrintable(info));
         QVERIFY2(info.contains("(A4)"), qPrintable(info));
+
+        // Printing paints the same three pages.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = folder_->File("printed.pdf");
+        printer.setOutputFileName(printed);
+        QVERIFY2(v->PrintTo(printer, &why), qPrintable(why));
+        p.start(pdfinfo, {printed});
+        QVERIFY(p.waitForFinished(30000));
+        const QString printedInfo = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(printedInfo.contains(QRegularExpression("Pages:\\s+3\\b")),
+                 qPrintable(printedInfo));
     }
 
     // A save that cannot be made says why, through the menu entry, and leaves
