@@ -15,6 +15,7 @@
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "sweep/sweeppanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/toolkit.h"
@@ -192,6 +193,7 @@ void VARNOK::BuildWindow() {
     files_ = std::make_unique<FilePanel>(host, *project_);
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
+    sweep_ = std::make_unique<SweepPanel>(host, *project_);
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -223,6 +225,7 @@ void VARNOK::BuildMenus() {
     FilePanel &f = *files_;
     InfoPanel &i = *info_;
     LinesPanel &l = *lines_;
+    SweepPanel &s = *sweep_;
     const Menu menus[] = {
         {"mnufile",
          "File",
@@ -238,17 +241,20 @@ void VARNOK::BuildMenus() {
          {{"mnuParallel", "Parallel", {}, [&i] { i.mnuParallel_Click(); }},
           {"mnuCoax", "Coax", {}, [&i] { i.mnuCoax_Click(); }},
           {"mnuChooseFeedline", "&Choose feedline...", {}, [&l] { l.mnuChooseFeedline_Click(); }}}},
+        {"mnuView",
+         "&View",
+         {{"mnuSweepView", "&Sweep view…", {}, [&s] { s.mnuSweepView_Click(); }}}},
         {"mnuHelp",
          "Help",
          {{"mnuIntro", "Basic information", {}, [&i] { i.mnuIntro_Click(); }},
           {"mnuAbout", "About", {}, [&i] { i.mnuAbout_Click(); }}}},
     };
     for (const Menu &m : menus) {
-        QMenu *menu = menuBar()->addMenu(m.caption);
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
         menu->setObjectName(m.name);
         menu->menuAction()->setObjectName(m.name);
         for (const Entry &e : m.entries) {
-            QAction *action = menu->addAction(e.caption);
+            QAction *action = menu->addAction(QString::fromUtf8(e.caption));
             action->setObjectName(e.name);
             action->setShortcut(e.shortcut);
             commands_->OnTriggered(action, e.handler);
@@ -278,6 +284,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     files_->CloseWindows();
     info_->CloseWindows();
     lines_->CloseWindows();
+    sweep_->CloseWindows();
     event->accept();
 }
 
@@ -321,6 +328,7 @@ void VARNOK::Form_Activate() {
     SetText(boxes_.BAND, g_.CurBand.BoxText());
     g_.BandLoading = 0;
     project_->RefillFromBand();
+    sweep_->ProjectChanged(); // an opened file changes bands no box shows
 }
 
 void VARNOK::Form_GotFocus() {
@@ -414,4 +422,8 @@ void VARNOK::mnuAbout_Click() {
 }
 void VARNOK::mnuChooseFeedline_Click() {
     commands_->Run([this] { lines_->mnuChooseFeedline_Click(); });
+}
+
+void VARNOK::mnuSweepView_Click() {
+    commands_->Run([this] { sweep_->mnuSweepView_Click(); });
 }

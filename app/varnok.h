@@ -3,7 +3,8 @@
 // The window builds its boxes and menus, owns the project state, and composes
 // the panels that own the rest: the chart (chart/), the calculator (calc/),
 // the File menu (files/), the Help and Feedlines menus with Print (info/) and
-// the cable chooser of the Feedlines menu (lines/).
+// the cable chooser of the Feedlines menu (lines/), and the View menu's sweep
+// view (sweep/).
 // The handlers keep the names of the controls and events they answer
 // (Command1_Click, BAND_Change, ...) on the panel that owns them; the window
 // forwards to them, each forwarder running as one user command.
@@ -28,6 +29,7 @@ class FilePanel;
 class InfoPanel;
 class LinesPanel;
 class ProjectBoxes;
+class SweepPanel;
 } // namespace varnok
 
 class VARNOK : public QMainWindow, private varnok::PanelHost {
@@ -81,6 +83,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuAbout_Click();
     void mnuChooseFeedline_Click();
 
+    // --- View ---
+    void mnuSweepView_Click();
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
 
@@ -113,5 +118,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::FilePanel> files_;
     std::unique_ptr<varnok::InfoPanel> info_;
     std::unique_ptr<varnok::LinesPanel> lines_;
+    std::unique_ptr<varnok::SweepPanel> sweep_;
     bool firstShow_ = true;
 };

@@ -11,7 +11,11 @@
 //                        main window (grab());
 //   click readout        Picture1_MouseDown, against the same repaint;
 //   1000th plot          the thousandth PLOT ALL BANDS after CLEAR PLOT against
-//                        the first.
+//                        the first;
+//   sweep view           with the ten bands shown in the sweep view, one edit of
+//                        LENGTH: the view's sweep of 10 x 201 points, summary
+//                        and table, and its repaint, against the same grab()
+//                        of the main window; and the exact sweep alone.
 //
 // Samples of a program and its baseline are taken in turns, so that a change
 // of machine load hits both; the ratio shown is the median of the ratios of
@@ -21,8 +25,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +49,9 @@
 
 #include "app/varnok.h"
 #include "bench/idle.h"
+#include "linemath/exactsweep.h"
+#include "sweep/sweepchart.h"
+#include "sweep/sweepview.h"
 #include "testutil.h"
 
 extern char **environ;
@@ -373,6 +382,93 @@ void Commands(int warmup, int runs, int rounds, std::vector<Figure> &figures) {
     figures.push_back(growth);
 }
 
+// The sweep view after one edit of a feedline box, which sweeps every band
+// again: what the view does when its pause has passed (RecomputeNow: the
+// exact sweep of ten bands of 201 points, their summaries, the band table)
+// and its repaint (grab() of the whole view: the chart on the page shown is
+// drawn again, the other pages when they are shown), against a repaint of
+// the main window. The exact sweep alone is timed against the same repaint.
+void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
+    QFile::remove("last.dat");
+    VARNOK w;
+    w.ShowMessage = kQuiet;
+    w.show();
+    bench::RunUntilIdle();
+    EnterTenBands(w);
+    testutil::Choose(&w, "mnuSweepView");
+    auto *view = w.findChild<varnok::SweepView *>("SweepView");
+    if (!view) qFatal("no sweep view");
+    view->resize(1100, 760);
+    bench::RunUntilIdle();
+    view->RecomputeNow();
+    if (view->Results().Bands().size() != 10) qFatal("the sweep view does not show ten bands");
+    QLineEdit *length = testutil::Box(&w, "LENGTH");
+
+    // The feedline and bands as the view reads them, for the bare sweep.
+    const varnok::SweepInputs inputs = view->Results().Inputs();
+    volatile double sink = 0;
+    const auto sweepAll = [&] {
+        for (const varnok::SweepBandInput &band : inputs.bands)
+            sink =
+                sink + varnok::ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts)
+                           .back()
+                           .volts.rms;
+    };
+
+    using Page = varnok::SweepView::Page;
+    Figure swr{"sweep view, SWR page, one edit (vs grab())", {}, {}, "ms", Goal::Below, 1.0};
+    Figure smith{"sweep view, Smith page, one edit (vs grab())", {}, {}, "ms", Goal::Below, 1.0};
+    Figure recompute{"  of it: sweep, summary, table (vs grab())", {}, {}, "ms", Goal::None, 0};
+    Figure draw{"  of it: drawing the SWR chart (vs grab())", {}, {}, "ms", Goal::None, 0};
+    Figure repaint{"  repaint of the view, unchanged (vs grab())", {}, {}, "ms", Goal::None, 0};
+    Figure sweep{"exact sweep, 10 x 201 points (vs grab())", {}, {}, "ms", Goal::Below, 0.01};
+    int edit = 0;
+    for (int i = 0; i < warmup + runs; ++i) {
+        const double g = TimeMs([&] { QPixmap shot = w.grab(); });
+        double pages[2] = {0, 0}, r = 0;
+        for (Page page : {Page::Swr, Page::Smith}) {
+            view->ShowPage(page);
+            bench::RunUntilIdle();
+            length->setText(++edit % 2 ? "37" : "36"); // the view's pause begins
+            const double t0 = ThreadCpuMs();
+            view->RecomputeNow(); // what the pause's end runs
+            const double t1 = ThreadCpuMs();
+            QPixmap shot = view->grab();
+            pages[static_cast<int>(page)] = ThreadCpuMs() - t0;
+            if (page == Page::Swr) r = t1 - t0;
+        }
+        // The parts: the SWR chart drawn into an image of its size, and a
+        // repaint of the view with nothing changed (widgets and the chart's blit).
+        view->ShowPage(Page::Swr);
+        bench::RunUntilIdle();
+        varnok::SweepChart *chart = view->Chart(Page::Swr);
+        QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+        const double d = TimeMs([&] {
+            QPainter p(&image);
+            chart->Paint(p, QRectF(QPointF(0, 0), QSizeF(chart->size())));
+        });
+        { QPixmap first = view->grab(); } // draws what the page change left to draw
+        const double still = TimeMs([&] { QPixmap shot = view->grab(); });
+        const double e = TimeMs(sweepAll);
+        bench::RunUntilIdle();
+        if (i >= warmup) {
+            swr.program.push_back(pages[0]), swr.baseline.push_back(g);
+            smith.program.push_back(pages[1]), smith.baseline.push_back(g);
+            recompute.program.push_back(r), recompute.baseline.push_back(g);
+            sweep.program.push_back(e), sweep.baseline.push_back(g);
+            draw.program.push_back(d), draw.baseline.push_back(g);
+            repaint.program.push_back(still), repaint.baseline.push_back(g);
+        }
+    }
+    view->close();
+    figures.push_back(swr);
+    figures.push_back(smith);
+    figures.push_back(recompute);
+    figures.push_back(draw);
+    figures.push_back(repaint);
+    figures.push_back(sweep);
+}
+
 // Qt's warnings (the offscreen platform's "does not support
 // propagateSizeHints()" for every window) would bury the table.
 void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -382,14 +478,16 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
 } // namespace
 
 int main(int argc, char *argv[]) {
-    bool quick = false, inProcessOnly = false;
+    bool quick = false, inProcessOnly = false, sweepOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
         else if (std::strcmp(argv[i], "--in-process") == 0)
             inProcessOnly = true;
+        else if (std::strcmp(argv[i], "--sweep-view") == 0)
+            sweepOnly = inProcessOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--in-process]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--in-process] [--sweep-view]\n", argv[0]);
             return 2;
         }
     }
@@ -408,10 +506,15 @@ int main(int argc, char *argv[]) {
 
     QApplication app(argc, argv);
     testutil::Folder folder; // an empty working folder for the windows made here
+    // The sweep view remembers its window there too, not in the user's settings.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.Path());
     std::printf("in process: start-up, commands, a thousand plots...\n");
     std::fflush(stdout);
-    StartInProcess(3, 40 / scale, figures);
-    Commands(5, 60 / scale, quick ? 5 : 15, figures);
+    if (!sweepOnly) {
+        StartInProcess(3, 40 / scale, figures);
+        Commands(5, 60 / scale, quick ? 5 : 15, figures);
+    }
+    SweepViewFigures(5, 60 / scale, figures);
 
     std::printf("\nVARNOK benchmarks: Qt %s, platform %s, build %s, medians; ratio: median of the\n"
                 "ratios of paired samples, with their quartiles\n",

@@ -18,6 +18,7 @@ run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation)
 deb=(dpkg-dev file)
 test=(
   xvfb xauth xdotool x11-utils imagemagick                        # real-display tests
+  librsvg2-bin                                                    # SVG exports rendered in tests
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils # real-printer test
   clang-14 libclang-rt-14-dev                                     # fuzzing
   desktop-file-utils appstream                                    # menu entry, metainfo

@@ -91,7 +91,7 @@ class MainWindow : public QObject {
         QStringList menus;
         for (QAction *a : w.menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, QStringList({"File", "Feedlines", "Help"}));
+        QCOMPARE(menus, QStringList({"File", "Feedlines", "&View", "Help"}));
         QStringList file;
         for (QAction *a : w.menuBar()->actions().first()->menu()->actions())
             file << a->text();

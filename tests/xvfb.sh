@@ -22,7 +22,7 @@ start_xvfb() {
   flock -w 120 "$xvfb_lock" || true
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     local pid=$!
     for _ in $(seq 100); do
       [ -e "/tmp/.X11-unix/X$n" ] && break

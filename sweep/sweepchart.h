@@ -1,0 +1,62 @@
+// A chart of the sweep view on the screen: the SWR panels or the Smith chart,
+// drawn by the shared painting functions into an image kept until the figures
+// or the size change, so that a repaint only copies it. Its background is
+// kept apart: an edit of the line draws only the curves again. Hovering marks the
+// nearest point and reports its figures.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "sweep/sweepcharts.h"
+
+namespace varnok {
+
+class SweepChart : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Kind { Swr, Smith };
+
+    SweepChart(Kind kind, const SweepResults &results, QWidget *parent = nullptr);
+
+    Kind ChartKind() const { return kind_; }
+    // Which ends' curves are drawn.
+    void SetShown(bool tx, bool antenna);
+    // The figures changed: the chart is drawn again at its next paint.
+    void Invalidate();
+
+    ChartContent Content() const { return {&results_, showTx_, showAnt_}; }
+    // The chart drawn into `area` of any paint device.
+    void Paint(QPainter &p, const QRectF &area) const;
+
+    // The point nearest to a place in the widget, as hovering finds it.
+    std::optional<SweepHit> PointAt(QPointF at) const;
+    // Where a point lies in the widget.
+    std::optional<QPointF> PlaceOf(const SweepHit &hit) const;
+    std::optional<SweepHit> Hovered() const { return hover_; }
+
+    // Told the readout of the hovered point, or "" when none is.
+    std::function<void(const QString &)> Readout;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+  private:
+    void SetHover(std::optional<SweepHit> hit);
+
+    Kind kind_;
+    const SweepResults &results_;
+    bool showTx_ = true, showAnt_ = true;
+    QImage background_;     // titles, grid and labels at the widget's size
+    QString backgroundKey_; // what background_ shows (BackgroundKey)
+    QImage image_;          // the chart at the widget's size
+    bool stale_ = true;     // image_ must be drawn again
+    std::optional<SweepHit> hover_;
+};
+
+} // namespace varnok

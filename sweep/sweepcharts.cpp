@@ -1,0 +1,767 @@
+#include "sweep/sweepcharts.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "ui/toolkit.h"
+
+namespace varnok {
+
+namespace {
+
+// Logical pixels (1/96 inch on the screen) of the charts' layout.
+constexpr double kMargin = 10;
+constexpr double kTitleHeight = 42;  // description and line legend
+constexpr double kAxisWidth = 34;    // SWR labels left of a row of panels
+constexpr double kPanelTitle = 18;   // band name above a panel
+constexpr double kFrequencyRow = 16; // frequencies below a panel
+constexpr double kGapX = 12, kGapY = 10;
+constexpr double kTitlePx = 14, kLabelPx = 11;
+constexpr double kTxPen = 2, kAntPen = 1.5;
+
+const QColor kGridColor(0xd8, 0xd8, 0xd8);
+const QColor kLimitColor(0x90, 0x90, 0x90); // SWR 2 and 3, the limits a ham reads
+const QColor kFrameColor(0x60, 0x60, 0x60);
+const QColor kTextColor(0x20, 0x20, 0x20);
+const QColor kNoteColor(0x70, 0x70, 0x70);
+
+// Okabe & Ito (2008) without yellow, then Tol's muted wine, indigo and olive.
+constexpr std::array<QRgb, 10> kBandColors = {0xff0072b2, 0xffd55e00, 0xff009e73, 0xffcc79a7,
+                                              0xffe69f00, 0xff56b4e9, 0xff000000, 0xff882255,
+                                              0xff332288, 0xff999933};
+
+QFont Font(double pixels, bool bold = false) {
+    QFont f(kFaceName);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, qRound(pixels)));
+    f.setBold(bold);
+    return f;
+}
+
+const QString kMinus = QStringLiteral("\u2212");
+const QString kOhm = QStringLiteral(" \u03a9");
+const QString kDash = QStringLiteral("\u2014");
+const QString kTo = QStringLiteral(" \u2013 ");
+
+// Text with its left end, centre or right end at x, its baseline at y.
+enum class Anchor { Left, Centre, Right };
+void Text(QPainter &p, const QFontMetricsF &fm, double x, double y, const QString &text,
+          Anchor anchor) {
+    double w = anchor == Anchor::Left ? 0 : fm.horizontalAdvance(text);
+    if (anchor == Anchor::Centre) w /= 2;
+    p.drawText(QPointF(x - w, y), text);
+}
+
+QPen CurvePen(int band, bool antenna) {
+    QPen pen(BandColor(band), antenna ? kAntPen : kTxPen);
+    // Bevel joins: a curve of 201 points turns little at each, and round
+    // joins cost a curve each.
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    if (antenna) pen.setDashPattern({4, 2.5});
+    return pen;
+}
+
+// A run of a curve. Into an image (the screen, PNG) with cosmetic pens,
+// which Qt's raster engine draws on a fast path several times quicker than
+// it strokes a wide or dashed pen: the transmitter's curve as three one-pixel
+// lines a fraction of a pixel apart, the antenna's as a dashed one-pixel
+// line. Into vector devices (SVG, PDF, the printer) with the real pens.
+void DrawRun(QPainter &p, const QPolygonF &run, int band, bool antenna) {
+    if (run.size() == 1) {
+        p.setPen(CurvePen(band, antenna));
+        p.drawPoint(run.front());
+        return;
+    }
+    if (p.paintEngine()->type() != QPaintEngine::Raster) {
+        p.setPen(CurvePen(band, antenna));
+        p.drawPolyline(run);
+        return;
+    }
+    QPen pen(BandColor(band), 1);
+    pen.setCosmetic(true);
+    if (antenna) {
+        pen.setDashPattern({4, 3});
+        p.setPen(pen);
+        p.drawPolyline(run);
+        return;
+    }
+    p.setPen(pen);
+    for (const QPointF shift : {QPointF(0, 0), QPointF(0.7, 0), QPointF(0, 0.7)}) {
+        p.translate(shift);
+        p.drawPolyline(run);
+        p.translate(-shift);
+    }
+}
+
+QString SwrText(double swr) {
+    return Fixed(swr, swr < 10 ? 2 : swr < 100 ? 1 : 0);
+}
+
+QString SwrOrDash(const std::optional<double> &swr) {
+    return swr ? SwrText(*swr) : kDash;
+}
+
+QString BandRange(const ExactBand &b) {
+    return Mhz(b.startMhz) + kTo + Mhz(b.endMhz);
+}
+
+// The description and the legend of the line styles, in the title rows.
+void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QString &txLabel,
+                const QString &antLabel) {
+    const SweepInputs &in = c.results->Inputs();
+    p.setPen(kTextColor);
+    p.setFont(Font(kTitlePx, true));
+    const QString title = in.description.empty() ? QStringLiteral("VARNOK sweep")
+                                                 : QString::fromStdString(in.description);
+    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx), title);
+
+    const QFont label = Font(kLabelPx);
+    const QFontMetricsF fm(label);
+    p.setFont(label);
+    double x = area.left() + kMargin;
+    const double y = area.top() + kMargin + kTitlePx + 6 + kLabelPx;
+    for (const bool antenna : {false, true}) {
+        if (antenna ? !c.showAnt : !c.showTx) continue;
+        QPen pen(kTextColor, antenna ? kAntPen : kTxPen);
+        if (antenna) pen.setDashPattern({4, 2.5});
+        p.setPen(pen);
+        p.drawLine(QPointF(x, y - 4), QPointF(x + 24, y - 4));
+        p.setPen(kTextColor);
+        const QString &text = antenna ? antLabel : txLabel;
+        p.drawText(QPointF(x + 30, y), text);
+        x += 30 + fm.horizontalAdvance(text) + 24;
+    }
+}
+
+bool HasSwr(const ExactPoint &pt, bool antenna) {
+    return pt.Ok() && (antenna ? pt.swrAnt.has_value() : pt.swrTx.has_value());
+}
+
+// The curve of SWR against frequency, as runs of points that have figures.
+void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool antenna) {
+    const auto &pts = band.points;
+    const int n = static_cast<int>(pts.size());
+    QPolygonF run;
+    run.reserve(n);
+    const auto flush = [&] {
+        if (!run.isEmpty()) DrawRun(p, run, band.input.number, antenna);
+        run.clear();
+    };
+    for (int i = 0; i < n; ++i) {
+        if (!HasSwr(pts[i], antenna)) {
+            flush();
+            continue;
+        }
+        const double s = antenna ? *pts[i].swrAnt : *pts[i].swrTx;
+        run.append(QPointF(PointX(plot, i, n), SwrY(plot, s)));
+    }
+    flush();
+}
+
+// Why a band has no figures anywhere (the first point's reason), or empty.
+QString NoFiguresNote(const SweptBand &band) {
+    for (const ExactPoint &pt : band.points)
+        if (pt.Ok()) return {};
+    if (band.points.empty()) return QStringLiteral("no points");
+    return QStringLiteral("no figures: ") + QString::fromUtf8(band.points.front().why);
+}
+
+constexpr double kGridSwr[] = {1.5, 2, 3, 5, 10, 20, 50, 100};
+constexpr double kLabelledSwr[] = {1, 1.5, 2, 3, 10, 100};
+
+} // namespace
+
+QColor BandColor(int band) {
+    if (band < kFirstBand || band > kLastBand) return QColor(kNoteColor);
+    return QColor::fromRgb(kBandColors[band - kFirstBand]);
+}
+
+QString Fixed(double value, int decimals) {
+    if (!std::isfinite(value)) return kDash;
+    QString s = QString::number(value, 'f', decimals);
+    // A figure that rounds to zero is shown without a sign.
+    if (s.startsWith('-') && QString::number(-value, 'f', decimals).toDouble() == 0) s.remove(0, 1);
+    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+}
+
+QString Ohms(const Complex &z) {
+    const QString x = Fixed(std::fabs(z.Im), 1);
+    return Fixed(z.Re, 1) + (z.Im < 0 && x != QLatin1String("0.0") ? " " + kMinus + " j" : " + j") +
+           x + kOhm;
+}
+
+QString Mhz(double mhz) {
+    QString s = QString::number(mhz, 'f', 4);
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = "0";
+    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+}
+
+// --- SWR against frequency --------------------------------------------------
+
+double SwrY(const QRectF &plot, double swr) {
+    const double s = std::max(1.0, swr);
+    return plot.bottom() - plot.height() * std::log(s) / std::log(kSwrAxisTop);
+}
+
+double PointX(const QRectF &plot, int i, int n) {
+    return n <= 1 ? plot.center().x() : plot.left() + plot.width() * i / (n - 1);
+}
+
+SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content) {
+    SwrLayout layout{area, {}};
+    const int n = static_cast<int>(content.results->Bands().size());
+    if (n == 0) return layout;
+    const int rows = n <= 3 ? 1 : 2;
+    const int cols = (n + rows - 1) / rows;
+    const QRectF body = area.adjusted(kMargin, kMargin + kTitleHeight, -kMargin, -kMargin);
+    const double rowHeight = (body.height() - (rows - 1) * kGapY) / rows;
+    const double colWidth = (body.width() - kAxisWidth - (cols - 1) * kGapX) / cols;
+    for (int k = 0; k < n; ++k) {
+        const int row = k / cols, col = k % cols;
+        const double left = body.left() + kAxisWidth + col * (colWidth + kGapX);
+        const double top = body.top() + row * (rowHeight + kGapY) + kPanelTitle;
+        const double height = std::max(1.0, rowHeight - kPanelTitle - kFrequencyRow);
+        layout.panels.push_back({k, QRectF(left, top, std::max(1.0, colWidth), height)});
+    }
+    return layout;
+}
+
+void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) {
+    p.save();
+    p.fillRect(area, Qt::white);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const SweepInputs &in = c.results->Inputs();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    PaintTitle(
+        p, area, c,
+        QStringLiteral("SWR at the transmitter, against SOURCE %1").arg(Fixed(in.sourceOhms, 1)) +
+            kOhm,
+        QStringLiteral("SWR at the antenna, against ZR %1").arg(Fixed(in.line.r0, 1)) + kOhm);
+    // Level and upright lines need no antialiasing, and are drawn much
+    // quicker without it.
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    const SwrLayout layout = LayOutSwrChart(area, c);
+    const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
+    const QFontMetricsF fm(label), fmBold(bold);
+    if (layout.panels.empty()) {
+        p.setFont(label);
+        p.setPen(kNoteColor);
+        p.drawText(area.adjusted(kMargin, kMargin + kTitleHeight, -kMargin, -kMargin),
+                   Qt::AlignCenter, QStringLiteral("No band has a start frequency."));
+        p.restore();
+        return;
+    }
+
+    // Grid lines of every panel in one batch, the SWR limits 2 and 3 in
+    // another, the frames in a third.
+    QVector<QLineF> grid, limits;
+    QVector<QRectF> frames;
+    for (const SwrPanel &panel : layout.panels) {
+        const QRectF &r = panel.plot;
+        for (double s : kGridSwr) {
+            const double y = SwrY(r, s);
+            (s == 2 || s == 3 ? limits : grid).append(QLineF(r.left(), y, r.right(), y));
+        }
+        for (int q = 1; q < 4; ++q) {
+            const double x = r.left() + r.width() * q / 4;
+            grid.append(QLineF(x, r.top(), x, r.bottom()));
+        }
+        frames.append(r);
+    }
+    p.setPen(QPen(kGridColor, 1));
+    p.drawLines(grid);
+    p.setPen(QPen(kLimitColor, 1));
+    p.drawLines(limits);
+    p.setPen(QPen(kFrameColor, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRects(frames);
+
+    const auto &bands = c.results->Bands();
+    double rowTop = -1;
+    for (const SwrPanel &panel : layout.panels) {
+        const QRectF &r = panel.plot;
+        const SweptBand &band = bands[panel.band];
+        // The shared SWR axis, labelled left of each row.
+        p.setFont(label);
+        p.setPen(kTextColor);
+        if (r.top() != rowTop) {
+            rowTop = r.top();
+            for (double s : kLabelledSwr)
+                Text(p, fm, r.left() - 4, SwrY(r, s) + kLabelPx * 0.35,
+                     s == 1.5 ? QStringLiteral("1.5") : QString::number(s), Anchor::Right);
+        }
+        // Frequencies at both ends and in the middle.
+        const double base = r.bottom() + kLabelPx + 2;
+        const ExactBand &e = band.input.ends;
+        Text(p, fm, r.left(), base, Mhz(e.startMhz), Anchor::Left);
+        Text(p, fm, r.center().x(), base, Mhz((e.startMhz + e.endMhz) / 2), Anchor::Centre);
+        Text(p, fm, r.right(), base, Mhz(e.endMhz), Anchor::Right);
+
+        // The band's name in its colour, with its frequencies.
+        p.setFont(bold);
+        p.setPen(BandColor(band.input.number));
+        Text(p, fmBold, r.left(), r.top() - 5,
+             QStringLiteral("Band %1: %2 MHz").arg(band.input.number).arg(BandRange(e)),
+             Anchor::Left);
+    }
+    p.restore();
+}
+
+void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const SwrLayout layout = LayOutSwrChart(area, c);
+    const auto &bands = c.results->Bands();
+    for (const SwrPanel &panel : layout.panels) {
+        const QRectF &r = panel.plot;
+        const SweptBand &band = bands[panel.band];
+        p.save();
+        p.setClipRect(r.adjusted(-kTxPen, -kTxPen, kTxPen, kTxPen));
+        if (c.showAnt) PaintSwrCurve(p, r, band, true);
+        if (c.showTx) PaintSwrCurve(p, r, band, false);
+        p.restore();
+
+        const QString note = NoFiguresNote(band);
+        if (!note.isEmpty()) {
+            p.setFont(Font(kLabelPx));
+            p.setPen(kNoteColor);
+            p.drawText(r.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, note);
+        }
+    }
+    p.restore();
+}
+
+void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
+    PaintSwrBackground(p, area, c);
+    PaintSwrCurves(p, area, c);
+}
+
+std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &c, QPointF at) {
+    constexpr double kReach = 6; // pixels beside a panel that still count as in it
+    for (const SwrPanel &panel : layout.panels) {
+        const QRectF r = panel.plot.adjusted(-kReach, -kReach, kReach, kReach);
+        if (!r.contains(at)) continue;
+        const int n = static_cast<int>(c.results->Bands()[panel.band].points.size());
+        if (n == 0) return std::nullopt;
+        const double t =
+            panel.plot.width() > 0 ? (at.x() - panel.plot.left()) / panel.plot.width() : 0;
+        const int i = std::clamp(static_cast<int>(std::lround(t * (n - 1))), 0, n - 1);
+        return SweepHit{panel.band, i, false};
+    }
+    return std::nullopt;
+}
+
+std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent &c,
+                                     const SweepHit &hit) {
+    for (const SwrPanel &panel : layout.panels) {
+        if (panel.band != hit.band) continue;
+        const auto &pts = c.results->Bands()[hit.band].points;
+        if (hit.point < 0 || hit.point >= static_cast<int>(pts.size())) return std::nullopt;
+        const ExactPoint &pt = pts[hit.point];
+        const bool antenna = !c.showTx && c.showAnt;
+        if (!HasSwr(pt, antenna)) return std::nullopt;
+        const double s = antenna ? *pt.swrAnt : *pt.swrTx;
+        return QPointF(PointX(panel.plot, hit.point, static_cast<int>(pts.size())),
+                       SwrY(panel.plot, s));
+    }
+    return std::nullopt;
+}
+
+// --- Smith chart -------------------------------------------------------------
+
+namespace {
+
+constexpr double kSmithLegend = 220; // width of the legend right of the chart
+constexpr double kSmithLabelRoom = 22;
+constexpr double kGridR[] = {0.2, 0.5, 1, 2, 5};
+constexpr double kGridX[] = {0.2, 0.5, 1, 2, 5};
+
+QPointF Place(const SmithLayout &l, double gr, double gi) {
+    return {l.centre.x() + l.radius * gr, l.centre.y() - l.radius * gi};
+}
+
+// The point's impedance at the end the hit names, if it has one.
+std::optional<Complex> EndImpedance(const ExactPoint &pt, bool antenna) {
+    if (!pt.Ok()) return std::nullopt;
+    return antenna ? pt.load : pt.zin;
+}
+
+QString Trimmed(double v) {
+    return QString::number(v, 'g', 3);
+}
+
+} // namespace
+
+SmithLayout LayOutSmithChart(const QRectF &area) {
+    SmithLayout l;
+    l.area = area;
+    const QRectF body = area.adjusted(kMargin, kMargin + kTitleHeight, -kMargin, -kMargin);
+    const double legend = body.width() > 2 * kSmithLegend ? kSmithLegend : 0;
+    const QRectF chart(body.left(), body.top(), body.width() - legend, body.height());
+    l.radius = std::max(1.0, std::min(chart.width(), chart.height()) / 2 - kSmithLabelRoom);
+    l.centre = chart.center();
+    l.legend = QRectF(chart.right(), body.top(), legend, body.height());
+    return l;
+}
+
+std::optional<QPointF> SmithPlace(const SmithLayout &l, const Complex &z, double ohms) {
+    const double nr = z.Re - ohms, dr = z.Re + ohms;
+    const double den = dr * dr + z.Im * z.Im;
+    if (!(den > 0) || !std::isfinite(den)) return std::nullopt;
+    // Γ = (z − R)/(z + R) = (z − R)·conj(z + R)/|z + R|².
+    double gr = (nr * dr + z.Im * z.Im) / den;
+    double gi = (z.Im * dr - nr * z.Im) / den;
+    if (!std::isfinite(gr) || !std::isfinite(gi)) return std::nullopt;
+    const double m = std::hypot(gr, gi);
+    if (m > 1) gr /= m, gi /= m; // a passive impedance lies inside; rounding may not
+    return Place(l, gr, gi);
+}
+
+void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &c) {
+    p.save();
+    p.fillRect(area, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const SweepInputs &in = c.results->Inputs();
+    const double ref = in.sourceOhms;
+    PaintTitle(p, area, c,
+               QStringLiteral("at the transmitter, normalised to SOURCE %1").arg(Fixed(ref, 1)) +
+                   kOhm,
+               QStringLiteral("at the antenna, normalised to SOURCE too"));
+
+    const SmithLayout l = LayOutSmithChart(area);
+    const QFont label = Font(kLabelPx), small = Font(kLabelPx - 1), bold = Font(kLabelPx, true);
+    const QFontMetricsF fm(label), fmSmall(small), fmBold(bold);
+    const QPointF o = l.centre;
+    const double R = l.radius;
+
+    // Grid: circles of constant r and arcs of constant x, inside the rim.
+    p.setPen(QPen(kGridColor, 1));
+    p.setBrush(Qt::NoBrush);
+    for (double r : kGridR)
+        p.drawEllipse(Place(l, r / (1 + r), 0), R / (1 + r), R / (1 + r));
+    // The circle of reactance x has its centre at Γ = 1 + j/x and radius 1/x;
+    // inside the rim it runs from Γ = 1 (at −90° seen from its centre) to
+    // Γ = ((x² − 1) + 2jx)/(x² + 1), clockwise for x > 0. Angles in Γ's plane
+    // are Qt's arc angles, both counted anticlockwise as seen.
+    for (double x : kGridX) {
+        const double d = x * x + 1;
+        double end = std::atan2((x * x - 1) / (x * d), -2 / d) * 180 / std::numbers::pi;
+        if (end > -90) end -= 360;
+        const double span = end + 90; // negative: clockwise
+        for (double sign : {1.0, -1.0}) {
+            const QPointF centre = Place(l, 1, sign / x);
+            const QRectF box(centre.x() - R / x, centre.y() - R / x, 2 * R / x, 2 * R / x);
+            p.drawArc(box, qRound(-90 * sign * 16), qRound(span * sign * 16));
+        }
+    }
+    p.drawLine(Place(l, -1, 0), Place(l, 1, 0));
+    p.setPen(QPen(kFrameColor, 1.2));
+    p.drawEllipse(o, R, R);
+
+    // Labels: r along the real axis, x around the rim.
+    p.setFont(small);
+    p.setPen(kNoteColor);
+    for (double r : kGridR)
+        Text(p, fmSmall, Place(l, (r - 1) / (r + 1), 0).x() + 2, o.y() - 3, Trimmed(r),
+             Anchor::Left);
+    for (double x : kGridX)
+        for (double sign : {1.0, -1.0}) {
+            const double xx = sign * x, d = xx * xx + 1;
+            const QPointF at = Place(l, 1.07 * (xx * xx - 1) / d, 1.07 * 2 * xx / d);
+            Text(p, fmSmall, at.x(), at.y() + kLabelPx * 0.35,
+                 (sign < 0 ? kMinus : QString("+")) + "j" + Trimmed(x), Anchor::Centre);
+        }
+
+    // The SWR circles 2:1 and 3:1 against the reference.
+    for (double s : {2.0, 3.0}) {
+        const double g = (s - 1) / (s + 1);
+        p.setPen(QPen(kLimitColor, 1.2, Qt::DashLine));
+        p.drawEllipse(o, R * g, R * g);
+        p.setPen(kTextColor);
+        const QPointF at = Place(l, g * 0.71, -g * 0.71);
+        Text(p, fmSmall, at.x() + 3, at.y() + kLabelPx, QStringLiteral("%1:1").arg(s),
+             Anchor::Left);
+    }
+
+    if (!(ref > 0)) {
+        p.setFont(label);
+        p.setPen(kNoteColor);
+        p.drawText(QRectF(o.x() - R, o.y() - R, 2 * R, 2 * R), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("No chart: SOURCE must be above 0 ohms."));
+    }
+    // Legend: one line per band, then what the dot marks.
+    const auto &bands = c.results->Bands();
+    if (l.legend.width() > 0) {
+        double y = l.legend.top() + kLabelPx + 4;
+        const double x = l.legend.left() + 8;
+        p.setFont(label);
+        for (const SweptBand &band : bands) {
+            p.setPen(CurvePen(band.input.number, false));
+            p.drawLine(QPointF(x, y - 4), QPointF(x + 20, y - 4));
+            p.setPen(kTextColor);
+            p.drawText(QPointF(x + 26, y), QStringLiteral("Band %1: %2 MHz")
+                                               .arg(band.input.number)
+                                               .arg(BandRange(band.input.ends)));
+            y += kLabelPx + 8;
+        }
+        p.setPen(kNoteColor);
+        y += 6;
+        p.drawText(QRectF(x, y, l.legend.width() - 12, 4 * (kLabelPx + 4)), Qt::TextWordWrap,
+                   QStringLiteral("A dot marks each band's start frequency; \"a\" after its "
+                                  "number: the antenna end."));
+    }
+    p.restore();
+}
+
+void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const double ref = c.results->Inputs().sourceOhms;
+    const SmithLayout l = LayOutSmithChart(area);
+    const QFont bold = Font(kLabelPx, true);
+    const QFontMetricsF fmBold(bold);
+    const auto &bands = c.results->Bands();
+    if (ref > 0) {
+        for (const SweptBand &band : bands) {
+            for (const bool antenna : {true, false}) {
+                if (antenna ? !c.showAnt : !c.showTx) continue;
+                QPolygonF run;
+                run.reserve(static_cast<int>(band.points.size()));
+                const auto flush = [&] {
+                    if (!run.isEmpty()) DrawRun(p, run, band.input.number, antenna);
+                    run.clear();
+                };
+                std::optional<QPointF> first;
+                for (const ExactPoint &pt : band.points) {
+                    const auto z = EndImpedance(pt, antenna);
+                    const auto at = z ? SmithPlace(l, *z, ref) : std::nullopt;
+                    if (!at) {
+                        flush();
+                        continue;
+                    }
+                    if (!first) first = at;
+                    run.append(*at);
+                }
+                flush();
+                if (first) {
+                    // The start of the band: a dot and the band's number.
+                    const QColor colour = BandColor(band.input.number);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(colour);
+                    p.drawEllipse(*first, 3.5, 3.5);
+                    p.setBrush(Qt::NoBrush);
+                    p.setFont(bold);
+                    p.setPen(colour);
+                    Text(p, fmBold, first->x() + 5, first->y() - 4,
+                         QString::number(band.input.number) + (antenna ? "a" : ""), Anchor::Left);
+                }
+            }
+        }
+    }
+
+    p.restore();
+}
+
+void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &c) {
+    PaintSmithBackground(p, area, c);
+    PaintSmithCurves(p, area, c);
+}
+
+std::optional<SweepHit> SmithPointAt(const SmithLayout &l, const ChartContent &c, QPointF at,
+                                     double reach) {
+    const double ref = c.results->Inputs().sourceOhms;
+    if (!(ref > 0)) return std::nullopt;
+    std::optional<SweepHit> best;
+    double bestD2 = reach * reach;
+    const auto &bands = c.results->Bands();
+    for (int b = 0; b < static_cast<int>(bands.size()); ++b)
+        for (const bool antenna : {false, true}) {
+            if (antenna ? !c.showAnt : !c.showTx) continue;
+            const auto &pts = bands[b].points;
+            for (int i = 0; i < static_cast<int>(pts.size()); ++i) {
+                const auto z = EndImpedance(pts[i], antenna);
+                const auto place = z ? SmithPlace(l, *z, ref) : std::nullopt;
+                if (!place) continue;
+                const QPointF d = *place - at;
+                const double d2 = d.x() * d.x() + d.y() * d.y();
+                if (d2 < bestD2) bestD2 = d2, best = SweepHit{b, i, antenna};
+            }
+        }
+    return best;
+}
+
+std::optional<QPointF> SmithPointPlace(const SmithLayout &l, const ChartContent &c,
+                                       const SweepHit &hit) {
+    const auto &bands = c.results->Bands();
+    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return std::nullopt;
+    const auto &pts = bands[hit.band].points;
+    if (hit.point < 0 || hit.point >= static_cast<int>(pts.size())) return std::nullopt;
+    const auto z = EndImpedance(pts[hit.point], hit.antenna);
+    return z ? SmithPlace(l, *z, c.results->Inputs().sourceOhms) : std::nullopt;
+}
+
+QString BackgroundKey(const ChartContent &c) {
+    const SweepInputs &in = c.results->Inputs();
+    QString key = QString::fromStdString(in.description);
+    key += QStringLiteral("|%1|%2|%3%4")
+               .arg(in.sourceOhms, 0, 'g', 17)
+               .arg(in.line.r0, 0, 'g', 17)
+               .arg(int(c.showTx))
+               .arg(int(c.showAnt));
+    for (const SweptBand &band : c.results->Bands())
+        key += QStringLiteral("|%1:%2:%3")
+                   .arg(band.input.number)
+                   .arg(band.input.ends.startMhz, 0, 'g', 17)
+                   .arg(band.input.ends.endMhz, 0, 'g', 17);
+    return key;
+}
+
+// --- texts ----------------------------------------------------------------------
+
+QString PointReadout(const SweepResults &results, const SweepHit &hit) {
+    const auto &bands = results.Bands();
+    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return {};
+    const SweptBand &band = bands[hit.band];
+    const int n = static_cast<int>(band.points.size());
+    if (hit.point < 0 || hit.point >= n) return {};
+    const ExactPoint &pt = band.points[hit.point];
+    const SweepInputs &in = results.Inputs();
+    QString s = QStringLiteral("Band %1, %2 MHz (point %3 of %4)")
+                    .arg(band.input.number)
+                    .arg(Mhz(pt.mhz))
+                    .arg(hit.point + 1)
+                    .arg(n);
+    if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
+    s += QStringLiteral("\nAt the transmitter: Z %1, SWR %2 against %3")
+             .arg(Ohms(pt.zin), SwrOrDash(pt.swrTx), Fixed(in.sourceOhms, 1) + kOhm);
+    s += QStringLiteral("\nAt the antenna: Z %1, SWR %2 against %3")
+             .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm);
+    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
+             .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
+                  Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
+    s += QStringLiteral("\nHighest voltage %1 V RMS (%2 V peak), %3 ft from the antenna; highest "
+                        "current %4 A RMS (%5 A peak), %6 ft from the antenna")
+             .arg(Fixed(pt.volts.rms, 0), Fixed(pt.volts.peak, 0), Fixed(pt.volts.feetFromLoad, 1),
+                  Fixed(pt.amps.rms, 2), Fixed(pt.amps.peak, 2), Fixed(pt.amps.feetFromLoad, 1));
+    return s;
+}
+
+QStringList BandTableHeader() {
+    return {QStringLiteral("Band"),
+            QStringLiteral("Frequencies (MHz)"),
+            QStringLiteral("Lowest SWR at TX"),
+            QStringLiteral("at (MHz)"),
+            QStringLiteral("2:1 bandwidth (kHz)"),
+            QStringLiteral("3:1 bandwidth (kHz)"),
+            QStringLiteral("Total loss (dB)"),
+            QStringLiteral("Highest V RMS at PW IN"),
+            QStringLiteral("Highest I RMS at PW IN"),
+            QStringLiteral("Points without figures")};
+}
+
+QStringList BandTableRow(const SweptBand &band) {
+    const BandSummary &s = band.summary;
+    const auto span = [&s](const std::optional<SwrSpan> &w) {
+        if (!s.lowestSwrTx) return kDash;
+        if (!w) return QStringLiteral("none");
+        const double khz = w->WidthMhz() * 1000;
+        return (w->lowCut || w->highCut ? QStringLiteral("\u2265 ") : QString()) +
+               Fixed(khz, khz < 10 ? 1 : 0);
+    };
+    QStringList row;
+    row << QString::number(band.input.number) << BandRange(band.input.ends)
+        << (s.lowestSwrTx ? SwrText(s.lowestSwrTx->value) : kDash)
+        << (s.lowestSwrTx ? Mhz(s.lowestSwrTx->mhz) : kDash) << span(s.span2) << span(s.span3)
+        << (s.totalLoss ? Fixed(s.totalLoss->minDb, 2) + kTo + Fixed(s.totalLoss->maxDb, 2) : kDash)
+        << (s.highestVolts ? QStringLiteral("%1 V at %2 MHz")
+                                 .arg(Fixed(s.highestVolts->max.rms, 0), Mhz(s.highestVolts->mhz))
+                           : kDash)
+        << (s.highestAmps ? QStringLiteral("%1 A at %2 MHz")
+                                .arg(Fixed(s.highestAmps->max.rms, 2), Mhz(s.highestAmps->mhz))
+                          : kDash)
+        << QString::number(s.pointsWithoutFigures);
+    return row;
+}
+
+void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results) {
+    p.save();
+    p.fillRect(area, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(kTextColor);
+    p.setFont(Font(kTitlePx, true));
+    const SweepInputs &in = results.Inputs();
+    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx),
+               in.description.empty() ? QStringLiteral("VARNOK sweep")
+                                      : QString::fromStdString(in.description));
+    const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
+    p.setFont(label);
+    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx + 6 + kLabelPx),
+               QStringLiteral("Feedline ZR %1 \u03a9, %2 ft, VF %3, %4 dB/100 ft at %5 MHz; "
+                              "SOURCE %6 \u03a9; PW IN %7 W")
+                   .arg(Fixed(in.line.r0, 1), Fixed(in.line.lengthFeet, 2), Fixed(in.line.vf, 3),
+                        Fixed(in.line.lossDb100, 3), Mhz(in.line.lossMhz), Fixed(in.sourceOhms, 1),
+                        Fixed(in.watts, 1)));
+
+    // Column widths in proportion to what they hold.
+    constexpr double kWeights[] = {0.6, 1.4, 1, 0.9, 1.1, 1.1, 1.3, 1.6, 1.6, 1};
+    double total = 0;
+    for (double w : kWeights)
+        total += w;
+    const QRectF body = area.adjusted(kMargin, kMargin + kTitleHeight, -kMargin, -kMargin);
+    const double rowHeight = 2 * kLabelPx + 10;
+    const QStringList header = BandTableHeader();
+    const auto row = [&](const QStringList &cells, double top, bool isHeader, int band) {
+        double x = body.left();
+        for (int k = 0; k < cells.size() && k < static_cast<int>(std::size(kWeights)); ++k) {
+            const double w = body.width() * kWeights[k] / total;
+            const QRectF cell(x, top, w, rowHeight);
+            p.setPen(QPen(kGridColor, 1));
+            p.drawRect(cell);
+            QRectF inner = cell.adjusted(4, 2, -4, -2);
+            if (k == 0 && band > 0) {
+                // The band's colour as in the charts, before its number.
+                const double side = kLabelPx;
+                p.fillRect(QRectF(inner.left(), inner.center().y() - side / 2, side, side),
+                           BandColor(band));
+                inner.setLeft(inner.left() + side + 4);
+            }
+            p.setPen(k == 0 && band > 0 ? BandColor(band) : kTextColor);
+            p.setFont(isHeader || k == 0 ? bold : label);
+            p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, cells[k]);
+            x += w;
+        }
+    };
+    double top = body.top();
+    row(header, top, true, 0);
+    for (const SweptBand &band : results.Bands()) {
+        top += rowHeight;
+        row(BandTableRow(band), top, false, band.input.number);
+    }
+    if (results.Bands().empty()) {
+        p.setPen(kNoteColor);
+        p.drawText(QPointF(body.left(), top + rowHeight + kLabelPx + 4),
+                   QStringLiteral("No band has a start frequency."));
+    }
+    p.restore();
+}
+
+} // namespace varnok

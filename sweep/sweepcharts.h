@@ -1,0 +1,128 @@
+// The sweep view's pictures: the SWR against frequency in one panel per band,
+// the Smith chart of the same sweep and the band table, each drawn by one
+// function with a QPainter into a logical area of any size, so that the
+// screen, PNG, SVG, PDF and the printer get the same picture. Beside each
+// drawing, its geometry, which the screen uses to find the point under the
+// mouse, and the texts that describe a point or a band.
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "sweep/sweepdata.h"
+
+class QPainter;
+
+namespace varnok {
+
+// The colour of band 1..10: the seven colours of Okabe and Ito's palette that
+// read on white (their yellow does not), then three dark colours of Paul Tol's
+// muted scheme. They stay apart for the common colour-vision deficiencies as
+// far as ten colours can; colour is never the only cue, since every panel and
+// every Smith curve also carries its band number.
+QColor BandColor(int band);
+
+// What a chart shows of the results.
+struct ChartContent {
+    const SweepResults *results = nullptr;
+    bool showTx = true;  // SWR / impedance at the transmitter end
+    bool showAnt = true; // SWR / impedance at the antenna end
+};
+
+// A point of the sweep: band index into SweepResults::Bands() and point index.
+struct SweepHit {
+    int band = -1;
+    int point = -1;
+    bool antenna = false; // the antenna end's curve (Smith chart)
+};
+
+// --- SWR against frequency --------------------------------------------------
+
+// The SWR axis: logarithmic from 1 to kSwrAxisTop; an SWR above it runs off
+// the top of its panel.
+inline constexpr double kSwrAxisTop = 200;
+
+struct SwrPanel {
+    int band = -1; // index into Bands()
+    QRectF plot;   // the plotting area; x from the first to the last point
+};
+
+struct SwrLayout {
+    QRectF area;
+    std::vector<SwrPanel> panels;
+};
+
+// Panels in one row for up to three bands, else in two rows.
+SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content);
+// Pixel height of an SWR of 1 or more in `plot`: y = bottom − h·ln(s)/ln(top).
+double SwrY(const QRectF &plot, double swr);
+// x of point i of n in `plot`.
+double PointX(const QRectF &plot, int i, int n);
+// The chart is its background (titles, legend, grid, labels), which an edit
+// of the line leaves as it is, and its curves over it.
+void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &content);
+// The point of the panel under `at` whose frequency is nearest, if any.
+std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &content,
+                                   QPointF at);
+// Where a point lies on its panel (at the SWR at the transmitter, or at the
+// antenna when only that is shown); empty for a point without that SWR.
+std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent &content,
+                                     const SweepHit &hit);
+
+// --- Smith chart -------------------------------------------------------------
+
+struct SmithLayout {
+    QRectF area;
+    QPointF centre; // Γ = 0
+    double radius = 0;
+    QRectF legend;
+};
+
+SmithLayout LayOutSmithChart(const QRectF &area);
+// The reflection coefficient of z against the real reference `ohms`,
+// Γ = (z − R)/(z + R), placed on the chart: x right for Re Γ, y up for Im Γ.
+// Empty when z + R is 0.
+std::optional<QPointF> SmithPlace(const SmithLayout &layout, const Complex &z, double ohms);
+void PaintSmithChart(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &content);
+void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &content);
+
+// What the backgrounds of both charts depend on besides their size, as a text
+// that differs when they differ: the description, SOURCE and ZR, the ends
+// shown, and each band's number and frequencies.
+QString BackgroundKey(const ChartContent &content);
+// The plotted point nearest to `at` within `reach` pixels, if any.
+std::optional<SweepHit> SmithPointAt(const SmithLayout &layout, const ChartContent &content,
+                                     QPointF at, double reach = 12);
+std::optional<QPointF> SmithPointPlace(const SmithLayout &layout, const ChartContent &content,
+                                       const SweepHit &hit);
+
+// --- texts ----------------------------------------------------------------------
+
+// The figures of one point in a few lines: frequency, impedance and SWR at
+// both ends, total and matched loss, power at the antenna, voltage and current
+// maxima; or why the point has none.
+QString PointReadout(const SweepResults &results, const SweepHit &hit);
+
+// The band table: header and one row per band. "—" where a band has no
+// figure, "none" for a bandwidth whose SWR limit is never reached, "≥" before
+// a bandwidth that reaches the end of the sweep.
+QStringList BandTableHeader();
+QStringList BandTableRow(const SweptBand &band);
+void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results);
+
+// A number with `decimals` places and a dot, never "-0".
+QString Fixed(double value, int decimals);
+// An impedance as "R + jX Ω" with one decimal.
+QString Ohms(const Complex &z);
+// A frequency in MHz with up to four decimals, trailing zeros dropped.
+QString Mhz(double mhz);
+
+} // namespace varnok

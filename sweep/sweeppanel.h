@@ -1,0 +1,29 @@
+// The View menu's sweep view: built when it is first chosen, kept while the
+// program runs, shown again when chosen again.
+#pragma once
+
+#include <QPointer>
+
+namespace varnok {
+
+class PanelHost;
+class ProjectBoxes;
+class SweepView;
+
+class SweepPanel {
+  public:
+    SweepPanel(PanelHost &host, ProjectBoxes &project) : host_(host), project_(project) {}
+
+    void mnuSweepView_Click();
+    // The project state may have changed without a box changing (a file was
+    // opened): an open view looks again.
+    void ProjectChanged();
+    void CloseWindows();
+
+  private:
+    PanelHost &host_;
+    ProjectBoxes &project_;
+    QPointer<SweepView> view_;
+};
+
+} // namespace varnok

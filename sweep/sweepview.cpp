@@ -1,0 +1,355 @@
+#include "sweep/sweepview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "linemath/sweepcsv.h"
+#include "sweep/sweepchart.h"
+#include "ui/boxes.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr QSize kDefaultSize{1100, 760};
+const QString kHint = QStringLiteral("Point at a curve for the figures of its nearest point.");
+
+// The settings file: the application's names where it has set them, else
+// VARNOK's own; an INI file in the user's configuration folder.
+class Settings : public QSettings {
+  public:
+    Settings()
+        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
+                    QStringLiteral("varnok")) {}
+
+  private:
+    static QString Organisation() {
+        const QString name = QCoreApplication::organizationName();
+        return name.isEmpty() ? QStringLiteral("varnok") : name;
+    }
+};
+
+} // namespace
+
+SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
+    : QMainWindow(parent), g_(g), b_(boxes) {
+    setObjectName("SweepView");
+    setWindowTitle("Sweep view - VARNOK");
+    setWindowFlag(Qt::Window);
+    ShowMessage = [this](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    AskFileName = [this](const QString &caption, const QString &suggested, const QString &filters,
+                         QString *filter) {
+        return QFileDialog::getSaveFileName(this, caption, suggested, filters, filter);
+    };
+
+    auto *client = new QWidget(this);
+    client->setObjectName("SweepClient");
+    auto *column = new QVBoxLayout(client);
+    auto *shown = new QHBoxLayout;
+    showTx_ = new QCheckBox("SWR at the &transmitter (against SOURCE)", client);
+    showTx_->setObjectName("chkSweepTx");
+    showTx_->setChecked(true);
+    showAnt_ = new QCheckBox("SWR at the &antenna (against ZR)", client);
+    showAnt_->setObjectName("chkSweepAnt");
+    showAnt_->setChecked(true);
+    shown->addWidget(showTx_);
+    shown->addWidget(showAnt_);
+    shown->addStretch(1);
+    column->addLayout(shown);
+
+    tabs_ = new QTabWidget(client);
+    tabs_->setObjectName("SweepTabs");
+    swr_ = new SweepChart(SweepChart::Kind::Swr, results_);
+    swr_->setObjectName("SweepSwrChart");
+    swr_->setAccessibleName("SWR against frequency, one panel per band");
+    smith_ = new SweepChart(SweepChart::Kind::Smith, results_);
+    smith_->setObjectName("SweepSmithChart");
+    smith_->setAccessibleName("Smith chart");
+    table_ = new QTableWidget(0, BandTableHeader().size());
+    table_->setObjectName("SweepTable");
+    table_->setHorizontalHeaderLabels(BandTableHeader());
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tabs_->addTab(swr_, "&SWR");
+    tabs_->addTab(smith_, "S&mith chart");
+    tabs_->addTab(table_, "&Band table");
+    column->addWidget(tabs_, 1);
+
+    readout_ = new QLabel(kHint, client);
+    readout_->setObjectName("SweepReadout");
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readout_->setWordWrap(true);
+    readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout_->setMinimumHeight(readout_->fontMetrics().lineSpacing() * 5 + 4);
+    column->addWidget(readout_);
+    setCentralWidget(client);
+
+    for (SweepChart *chart : {swr_, smith_})
+        chart->Readout = [this](const QString &text) {
+            readout_->setText(text.isEmpty() ? kHint : text);
+        };
+    connect(showTx_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
+    connect(showAnt_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
+
+    // Every box the figures depend on: the band entries (stored into the band
+    // table as they are typed), the band number, the feedline, source, power
+    // and description.
+    follow_.setSingleShot(true);
+    follow_.setInterval(kFollowDelayMs);
+    connect(&follow_, &QTimer::timeout, this, [this] { RecomputeNow(); });
+    std::vector<QLineEdit *> watched = {b_.LNZ, b_.PWR, b_.DESC};
+    for (const BandBinding &entry : kBandBoxes)
+        watched.push_back(b_.*entry.box);
+    for (const CellBinding &cell : kLineBoxes)
+        watched.push_back(b_.*cell.box);
+    for (QLineEdit *box : watched)
+        connect(box, &QLineEdit::textChanged, this, [this] { Follow(); });
+
+    BuildMenu();
+    RestoreSettings();
+    ApplyShown();
+}
+
+SweepView::~SweepView() {
+    if (isVisible()) SaveSettings();
+}
+
+void SweepView::BuildMenu() {
+    QMenu *file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuSweepFile");
+    struct Entry {
+        const char *name, *caption;
+        QKeySequence keys;
+        void (SweepView::*handler)();
+    };
+    const Entry entries[] = {
+        {"mnuSweepPicture", "Save &picture (PNG or SVG)…", QKeySequence::Save,
+         &SweepView::SavePicture_Click},
+        {"mnuSweepPdf", "Save all pages as P&DF…", {}, &SweepView::SavePdf_Click},
+        {"mnuSweepCsv", "Save the sweep as &CSV…", {}, &SweepView::SaveCsv_Click},
+        {"mnuSweepPrint", "&Print…", QKeySequence::Print, &SweepView::Print_Click},
+    };
+    for (const Entry &e : entries) {
+        QAction *a = file->addAction(QString::fromUtf8(e.caption));
+        a->setObjectName(e.name);
+        a->setShortcut(e.keys);
+        connect(a, &QAction::triggered, this, e.handler);
+    }
+    file->addSeparator();
+    QAction *close = file->addAction("&Close");
+    close->setObjectName("mnuSweepClose");
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+}
+
+void SweepView::Follow() {
+    if (isVisible()) follow_.start(); // a hidden view sweeps when it is shown
+}
+
+void SweepView::RecomputeNow() {
+    follow_.stop();
+    if (!results_.Update(ReadSweepInputs(g_, b_))) return;
+    swr_->Invalidate();
+    smith_->Invalidate();
+    FillTable();
+}
+
+void SweepView::FillTable() {
+    const auto &bands = results_.Bands();
+    table_->setRowCount(static_cast<int>(bands.size()));
+    for (int r = 0; r < static_cast<int>(bands.size()); ++r) {
+        const QStringList cells = BandTableRow(bands[r]);
+        for (int c = 0; c < cells.size(); ++c) {
+            QTableWidgetItem *item = table_->item(r, c);
+            if (!item) table_->setItem(r, c, item = new QTableWidgetItem);
+            item->setText(cells[c]);
+            if (c == 0) {
+                const QColor colour = BandColor(bands[r].input.number);
+                QPixmap swatch(12, 12);
+                swatch.fill(colour);
+                item->setIcon(QIcon(swatch));
+                item->setForeground(colour);
+            }
+        }
+    }
+}
+
+void SweepView::ApplyShown() {
+    swr_->SetShown(showTx_->isChecked(), showAnt_->isChecked());
+    smith_->SetShown(showTx_->isChecked(), showAnt_->isChecked());
+}
+
+SweepChart *SweepView::Chart(Page page) const {
+    return page == Page::Swr ? swr_ : page == Page::Smith ? smith_ : nullptr;
+}
+
+SweepView::Page SweepView::CurrentPage() const {
+    return static_cast<Page>(std::clamp(tabs_->currentIndex(), 0, 2));
+}
+
+void SweepView::ShowPage(Page page) {
+    tabs_->setCurrentIndex(static_cast<int>(page));
+}
+
+void SweepView::PaintPage(Page page, QPainter &p, const QRectF &area) const {
+    if (page == Page::Table)
+        PaintBandTable(p, area, results_);
+    else
+        Chart(page)->Paint(p, area);
+}
+
+QString SweepView::PictureTitle(Page page) const {
+    const char *what = page == Page::Swr     ? "SWR against frequency"
+                       : page == Page::Smith ? "Smith chart"
+                                             : "Band table";
+    const std::string &d = results_.Inputs().description;
+    return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d));
+}
+
+std::vector<PaintPicture> SweepView::AllPages() const {
+    std::vector<PaintPicture> pages;
+    for (Page page : {Page::Swr, Page::Smith, Page::Table})
+        pages.push_back(
+            [this, page](QPainter &p, const QRectF &area) { PaintPage(page, p, area); });
+    return pages;
+}
+
+bool SweepView::SavePicture(Page page, const QString &path, QSize size, QString *why) const {
+    const PaintPicture paint = [this, page](QPainter &p, const QRectF &area) {
+        PaintPage(page, p, area);
+    };
+    if (path.endsWith(".svg", Qt::CaseInsensitive))
+        return SaveSvg(path, size, PictureTitle(page), paint, why);
+    return SavePng(path, size, paint, why);
+}
+
+bool SweepView::SavePdf(const QString &path, QString *why) const {
+    return varnok::SavePdf(path, PictureTitle(Page::Swr), AllPages(), why);
+}
+
+bool SweepView::SaveCsv(const QString &path, QString *why) const {
+    std::vector<CsvBand> bands;
+    for (const SweptBand &band : results_.Bands())
+        bands.push_back({band.input.number, band.points});
+    const std::string text = SweepCsv(bands);
+    return SaveBytes(path, QByteArray::fromStdString(text), why);
+}
+
+bool SweepView::PrintTo(QPrinter &printer, QString *why) const {
+    printer.setDocName(PictureTitle(Page::Swr));
+    return PrintPictures(printer, AllPages(), why);
+}
+
+void SweepView::SaveFailed(const QString &path, const QString &why) {
+    ShowMessage("Sweep view",
+                QStringLiteral("%1 could not be saved: %2.\n\nAny file of that name is as it was.")
+                    .arg(QFileInfo(path).fileName(), why));
+}
+
+void SweepView::SavePicture_Click() {
+    const Page page = CurrentPage();
+    QString filter = "PNG image (*.png)";
+    const char *suggested = page == Page::Swr     ? "Sweep-SWR.png"
+                            : page == Page::Smith ? "Sweep-Smith.png"
+                                                  : "Sweep-table.png";
+    const QString name =
+        AskFileName("Save picture", suggested, "PNG image (*.png);;SVG drawing (*.svg)", &filter);
+    if (name.isEmpty()) return;
+    QString path = name;
+    if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))
+        path += filter.startsWith("SVG") ? ".svg" : ".png";
+    // The picture at the size it has on the screen (the table at the charts' size).
+    const QSize size = page == Page::Table ? swr_->size() : Chart(page)->size();
+    QString why;
+    if (!SavePicture(page, path, size, &why)) SaveFailed(path, why);
+}
+
+void SweepView::SavePdf_Click() {
+    QString path = AskFileName("Save PDF", "Sweep.pdf", "PDF (*.pdf)", nullptr);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
+    QString why;
+    if (!SavePdf(path, &why)) SaveFailed(path, why);
+}
+
+void SweepView::SaveCsv_Click() {
+    QString path = AskFileName("Save the sweep as CSV", "Sweep.csv",
+                               "Comma-separated values (*.csv)", nullptr);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".csv", Qt::CaseInsensitive)) path += ".csv";
+    QString why;
+    if (!SaveCsv(path, &why)) SaveFailed(path, why);
+}
+
+void SweepView::Print_Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle("Print the sweep view");
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString why;
+    if (!PrintTo(printer, &why))
+        ShowMessage("Sweep view", QStringLiteral("Nothing was printed: %1.").arg(why));
+}
+
+void SweepView::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    RecomputeNow();
+}
+
+void SweepView::hideEvent(QHideEvent *event) {
+    follow_.stop();
+    SaveSettings();
+    QMainWindow::hideEvent(event);
+}
+
+void SweepView::SaveSettings() const {
+    Settings s;
+    s.setValue("SweepView/geometry", saveGeometry());
+    s.setValue("SweepView/page", tabs_->currentIndex());
+    s.setValue("SweepView/showTx", showTx_->isChecked());
+    s.setValue("SweepView/showAnt", showAnt_->isChecked());
+}
+
+void SweepView::RestoreSettings() {
+    Settings s;
+    if (!restoreGeometry(s.value("SweepView/geometry").toByteArray())) {
+        // As large as the default where the screen allows; beside the main
+        // window where there is room, else a little below and right of its corner.
+        QWidget *main = parentWidget();
+        const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
+        const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDefaultSize);
+        resize(kDefaultSize.boundedTo(free.size() * 9 / 10));
+        if (main) {
+            const QRect m = main->frameGeometry();
+            move(m.right() + width() < free.right() ? QPoint(m.right() + 1, m.top())
+                                                    : m.topLeft() + QPoint(40, 40));
+        }
+    }
+    tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 2));
+    showTx_->setChecked(s.value("SweepView/showTx", true).toBool());
+    showAnt_->setChecked(s.value("SweepView/showAnt", true).toBool());
+}
+
+} // namespace varnok

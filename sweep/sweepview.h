@@ -1,0 +1,104 @@
+// The sweep view: a window of its own that shows the bands of the project
+// through the main window's feedline, swept finely through the exact line
+// model: SWR against frequency band by band, a Smith chart and a band table,
+// with a readout of the point under the mouse and exports of every picture
+// and of the figures. It follows every edit of the boxes it depends on after
+// a short pause, and never writes into them.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+
+#include "core/state.h"
+#include "sweep/sweepdata.h"
+#include "sweep/sweepexport.h"
+
+class QCheckBox;
+class QLabel;
+class QPrinter;
+class QTabWidget;
+class QTableWidget;
+
+namespace varnok {
+
+struct Boxes;
+class SweepChart;
+
+class SweepView : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // The pages of the view, in the order of its tabs.
+    enum class Page { Swr, Smith, Table };
+
+    // Pause after the last edit before the view sweeps again, ms: typing a
+    // number sweeps once, not once per key.
+    static constexpr int kFollowDelayMs = 150;
+
+    SweepView(const Global &g, const Boxes &boxes, QWidget *parent = nullptr);
+    ~SweepView() override;
+
+    // A box or the state may have changed: sweeps again after the pause
+    // (at once when the view is shown next, if it is hidden now).
+    void Follow();
+    // Reads the inputs and, where they changed, sweeps and redraws.
+    void RecomputeNow();
+
+    const SweepResults &Results() const { return results_; }
+    SweepChart *Chart(Page page) const;
+    QTableWidget *Table() const { return table_; }
+    Page CurrentPage() const;
+    void ShowPage(Page page);
+
+    // The picture of a page drawn into `area` of any paint device.
+    void PaintPage(Page page, QPainter &p, const QRectF &area) const;
+
+    // Exports; each gives the reason of a failure in `why`.
+    // A picture of a page as PNG or SVG, by the file name's ending.
+    bool SavePicture(Page page, const QString &path, QSize size, QString *why) const;
+    bool SavePdf(const QString &path, QString *why) const; // one page each
+    bool SaveCsv(const QString &path, QString *why) const; // the fine sweep of every band
+    bool PrintTo(QPrinter &printer, QString *why) const;
+
+    // The menu entries: a file dialog (or print dialog), then the export.
+    void SavePicture_Click();
+    void SavePdf_Click();
+    void SaveCsv_Click();
+    void Print_Click();
+
+    // A modal message with one OK button. Tests may replace it.
+    std::function<void(const QString &title, const QString &text)> ShowMessage;
+    // The save-file dialog: a path, or "" when the user cancels; `filter`
+    // is the chosen one of `filters`. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
+                          QString *filter)>
+        AskFileName;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+  private:
+    void BuildMenu();
+    void FillTable();
+    void ApplyShown();
+    void SaveSettings() const;
+    void RestoreSettings();
+    QString PictureTitle(Page page) const;
+    std::vector<PaintPicture> AllPages() const;
+    // Tells the user why a save failed.
+    void SaveFailed(const QString &path, const QString &why);
+
+    const Global &g_;
+    const Boxes &b_;
+    SweepResults results_;
+    QTimer follow_;
+    QTabWidget *tabs_;
+    SweepChart *swr_, *smith_;
+    QTableWidget *table_;
+    QCheckBox *showTx_, *showAnt_;
+    QLabel *readout_;
+};
+
+} // namespace varnok
