@@ -30,10 +30,11 @@ bool DisplayReachable() {
 
 int main(int argc, char *argv[]) {
     if (!DisplayReachable()) {
-        std::fprintf(stderr,
-                     "varnok: no display to show its window on; run it on a desktop, or under "
-                     "Xvfb: xvfb-run -a %s\n",
-                     argc > 0 ? argv[0] : "varnok");
+        // The suggestion starts it from the repository in its working folder,
+        // with the help texts, not wherever the user stands.
+        std::fputs("varnok: no display to show its window on; run it on a desktop, or under "
+                   "Xvfb from VARNOK's folder: xvfb-run -a ./run.sh\n",
+                   stderr);
         return 1;
     }
     QApplication app(argc, argv);

@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStatusBar>
+#include <algorithm>
+#include <tuple>
 
 #include "calc/calcpanel.h"
 #include "chart/chartpanel.h"
@@ -91,6 +94,14 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
     };
+    AskQuestion = [this](const QString &title, const QString &text,
+                         QMessageBox::StandardButtons buttons,
+                         QMessageBox::StandardButton defaultButton) {
+        QMessageBox box(QMessageBox::Question, title, text, buttons, this);
+        box.setDefaultButton(defaultButton);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    KeepAltFromTyping(this);
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
     BuildWindow();
@@ -178,6 +189,7 @@ void VARNOK::BuildWindow() {
             box->setFrame(false);
             box->setAlignment(Qt::AlignHCenter);
             box->setFont(Face(kSmallPt));
+            ShowFocusWithoutFrame(box);
         }
         boxes_.*s.member = box;
     }
@@ -208,6 +220,26 @@ void VARNOK::BuildWindow() {
     MakeLine(client, "Line4", 5300, 6960, 8300, 6960);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    SetTabOrder();
+}
+
+void VARNOK::SetTabOrder() {
+    // Tab reads the window as a page: the description at the top, then the
+    // load data on the left of the dividing line, then the feedline and the
+    // calculator on its right; in each, row by row from the left.
+    const QRect divider = Twips(3480, 4680, 0, 0);
+    auto part = [&divider](const QWidget *w) {
+        if (w->y() < divider.y()) return 0;
+        return w->x() < divider.x() ? 1 : 2;
+    };
+    std::vector<QWidget *> order;
+    for (QWidget *w : centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [&part](const QWidget *a, const QWidget *b) {
+        return std::tuple(part(a), a->y(), a->x()) < std::tuple(part(b), b->y(), b->x());
+    });
+    for (std::size_t k = 1; k < order.size(); ++k)
+        setTabOrder(order[k - 1], order[k]);
 }
 
 void VARNOK::BuildMenus() {
@@ -228,26 +260,26 @@ void VARNOK::BuildMenus() {
     SweepPanel &s = *sweep_;
     const Menu menus[] = {
         {"mnufile",
-         "File",
-         {{"MnuNew", "New", {}, [&f] { f.MnuNew_Click(); }},
-          {"mnuOpen", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.mnuOpen_Click(); }},
-          {"nmuSave", "Save", QKeySequence(Qt::ALT | Qt::Key_Backspace),
+         "&File",
+         {{"MnuNew", "&New", {}, [&f] { f.MnuNew_Click(); }},
+          {"mnuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.mnuOpen_Click(); }},
+          {"nmuSave", "&Save", QKeySequence(Qt::ALT | Qt::Key_Backspace),
            [&f] { f.nmuSave_Click(); }},
-          {"mnuSaveas", "Save as", {}, [&f] { f.mnuSaveas_Click(); }},
-          {"mnuPrint", "Print", {}, [&i] { i.mnuPrint_Click(); }},
-          {"mnuExit", "Exit", {}, [&f] { f.mnuExit_Click(); }}}},
+          {"mnuSaveas", "Save &as", {}, [&f] { f.mnuSaveas_Click(); }},
+          {"mnuPrint", "&Print", {}, [&i] { i.mnuPrint_Click(); }},
+          {"mnuExit", "E&xit", {}, [&f] { f.mnuExit_Click(); }}}},
         {"mnuFeedlines",
-         "Feedlines",
-         {{"mnuParallel", "Parallel", {}, [&i] { i.mnuParallel_Click(); }},
-          {"mnuCoax", "Coax", {}, [&i] { i.mnuCoax_Click(); }},
+         "F&eedlines",
+         {{"mnuParallel", "&Parallel", {}, [&i] { i.mnuParallel_Click(); }},
+          {"mnuCoax", "Co&ax", {}, [&i] { i.mnuCoax_Click(); }},
           {"mnuChooseFeedline", "&Choose feedline...", {}, [&l] { l.mnuChooseFeedline_Click(); }}}},
         {"mnuView",
          "&View",
-         {{"mnuSweepView", "&Sweep view…", {}, [&s] { s.mnuSweepView_Click(); }}}},
+         {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }}}},
         {"mnuHelp",
-         "Help",
-         {{"mnuIntro", "Basic information", {}, [&i] { i.mnuIntro_Click(); }},
-          {"mnuAbout", "About", {}, [&i] { i.mnuAbout_Click(); }}}},
+         "&Help",
+         {{"mnuIntro", "&Basic information", {}, [&i] { i.mnuIntro_Click(); }},
+          {"mnuAbout", "&About", {}, [&i] { i.mnuAbout_Click(); }}}},
     };
     for (const Menu &m : menus) {
         QMenu *menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
@@ -260,6 +292,11 @@ void VARNOK::BuildMenus() {
             commands_->OnTriggered(action, e.handler);
         }
     }
+    // F10 opens the first menu, as on the Linux desktops.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName("MenuKey");
+    connect(f10, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 }
 
 void VARNOK::Form_Load() {
@@ -276,11 +313,17 @@ void VARNOK::showEvent(QShowEvent *event) {
     if (firstShow_) {
         firstShow_ = false;
         activation_->MakeActive(this); // the first activation follows the load at once
+        files_->MarkUnchanged();       // what start-up shows is no change of the user's
     }
 }
 
 void VARNOK::closeEvent(QCloseEvent *event) {
-    // Closing by the window's button writes nothing; the other windows go with it.
+    // The close button ends the program as Exit does, writing the last-state
+    // file first; the other windows go with it.
+    if (!files_->MayClose()) {
+        event->ignore();
+        return;
+    }
     files_->CloseWindows();
     info_->CloseWindows();
     lines_->CloseWindows();
@@ -299,6 +342,12 @@ QString VARNOK::StatusText() const {
 
 void VARNOK::Message(const QString &title, const QString &text) {
     ShowMessage(title, text);
+}
+
+QMessageBox::StandardButton VARNOK::Ask(const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) {
+    return AskQuestion(title, text, buttons, defaultButton);
 }
 
 void VARNOK::ShowForm(QWidget *form) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <functional>
 #include <memory>
 
@@ -88,6 +89,12 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
+    // A modal question with the given buttons, answered by the button chosen.
+    // Tests may replace it.
+    std::function<QMessageBox::StandardButton(const QString &title, const QString &text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)>
+        AskQuestion;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -98,10 +105,14 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     // PanelHost
     QWidget *Window() override { return this; }
     void Message(const QString &title, const QString &text) override;
+    QMessageBox::StandardButton Ask(const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override;
     void ShowForm(QWidget *form) override;
 
     void BuildWindow();
     void BuildMenus();
+    void SetTabOrder();
     void Form_Load();
 
     void Color_Change();

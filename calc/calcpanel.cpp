@@ -25,7 +25,9 @@ CalcPanel::CalcPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
     Command5 = MakeButton(client, "Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
     commands.OnClick(Command4, [this] { Command4_Click(); });
     commands.OnClick(Command5, [this] { Command5_Click(); });
-    OnLostFocus(b_.LAMDA, [this, &commands] { commands.Run([this] { LAMDA_LostFocus(); }); });
+    // Only a length the user gave: passing through LAMDA on the way elsewhere
+    // must not turn its empty or program-written text into a new LENGTH.
+    OnEditedAndLeft(b_.LAMDA, [this, &commands] { commands.Run([this] { LAMDA_LostFocus(); }); });
 }
 
 // Z IN (ZINR, ZINX) at the transmitter end to Z OUT (LDRF, LDXF) at the load,
@@ -81,7 +83,7 @@ void CalcPanel::CalcVolts() {
     Show(b_.AMPS, LineAmps(Num(b_.VOLT), r0));
 }
 
-// The user leaves LAMDA: its wavelengths become feet in LENGTH. A calculator
+// The user leaves LAMDA after changing it: its wavelengths become feet in LENGTH. A calculator
 // frequency that reads 0 becomes 1 MHz first.
 void CalcPanel::LAMDA_LostFocus() {
     if (Num(b_.FRQ1) == 0) SetText(b_.FRQ1, "1");

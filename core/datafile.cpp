@@ -316,6 +316,16 @@ void ParseDataFile(std::string_view bytes, Global &g) {
         g.*cell = reader.Field();
 }
 
+std::string DataContent(std::string_view line1, const FeedlineValues &line12, const Global &g) {
+    FeedlineValues data = line12;
+    for (std::size_t k = 0; k < data.size(); ++k)
+        if (kFeedlineCells[k] == &Global::PlotColor || kFeedlineCells[k] == &Global::CurBand)
+            data[k] = StateValue();
+    Global read;
+    ParseDataFile(FormatDataFile(line1, data, g), read);
+    return FormatDataFile(read.DescText.BoxText(), FeedlineOf(read), read);
+}
+
 std::string Utf8FromFileBytes(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());

@@ -46,6 +46,14 @@ std::string EncodeField(const StateValue &value);
 // The bytes of a data file: line 1, bands 1 to 10 of the band table, line 12.
 std::string FormatDataFile(std::string_view line1, const FeedlineValues &line12, const Global &g);
 
+// What a data file of these values says once it is read back, leaving out the
+// colour and band numbers (they choose what the window shows, not the data):
+// the file's bytes written again from what reading them gives. Values that
+// read back alike have the same content whatever their kind or the blanks
+// around them (the number 7, the text "7" and the text " 7" are one content);
+// an empty field and a 0 differ.
+std::string DataContent(std::string_view line1, const FeedlineValues &line12, const Global &g);
+
 // Takes a data file's bytes into the cells a data file holds: DescText, entries
 // 1 to 10 of the band columns, and the seven feedline cells. Line 1 is read
 // whole; the rest is a stream of comma-separated fields in which line ends

@@ -53,7 +53,52 @@ void FilePanel::LoadLastState() {
     project_.RefillBoxes();
 }
 
+std::string FilePanel::Content(const std::string &line1, const FeedlineValues &line12) const {
+    return DataContent(line1, line12, g_);
+}
+
+std::string FilePanel::BoxesContent() const {
+    return Content(b_.DESC->text().toStdString(), LineTexts(b_));
+}
+
+std::string FilePanel::StateContent() const {
+    return Content(g_.DescText.BoxText(), FeedlineOf(g_));
+}
+
+void FilePanel::MarkSaved(std::string content) {
+    saved_ = std::move(content);
+    discarded_.clear();
+}
+
+void FilePanel::MarkUnchanged() {
+    MarkSaved(BoxesContent());
+}
+
+bool FilePanel::MayReplace(const QString &command, const FeedlineValues &line12, bool loading) {
+    // Before the window first showed the data, nothing the user typed can be lost.
+    if (!saved_) return true;
+    const std::string now = Content(b_.DESC->text().toStdString(), line12);
+    if (now == *saved_ || (loading && now == discarded_)) return true;
+    const QString name = QString::fromStdString(g_.DataFile);
+    const QMessageBox::StandardButton answer = host_.Ask(
+        command,
+        QStringLiteral("The description, bands or feedline changed since they were last "
+                       "saved, opened or started new.\n\nSave them in \"%1\" first?")
+            .arg(name),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save:
+        return SaveCurrent(line12);
+    case QMessageBox::Discard:
+        discarded_ = now;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void FilePanel::MnuNew_Click() {
+    if (!MayReplace("New", LineTexts(b_))) return;
     for (int band = kFirstBand; band <= kLastBand; ++band)
         for (BandColumn Global::*column : kFileBandColumns)
             (g_.*column)[band] = StateValue::Number(0);
@@ -66,40 +111,78 @@ void FilePanel::MnuNew_Click() {
         SetText(box, "");
         if (wasEmpty) project_.BandEntry_Change(entry);
     }
+    MarkSaved(BoxesContent());
 }
 
 void FilePanel::mnuOpen_Click() {
-    if (!openForm_ || openForm_->Closed()) openForm_ = new OpenForm(host_, g_);
+    if (!MayReplace("Open", LineTexts(b_))) return;
+    if (!openForm_ || openForm_->Closed()) {
+        openForm_ = new OpenForm(host_, g_);
+        // The main window is not active at LOAD: its feedline is the state's,
+        // which the deactivation stored.
+        openForm_->MayLoad = [this] { return MayReplace("Open", FeedlineOf(g_), true); };
+        openForm_->Loaded = [this] { MarkSaved(StateContent()); };
+    }
     host_.ShowForm(openForm_); // runs the deactivation now, so the refill below loses no edit
     SetText(b_.DESC, g_.DescText.BoxText());
     project_.RefillBoxes(); // its own fill of DESC finds the same text
 }
 
 void FilePanel::nmuSave_Click() {
+    SaveCurrent(LineTexts(b_));
+}
+
+bool FilePanel::SaveCurrent(const FeedlineValues &line12) {
     if (QString::fromStdString(g_.DataFile).size() < 4) g_.DataFile = "Last.dat";
     if (b_.DESC->text().isEmpty()) SetText(b_.DESC, "-");
     const std::filesystem::path file = DataFilePath(g_.DataFile);
-    const FileResult r = WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
-    if (!r.ok) host_.Message("Save", FileFailure("write", file, r.why));
+    const std::string line1 = b_.DESC->text().toStdString();
+    if (const FileResult r = WriteDataFile(file, line1, line12, g_); !r.ok) {
+        host_.Message("Save", FileFailure("write", file, r.why));
+        return false;
+    }
+    MarkSaved(Content(line1, line12));
+    return true;
 }
 
 void FilePanel::mnuSaveas_Click() {
-    if (!saveForm_ || saveForm_->Closed()) saveForm_ = new SaveForm(host_, g_);
+    if (!saveForm_ || saveForm_->Closed()) {
+        saveForm_ = new SaveForm(host_, g_);
+        saveForm_->Saved = [this] { MarkSaved(StateContent()); };
+    }
     host_.ShowForm(saveForm_);
 }
 
+FileResult FilePanel::WriteLastState(std::filesystem::path &file) {
+    file = DataFilePath("LAST.DAT");
+    return WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
+}
+
 void FilePanel::mnuExit_Click() {
-    const std::filesystem::path file = DataFilePath("LAST.DAT");
-    const FileResult r = WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
-    if (!r.ok) {
-        // The user may still save elsewhere, or close the window, which writes nothing.
+    std::filesystem::path file;
+    if (const FileResult r = WriteLastState(file); !r.ok) {
+        // The user may still save elsewhere, or close the window, which asks.
         host_.Message("Exit", FileFailure("write", file, r.why) + " VARNOK stays open.");
         return;
     }
+    exiting_ = true; // the close below writes no second time
     // Hidden first, so that no closing window hands the activation back to it.
     host_.Window()->hide();
     host_.Window()->close(); // closes the other windows too
     QCoreApplication::exit(0);
+}
+
+bool FilePanel::MayClose() {
+    if (exiting_) return true;
+    std::filesystem::path file;
+    const FileResult r = WriteLastState(file);
+    if (r.ok) return true;
+    return host_.Ask("Close",
+                     FileFailure("write", file, r.why) +
+                         " The next start will not find this state.\n\nClose VARNOK "
+                         "anyway?",
+                     QMessageBox::Close | QMessageBox::Cancel,
+                     QMessageBox::Cancel) == QMessageBox::Close;
 }
 
 void FilePanel::CloseWindows() {

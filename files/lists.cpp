@@ -17,19 +17,30 @@ const QString kIndent = QStringLiteral("  ");
 } // namespace
 
 DriveList::DriveList(QWidget *parent) : QComboBox(parent) {
-    QStringList roots;
+    QStringList mounted;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
-            roots << volume.rootPath();
-    const QString current = QStorageInfo(QDir::currentPath()).rootPath();
-    if (!current.isEmpty()) roots << current;
-    roots.removeDuplicates();
-    roots.sort();
+            mounted << volume.rootPath();
+    const QString current = CurrentDrive(QStorageInfo(QDir::currentPath()).rootPath());
+    const QStringList roots = DriveRoots(mounted, current);
     addItems(roots);
     setCurrentIndex(static_cast<int>(roots.indexOf(current)));
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (Change) Change();
     });
+}
+
+QString CurrentDrive(const QString &root) {
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+QStringList DriveRoots(const QStringList &mounted, const QString &current) {
+    QStringList roots = mounted;
+    roots << QStringLiteral("/") << current;
+    roots.removeAll(QString());
+    roots.removeDuplicates();
+    roots.sort();
+    return roots;
 }
 
 DirList::DirList(QWidget *parent) : QListWidget(parent) {
@@ -149,7 +160,7 @@ void PickerWindow::Drive1_Change() {
     const QString drive = Drive1->Drive();
     if (drive.isEmpty()) return;
     const QString cwd = QDir::currentPath();
-    Dir1->SetPath(QStorageInfo(cwd).rootPath() == drive ? cwd : drive);
+    Dir1->SetPath(CurrentDrive(QStorageInfo(cwd).rootPath()) == drive ? cwd : drive);
 }
 
 void PickerWindow::Dir1_Change() {

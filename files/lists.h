@@ -24,6 +24,15 @@ class DriveList : public QComboBox {
     std::function<void()> Change; // the chosen drive changed
 };
 
+// The drive of a folder whose file system has root folder `root` ("" where
+// the system lists no mount that holds it: then "/").
+QString CurrentDrive(const QString &root);
+
+// The drives offered: the roots of the mounted file systems, "/" and the
+// current folder's drive, even where the system lists no mount for them
+// (some containers list none for "/"); sorted, each once.
+QStringList DriveRoots(const QStringList &mounted, const QString &current);
+
 // The directory list: the folders from the root down to its path, then the
 // folders inside the path. A double click (or Enter) on a folder makes it the
 // path and runs Change; a single click only selects it and runs Click.

@@ -41,6 +41,7 @@ void OpenForm::Command1_Click() {
         host_.Message("Open", FileFailure("read", file, r.why));
         return;
     }
+    if (MayLoad && !MayLoad()) return;
     if (!QDir::setCurrent(dir)) {
         host_.Message(
             "Open", FileFailure("change to the folder", dir.toStdString(), "it cannot be entered"));
@@ -48,6 +49,7 @@ void OpenForm::Command1_Click() {
     }
     g_ = std::move(read);
     g_.DataFile = name.toStdString();
+    if (Loaded) Loaded();
     hide(); // the main window, active again, shows the data and the name
 }
 

@@ -2,6 +2,8 @@
 // reads the chosen data file into the project state.
 #pragma once
 
+#include <functional>
+
 #include "core/state.h"
 #include "files/lists.h"
 
@@ -15,6 +17,12 @@ class OpenForm : public PickerWindow {
     Q_OBJECT
   public:
     OpenForm(PanelHost &host, Global &g);
+
+    // Asked once a file was read, before it replaces the state; false keeps
+    // the state as it is and the window open.
+    std::function<bool()> MayLoad;
+    // Runs once a file has replaced the state.
+    std::function<void()> Loaded;
 
   private:
     void Command1_Click(); // LOAD

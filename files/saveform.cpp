@@ -1,5 +1,6 @@
 #include "files/saveform.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -48,13 +49,25 @@ void SaveForm::Command1_Click() {
     if (name.size() <= kExtensionLength) return; // no name: no hidden file called ".dat"
 
     // Into the folder the window shows, where the user looked.
-    const std::filesystem::path file = DataFilePath(name.toStdString(), Dir1->Path().toStdString());
+    const QString dir = Dir1->Path();
+    const std::filesystem::path file = DataFilePath(name.toStdString(), dir.toStdString());
     if (const FileResult r = WriteDataFile(file, g_.DescText.BoxText(), FeedlineOf(g_), g_);
         !r.ok) {
         host_.Message("Save as", FileFailure("write", file, r.why));
         return;
     }
-    hide();
+    // The file saved is the current one from now on, as after Open: Save writes
+    // it, Exit writes the last-state file beside it, and the title names it.
+    if (!QDir::setCurrent(dir)) {
+        host_.Message("Save as", FileFailure("change to the folder", dir.toStdString(),
+                                             "it cannot be entered") +
+                                     " The current data file stays " +
+                                     QString::fromStdString(g_.DataFile) + ".");
+        return;
+    }
+    g_.DataFile = file.filename().string();
+    if (Saved) Saved();
+    hide(); // the main window, active again, shows the name
 }
 
 } // namespace varnok

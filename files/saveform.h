@@ -1,6 +1,9 @@
 // The Save-as window: a name box, drive, directory and file lists and a SAVE
-// button that writes the project state under the name.
+// button that writes the project state under the name, which then is the
+// current data file.
 #pragma once
+
+#include <functional>
 
 #include "core/state.h"
 #include "files/lists.h"
@@ -16,6 +19,9 @@ class SaveForm : public PickerWindow {
     Q_OBJECT
   public:
     SaveForm(PanelHost &host, Global &g);
+
+    // Runs once the state was written and its file became the current one.
+    std::function<void()> Saved;
 
   private:
     void Form_Load();

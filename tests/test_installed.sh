@@ -123,18 +123,17 @@ id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
 folder=$(realpath "$work/xdg/varnok")
 check_working_folder "$folder" empty
 
-# Help, Basic information by the keyboard: Alt to the menu bar, right to the
-# third menu, Enter opens it, Enter again chooses its first entry.
+# Help, Basic information by the keyboard, through the access keys.
 xdotool windowfocus --sync "$id" 2>/dev/null || true
-xdotool key --delay 100 alt Right Right Return Return
+xdotool key --delay 100 alt+h b
 regex() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 wait_for_window "^Help  $(regex "$installed")\$" >/dev/null ||
   fail "no help window reading from $installed; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
 echo "Help, Basic information: the text of $installed"
 
-# File, Exit: Exit is the sixth entry of the first menu.
+# File, Exit, through the access keys.
 xdotool windowfocus --sync "$id" 2>/dev/null || true
-xdotool key --delay 100 alt Return Down Down Down Down Down Return
+xdotool key --delay 100 alt+f x
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_until 10 ended || fail "VARNOK still runs after File, Exit"
 status=0

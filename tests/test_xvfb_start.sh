@@ -16,7 +16,9 @@ id=$(wait_for_window "VARNOK - Last.dat") || { echo "no VARNOK window"; cat "$wo
 [ ! -s last.dat ] || { echo "last.dat is not empty"; exit 1; }
 echo "window $id, empty last.dat created: ok"
 
-# Without any display the program says so in one line.
+# Without any display the program says so in one line, suggesting the start
+# in its working folder (run.sh), not one that leaves files where it stands.
 msg=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$varnok" 2>&1 || true)
-[ "$(printf '%s\n' "$msg" | wc -l)" -eq 1 ] && grep -q "Xvfb" <<<"$msg" || { echo "unexpected: $msg"; exit 1; }
+[ "$(printf '%s\n' "$msg" | wc -l)" -eq 1 ] && grep -qF "xvfb-run -a ./run.sh" <<<"$msg" ||
+  { echo "unexpected: $msg"; exit 1; }
 echo "no display: $msg"

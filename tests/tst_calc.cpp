@@ -1,6 +1,7 @@
 // The impedance calculator and the line figures, through the real window:
 // type into the boxes, press CALC Z OUT (Command4) or CALC Z IN (Command5),
 // read the boxes.
+#include <QClipboard>
 #include <QRegularExpression>
 
 #include <map>
@@ -554,6 +555,97 @@ class CalcWindow : public QObject {
         QCOMPARE(c.w.StatusText(), QString("No result: the length is out of range"));
         QCOMPARE(Text(&c.w, "LENGTH"), QString("36"));
         VerifyAllBoxesNumeric(c.w);
+    }
+
+    // Passing through LAMDA, or leaving it as it was, changes nothing (seen:
+    // Tab through the empty box made LENGTH 0 and FRQ1 1).
+    void lamdaPassedThroughChangesNothing_data() {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("frq1");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Tab through the empty box") << "36"
+                                                   << ""
+                                                   << "tab";
+        QTest::newRow("clicked into, then away") << "36"
+                                                 << ""
+                                                 << "click";
+        QTest::newRow("the calculator's figure, Tab through") << "36.004"
+                                                              << "7"
+                                                              << "calc";
+        QTest::newRow("written while elsewhere, Tab through") << "36"
+                                                              << "7"
+                                                              << "written";
+    }
+    void lamdaPassedThroughChangesNothing() {
+        QFETCH(QString, length);
+        QFETCH(QString, frq1);
+        QFETCH(QString, how);
+        Calculator c;
+        QVERIFY(c.Open());
+        c.TypeAll({"LENGTH=" + length, "FRQ1=" + frq1, "ZINR=100", "ZINX=0"});
+        QLineEdit *lamda = Box(&c.w, "LAMDA");
+        if (how == "calc") {
+            Press(&c.w, "Command4");
+            QCOMPARE(Text(&c.w, "LAMDA").left(5), QString("0.281"));
+        } else if (how == "written") {
+            lamda->setText("2");
+        }
+        const QString shown = lamda->text();
+        if (how == "click") {
+            QTest::mouseClick(lamda, Qt::LeftButton);
+            QVERIFY(lamda->hasFocus());
+            QTest::mouseClick(Box(&c.w, "VOLT"), Qt::LeftButton);
+        } else {
+            Box(&c.w, "ZX01")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(Box(&c.w, "ZX01"), Qt::Key_Tab);
+            QVERIFY(lamda->hasFocus());
+            QTest::keyClick(lamda, Qt::Key_Tab);
+        }
+        QVERIFY(!lamda->hasFocus());
+        QCOMPARE(Text(&c.w, "LENGTH"), length);
+        QCOMPARE(Text(&c.w, "FRQ1"), frq1);
+        QCOMPARE(lamda->text(), shown);
+        QCOMPARE(c.w.StatusText(), QString());
+    }
+
+    // A length in wavelengths given while the box has the focus, however it
+    // arrives, becomes feet when the user leaves the box.
+    void lamdaChangedWhileFocusedConverts_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("pasted") << "pasted";
+        QTest::newRow("set while focused") << "set";
+        QTest::newRow("typed, left by a click") << "click";
+    }
+    void lamdaChangedWhileFocusedConverts() {
+        QFETCH(QString, how);
+        Calculator c;
+        QVERIFY(c.Open());
+        c.TypeAll({"VF=.66", "FRQ1=14"});
+        QLineEdit *lamda = Box(&c.w, "LAMDA");
+        lamda->setFocus(Qt::TabFocusReason);
+        QVERIFY(lamda->hasFocus());
+        if (how == "pasted") {
+            QGuiApplication::clipboard()->setText("0.25");
+            QTest::keyClick(lamda, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == "set") {
+            lamda->setText("0.25");
+        } else {
+            QTest::keyClicks(lamda, "0.25");
+        }
+        QCOMPARE(lamda->text(), QString("0.25"));
+        QCOMPARE(Text(&c.w, "LENGTH"), QString("36"));
+        if (how == "click")
+            QTest::mouseClick(Box(&c.w, "VOLT"), Qt::LeftButton);
+        else
+            QTest::keyClick(lamda, Qt::Key_Tab);
+        // 0.25 · 0.66 · 299.8 m/µs / 14 MHz · 3.281 ft/m = 11.59 ft
+        QCOMPARE(Text(&c.w, "LENGTH"), QString("11.59"));
+        // Once converted, passing through again changes nothing.
+        Type(&c.w, "LENGTH", "36");
+        lamda->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(lamda, Qt::Key_Tab);
+        QCOMPARE(Text(&c.w, "LENGTH"), QString("36"));
     }
 
     // Writing LAMDA from the program (as the calculator does) leaves LENGTH alone.

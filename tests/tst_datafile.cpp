@@ -26,6 +26,7 @@ char *toString(const StateValue &v) {
 } // namespace varnok
 
 Q_DECLARE_METATYPE(std::vector<varnok::StateValue>)
+Q_DECLARE_METATYPE(varnok::StateValue)
 
 namespace {
 
@@ -340,6 +341,51 @@ class DataFile : public QObject {
         QVERIFY(second.find("\r\n 7  ,  503 ,  1233 ") != std::string::npos);
         QVERIFY(second.find("\r\n 404.9 ,  36 ,  .91 ,") != std::string::npos);
         QCOMPARE(rewrite(second), second);
+    }
+
+    // --- content: what would be lost, whatever the kinds ---
+
+    // One cell of band 4 or of line 12 written two ways: the same content when
+    // both read back alike from a file.
+    void contentComparesWhatReadsBack_data() {
+        QTest::addColumn<int>("cell"); // 0..5: band 4's fields; 6..12: line 12's
+        QTest::addColumn<StateValue>("before");
+        QTest::addColumn<StateValue>("after");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("number 7, text 7") << 0 << N(7) << T("7") << true;
+        QTest::newRow("text .91, number 0.91") << 7 << T(".91") << N(0.91) << true;
+        QTest::newRow("blanks around a number") << 1 << T(" 50 ") << N(50) << true;
+        QTest::newRow("another number") << 0 << N(7) << N(7.1) << false;
+        QTest::newRow("empty, 0") << 2 << E << N(0) << false;
+        QTest::newRow("empty, empty text") << 2 << E << T("") << true;
+        QTest::newRow("text with a comma, number") << 6 << T("404,9") << N(404.9) << false;
+        QTest::newRow("text, other text") << 8 << T("36 ft") << T("36 m") << false;
+        QTest::newRow("colour number") << 11 << T("1") << T("2") << true;
+        QTest::newRow("band number") << 12 << T("1") << T("7") << true;
+    }
+    void contentComparesWhatReadsBack() {
+        QFETCH(int, cell);
+        QFETCH(StateValue, before);
+        QFETCH(StateValue, after);
+        QFETCH(bool, same);
+        auto content = [cell](const StateValue &v) {
+            Global g = Examples();
+            FeedlineValues line12 = kBoxTexts;
+            if (cell < 6)
+                (g.*varnok::kFileBandColumns[std::size_t(cell)])[4] = v;
+            else
+                line12[std::size_t(cell - 6)] = v;
+            return varnok::DataContent("Dipole", line12, g);
+        };
+        QCOMPARE(content(before) == content(after), same);
+    }
+
+    void contentOfTheDescription() {
+        const Global g = Examples();
+        const std::string dipole = varnok::DataContent("Dipole", kBoxTexts, g);
+        QCOMPARE(varnok::DataContent("Dipole", kBoxTexts, g), dipole);
+        QVERIFY(varnok::DataContent("Dipole 2", kBoxTexts, g) != dipole);
+        QVERIFY(varnok::DataContent("", kBoxTexts, g) != dipole);
     }
 
     // --- files: atomic writing, read-only targets, failures ---

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -80,6 +81,13 @@ bool ClickEntry(QWidget *form, const char *list, const QString &name, bool twice
     return false;
 }
 
+// The window system's word that `window` became the active window, as a
+// click on it gives; the offscreen platform does not switch by itself.
+void Activate(QWidget *window) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+}
+
 void DeleteClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -90,22 +98,32 @@ class Files : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Folder> folder_;
-    QStringList messages_;
+    QStringList messages_; // messages and questions, questions marked "? "
+    QMessageBox::StandardButton answer_ = QMessageBox::Cancel; // to every question
 
-    // Shows the window as the program does, with message boxes captured;
-    // a message of the start-up comes once the window is up.
+    // Shows the window as the program does, with message boxes captured and
+    // questions answered by answer_; a message of the start-up comes once the
+    // window is up.
     void Start(VARNOK &w) {
         w.ShowMessage = [this](const QString &title, const QString &text) {
             messages_ << title + ": " + text;
+        };
+        w.AskQuestion = [this](const QString &title, const QString &text,
+                               QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+            messages_ << "? " + title + ": " + text;
+            return buttons.testFlag(answer_) ? answer_ : QMessageBox::Cancel;
         };
         w.show();
         QCoreApplication::sendPostedEvents();
     }
 
+    QStringList Questions() const { return messages_.filter(QRegularExpression("^\\? ")); }
+
   private slots:
     void init() {
         folder_ = std::make_unique<Folder>();
         messages_.clear();
+        answer_ = QMessageBox::Cancel;
     }
     void cleanup() { folder_.reset(); }
 
@@ -240,6 +258,62 @@ class Files : public QObject {
         }
     }
 
+    // --- the window's close button ---
+
+    // It ends the program as Exit does: the next start finds the state.
+    void closeButtonWritesTheLastState() {
+        {
+            VARNOK w;
+            Start(w);
+            TypeDesignValues(&w);
+            Type(&w, "DESC", "Closed by its button");
+            Choose(&w, "mnuSaveas");
+            QVERIFY(w.close());
+            QVERIFY(!w.isVisible());
+            QVERIFY(!Form(w, "SAVEFORM") || !Form(w, "SAVEFORM")->isVisible());
+        }
+        QCOMPARE(Contents("last.dat"),
+                 DataFile("Closed by its button", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
+        VARNOK next;
+        Start(next);
+        QCOMPARE(Text(&next, "DESC"), QString("Closed by its button"));
+        QCOMPARE(messages_, QStringList());
+    }
+
+    void closeButtonThatCannotWriteAsks_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Close: closes anyway") << QMessageBox::Close << true;
+        QTest::newRow("Cancel: stays open") << QMessageBox::Cancel << false;
+    }
+    void closeButtonThatCannotWriteAsks() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, closes);
+        answer_ = answer;
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuSaveas");
+        QVERIFY(MakeReadOnly("last.dat"));
+        QCOMPARE(w.close(), closes);
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith("? Close: ") && messages_[0].contains("last.dat") &&
+                     messages_[0].contains("read-only"),
+                 qPrintable(messages_[0]));
+        QCOMPARE(w.isVisible(), !closes);
+        QCOMPARE(Form(w, "SAVEFORM")->isVisible(), !closes);
+    }
+
+    // Exit writes once and asks nothing; its own close is no second writing.
+    void exitAsksNothing() {
+        VARNOK w;
+        Start(w);
+        Type(&w, "DESC", "Exit");
+        Choose(&w, "mnuExit");
+        QVERIFY(!w.isVisible());
+        QVERIFY(Contents("last.dat").startsWith("Exit\r\n"));
+        QCOMPARE(messages_, QStringList());
+    }
+
     // --- Save and New ---
 
     void saveWithEmptyDescriptionWritesADash() {
@@ -288,6 +362,157 @@ class Files : public QObject {
         QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
     }
 
+    // New and Open ask before they discard a change of the description, the
+    // bands or the feedline; the band and colour numbers are no such change.
+    void newAndOpenAskFirst_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("box"); // typed into, with "7.5"; none: nothing changed
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        using B = QMessageBox;
+        for (const char *command : {"MnuNew", "mnuOpen"}) {
+            auto row = [command](const char *name) {
+                return &(QTest::newRow(qPrintable(QString(command) + ", " + name)) << command);
+            };
+            *row("description, Save") << "DESC" << B::Save << true << true << true;
+            *row("description, Discard") << "DESC" << B::Discard << true << true << false;
+            *row("description, Cancel") << "DESC" << B::Cancel << true << false << false;
+            *row("band entry, Cancel") << "LDXEND" << B::Cancel << true << false << false;
+            *row("feedline, Cancel") << "LOSS" << B::Cancel << true << false << false;
+            *row("unchanged") << "" << B::Cancel << false << true << false;
+            *row("band number only") << "BAND" << B::Cancel << false << true << false;
+            *row("colour only") << "COLOR" << B::Cancel << false << true << false;
+            *row("calculator only") << "FRQ1" << B::Cancel << false << true << false;
+        }
+    }
+    void newAndOpenAskFirst() {
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        answer_ = answer;
+        VARNOK w;
+        Start(w);
+        if (!box.isEmpty()) Type(&w, qPrintable(box), "7.5");
+        const QString desc = Text(&w, "DESC");
+        Choose(&w, qPrintable(command));
+        const QStringList questions = Questions();
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY2(
+                questions[0].startsWith("? " + QString(command == "MnuNew" ? "New" : "Open")) &&
+                    questions[0].contains("Last.dat"),
+                qPrintable(questions[0]));
+        QCOMPARE(messages_.size(), questions.size());
+        if (command == "MnuNew")
+            QCOMPARE(Text(&w, "DESC"), goesOn ? QString("New") : desc);
+        else
+            QCOMPARE(Form(w, "OPENFORM") && Form(w, "OPENFORM")->isVisible(), goesOn);
+        if (saved)
+            QVERIFY(Contents("last.dat").startsWith("7.5\r\n"));
+        else
+            QCOMPARE(Contents("last.dat"), Golden("examples.dat"));
+        QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+    }
+
+    // After New, Open, Save and Save as there is nothing to ask about.
+    void nothingToAskAfter_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("Save") << "nmuSave";
+        QTest::newRow("New") << "MnuNew";
+        QTest::newRow("Save as") << "mnuSaveas";
+        QTest::newRow("Open") << "mnuOpen";
+    }
+    void nothingToAskAfter() {
+        QFETCH(QString, step);
+        QVERIFY(Put("beam.dat", Golden("examples.dat")));
+        answer_ = QMessageBox::Discard;
+        VARNOK w;
+        Start(w);
+        TypeDesignValues(&w);
+        Type(&w, "DESC", "Edited");
+        Choose(&w, qPrintable(step));
+        if (step == "mnuSaveas") {
+            Type(Form(w, "SAVEFORM"), "SAVEDATA", "edited");
+            Press(Form(w, "SAVEFORM"), "Command1");
+        } else if (step == "mnuOpen") {
+            QVERIFY(ClickEntry(Form(w, "OPENFORM"), "File1", "beam.dat", false));
+            Press(Form(w, "OPENFORM"), "Command1");
+        }
+        messages_.clear();
+        Choose(&w, "MnuNew");
+        QCOMPARE(messages_, QStringList());
+        QCOMPARE(Text(&w, "DESC"), QString("New"));
+    }
+
+    // A change made while the Open window is up is asked about at LOAD; one
+    // already discarded at the menu is not asked about again.
+    void loadAsksAboutAChangeMadeMeanwhile_data() {
+        QTest::addColumn<bool>("changedAfterTheMenu");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("changed before Open: asked once") << false << 1;
+        QTest::newRow("changed while the Open window was up") << true << 2;
+    }
+    void loadAsksAboutAChangeMadeMeanwhile() {
+        QFETCH(bool, changedAfterTheMenu);
+        QFETCH(int, questions);
+        QVERIFY(Put("beam.dat", Golden("examples.dat")));
+        answer_ = QMessageBox::Discard;
+        VARNOK w;
+        Start(w);
+        Type(&w, "DESC", "Before");
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        if (changedAfterTheMenu) {
+            Activate(&w); // back to the main window, as a click on it does
+            Type(&w, "DESC", "Meanwhile");
+            Activate(open);
+        }
+        QVERIFY(ClickEntry(open, "File1", "beam.dat", false));
+        Press(open, "Command1");
+        QCOMPARE(Questions().size(), questions);
+        QCOMPARE(w.windowTitle(), QString("VARNOK - beam.dat"));
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole 40 m"));
+    }
+
+    // Discarding for Open is not discarding for good: with the Open window
+    // closed unused, New asks again.
+    void discardedForOpenIsAskedAgainByNew() {
+        answer_ = QMessageBox::Discard;
+        VARNOK w;
+        Start(w);
+        Type(&w, "DESC", "Mine");
+        Choose(&w, "mnuOpen");
+        Form(w, "OPENFORM")->close();
+        answer_ = QMessageBox::Cancel;
+        Choose(&w, "MnuNew");
+        QCOMPARE(Questions().size(), 2);
+        QCOMPARE(Text(&w, "DESC"), QString("Mine"));
+    }
+
+    // Cancel at LOAD keeps the data and the Open window.
+    void loadCancelledKeepsTheData() {
+        QVERIFY(Put("beam.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        Activate(&w);
+        Type(&w, "DESC", "Mine");
+        Activate(open);
+        QVERIFY(ClickEntry(open, "File1", "beam.dat", false));
+        Press(open, "Command1"); // answered Cancel
+        QCOMPARE(Questions().size(), 1);
+        QVERIFY(open->isVisible());
+        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+        QCOMPARE(w.Project().DescText, StateValue::Text("Mine"));
+    }
+
     void saveOntoAReadOnlyFileLeavesItWhole() {
         QVERIFY(Put("last.dat", Golden("examples.dat")));
         VARNOK w;
@@ -314,10 +539,13 @@ class Files : public QObject {
         Choose(&w, "MnuNew");
         Type(&w, "Z0", "50");
 
+        answer_ = QMessageBox::Discard; // the edit after New
         Choose(&w, "mnuOpen");
+        QCOMPARE(Questions().size(), 1);
         QWidget *open = Form(w, "OPENFORM");
         QVERIFY(ClickEntry(open, "File1", "last.dat", false));
         Press(open, "Command1");
+        QCOMPARE(Questions().size(), 1);
         QCOMPARE(Text(&w, "DESC"), QString("Dipole \"40\""));
         QCOMPARE(Text(&w, "FRQ"), QString("7,1"));
         QCOMPARE(Text(&w, "LDR"), QString("503"));
@@ -382,7 +610,9 @@ class Files : public QObject {
         TypeDesignValues(&w);
         Type(&w, "LOSS", ".2");
         Type(&w, "BAND", "3");
+        answer_ = QMessageBox::Discard;
         Choose(&w, "mnuOpen");
+        QCOMPARE(Questions().size(), 1);
         QCOMPARE(Text(&w, "LOSS"), QString(".2"));
         QCOMPARE(Text(&w, "BAND"), QString("3"));
         QCOMPARE(w.Project().FeedLoss, StateValue::Text(".2"));
@@ -408,7 +638,10 @@ class Files : public QObject {
         VARNOK w;
         Start(w);
         Type(&w, "DESC", "Mine");
+        answer_ = QMessageBox::Discard;
         Choose(&w, "mnuOpen");
+        QCOMPARE(Questions().size(), 1);
+        messages_.clear();
         QWidget *open = Form(w, "OPENFORM");
         QVERIFY(ClickEntry(open, "Dir1", "other", true));
         QVERIFY(ClickEntry(open, "File1", "beam.dat", false));
@@ -454,8 +687,33 @@ class Files : public QObject {
         QCOMPARE(Entries(), QStringList({file, "last.dat"}));
         // The state as the deactivation stored it when the window was shown.
         QCOMPARE(Contents(file), DataFile("Beam", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
-        QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
-        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+        // The file saved is the current one now.
+        QCOMPARE(w.windowTitle(), "VARNOK - " + file);
+        QCOMPARE(w.Project().DataFile, file.toStdString());
+    }
+
+    // Seen: a sample table overwritten by Save after "Save as dipole2".
+    void saveAfterSaveAsWritesTheNewFile() {
+        QVERIFY(Put("sample.dat", Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QVERIFY(ClickEntry(Form(w, "OPENFORM"), "File1", "sample.dat", false));
+        Press(Form(w, "OPENFORM"), "Command1");
+        QCOMPARE(w.windowTitle(), QString("VARNOK - sample.dat"));
+        Choose(&w, "mnuSaveas");
+        Type(Form(w, "SAVEFORM"), "SAVEDATA", "dipole2");
+        Press(Form(w, "SAVEFORM"), "Command1");
+        QCOMPARE(w.windowTitle(), QString("VARNOK - dipole2.dat"));
+        Type(&w, "DESC", "Dipole 2");
+        Type(&w, "LOSS", ".3");
+        Choose(&w, "nmuSave");
+        QCOMPARE(Contents("sample.dat"), Golden("examples.dat"));
+        const QList<QByteArray> lines = Contents("dipole2.dat").split('\n');
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines[0], QByteArray("Dipole 2\r"));
+        QCOMPARE(lines[11], QByteArray("404.9, 36, 0.91, .3, 30, 1, 1\r"));
+        QCOMPARE(messages_, QStringList());
     }
 
     void saveAsWindowKeepsItsName() {
@@ -476,6 +734,8 @@ class Files : public QObject {
         QVERIFY(Names(List(save, "File1")).contains("loop.dat")); // the list is read again
     }
 
+    // Into the folder it shows, which becomes the current directory as after
+    // Open: Save and Exit write there.
     void saveAsWritesIntoTheFolderItShows() {
         QVERIFY(QDir().mkdir("sub"));
         const QString start = Canonical(QDir::currentPath());
@@ -486,9 +746,15 @@ class Files : public QObject {
         QVERIFY(ClickEntry(save, "Dir1", "sub", true));
         Type(save, "SAVEDATA", "b");
         Press(save, "Command1");
-        QVERIFY(QFileInfo::exists("sub/b.dat"));
-        QVERIFY(!QFileInfo::exists("b.dat"));
-        QCOMPARE(Canonical(QDir::currentPath()), start);
+        QVERIFY(QFileInfo::exists(start + "/sub/b.dat"));
+        QVERIFY(!QFileInfo::exists(start + "/b.dat"));
+        QCOMPARE(Canonical(QDir::currentPath()), start + "/sub");
+        Type(&w, "DESC", "Saved again");
+        Choose(&w, "nmuSave");
+        QVERIFY(Contents(start + "/sub/b.dat").startsWith("Saved again\r\n"));
+        Choose(&w, "mnuExit");
+        QCOMPARE(Entries(start + "/sub"), QStringList({"LAST.DAT", "b.dat"}));
+        QCOMPARE(QFileInfo(start + "/last.dat").size(), 0);
     }
 
     void saveWithNoNameDoesNothing_data() {
@@ -632,6 +898,29 @@ class Files : public QObject {
         QVERIFY(ClickEntry(open, "Dir1", QFileInfo(start).fileName(), true));
         QCOMPARE(Canonical(dirs->Path()), start);
         QCOMPARE(Canonical(QDir::currentPath()), start); // browsing is not opening
+    }
+
+    void driveRoots_data() {
+        QTest::addColumn<QStringList>("mounted");
+        QTest::addColumn<QString>("currentRoot"); // of the current folder; "" for none listed
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("no mount listed at all") << QStringList() << "" << QStringList{"/"} << "/";
+        QTest::newRow("none for / (a container)") << QStringList{"/proc", "/work"} << "/work"
+                                                  << QStringList{"/", "/proc", "/work"} << "/work";
+        QTest::newRow("current folder on no listed mount")
+            << QStringList{"/data"} << "" << QStringList{"/", "/data"} << "/";
+        QTest::newRow("all listed")
+            << QStringList{"/", "/home"} << "/home" << QStringList{"/", "/home"} << "/home";
+    }
+    void driveRoots() {
+        QFETCH(QStringList, mounted);
+        QFETCH(QString, currentRoot);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, chosen);
+        const QString current = varnok::CurrentDrive(currentRoot);
+        QCOMPARE(current, chosen);
+        QCOMPARE(varnok::DriveRoots(mounted, current), offered);
     }
 
     void driveListOffersTheMountedFileSystems() {

@@ -200,6 +200,13 @@ class Hostile : public QObject {
         w_->ShowMessage = [this](const QString &title, const QString &text) {
             messages_ << title + ": " + text;
         };
+        // A question counts as a message box that came up; Cancel keeps the
+        // step from waiting for an answer.
+        w_->AskQuestion = [this](const QString &title, const QString &text,
+                                 QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            messages_ << "? " + title + ": " + text;
+            return QMessageBox::Cancel;
+        };
         w_->show();
         return QTest::qWaitForWindowActive(w_.get()) && Text(w_.get(), "DESC") == "Hostile start";
     }

@@ -86,19 +86,140 @@ class MainWindow : public QObject {
         QCOMPARE(w.findChild<QLabel *>("Label16")->font().pointSizeF(), 8.25);
     }
 
+    // The captions as they read; the "&" of an access key shows as an underline.
     void menusInOrderWithShortcuts() {
         VARNOK w;
         QStringList menus;
         for (QAction *a : w.menuBar()->actions())
-            menus << a->text();
-        QCOMPARE(menus, QStringList({"File", "Feedlines", "&View", "Help"}));
+            menus << a->text().remove('&');
+        QCOMPARE(menus, QStringList({"File", "Feedlines", "View", "Help"}));
         QStringList file;
         for (QAction *a : w.menuBar()->actions().first()->menu()->actions())
-            file << a->text();
+            file << a->text().remove('&');
         QCOMPARE(file, QStringList({"New", "Open", "Save", "Save as", "Print", "Exit"}));
         QCOMPARE(w.findChild<QAction *>("mnuOpen")->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(w.findChild<QAction *>("nmuSave")->shortcut(), QKeySequence("Alt+Backspace"));
-        QCOMPARE(w.findChild<QAction *>("mnuIntro")->text(), QString("Basic information"));
+        QCOMPARE(w.findChild<QAction *>("mnuIntro")->text().remove('&'),
+                 QString("Basic information"));
+    }
+
+    // Every menu and entry has an access key, none twice in one menu.
+    void menusHaveAccessKeys() {
+        VARNOK w;
+        QStringList bar;
+        for (QAction *menu : w.menuBar()->actions()) {
+            bar << QKeySequence::mnemonic(menu->text()).toString();
+            QStringList keys;
+            for (QAction *entry : menu->menu()->actions()) {
+                const QKeySequence key = QKeySequence::mnemonic(entry->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(entry->objectName()));
+                QVERIFY2(!keys.contains(key.toString()), qPrintable(entry->objectName()));
+                keys << key.toString();
+            }
+        }
+        QCOMPARE(bar, QStringList({"Alt+F", "Alt+E", "Alt+V", "Alt+H"}));
+    }
+
+    // Alt+letter opens a menu or does nothing; it never types into the box
+    // that has the focus (seen: a description replaced by "f").
+    void altLetterNeverTypes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opens"); // objectName of the menu; none: nothing opens
+        QTest::newRow("Alt+F in DESC") << "DESC" << int(Qt::Key_F) << "mnufile";
+        QTest::newRow("Alt+E in LOSS") << "LOSS" << int(Qt::Key_E) << "mnuFeedlines";
+        QTest::newRow("Alt+H in ZINR") << "ZINR" << int(Qt::Key_H) << "mnuHelp";
+        QTest::newRow("Alt+Z in DESC, no access key") << "DESC" << int(Qt::Key_Z) << "";
+        QTest::newRow("Alt+1 in BAND, no access key") << "BAND" << int(Qt::Key_1) << "";
+    }
+    void altLetterNeverTypes() {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, opens);
+        VARNOK w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Type(&w, qPrintable(box), "7");
+        QTest::keyClick(Box(&w, qPrintable(box)), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(Text(&w, qPrintable(box)), QString("7"));
+        QWidget *popup = QApplication::activePopupWidget();
+        QCOMPARE(popup ? popup->objectName() : QString(), opens);
+        if (popup) popup->close();
+    }
+
+    void f10OpensTheFirstMenu() {
+        VARNOK w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Type(&w, "DESC", "Dipole");
+        QTest::keyClick(Box(&w, "DESC"), Qt::Key_F10);
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        QCOMPARE(popup->objectName(), QString("mnufile"));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole"));
+    }
+
+    // Tab walks the window as it reads: the description, then the load data
+    // left of the dividing line, then the feedline and calculator right of it,
+    // each row from the left; and round to the description again. The two
+    // options are one stop, as a group of radio buttons is (arrows choose).
+    void tabFollowsTheWindow() {
+        const QStringList order = {"DESC",
+                                   // load data
+                                   "BAND", "FRQ", "LDR", "LDX", "FRQEND", "LDREND", "LDXEND",
+                                   "COLOR", "Check1", "Command1", "Option1", "Command3", "Command2",
+                                   // feedline, read-out and calculator
+                                   "LNZ", "PWR", "Z0", "LENGTH", "VF", "LOSS", "FRLOSS", "Pout",
+                                   "FRQ1", "SWRIN", "ZX01", "LAMDA", "VOLT", "AMPS", "PWLOSS",
+                                   "SWROUT", "ZINR", "ZINX", "LDRF", "LDXF", "Command4", "Command5",
+                                   "DESC"};
+        VARNOK w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        QStringList walked{first->objectName()};
+        for (qsizetype k = 1; k < order.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, order);
+    }
+
+    // The boxes of Z IN and Z OUT have no frame; a rectangle around one shows
+    // where the focus is. The text cursor, in the middle, is left out: the
+    // outer columns are compared.
+    void borderlessBoxesShowTheFocus_data() {
+        QTest::addColumn<QString>("box");
+        for (const char *name : {"ZINR", "ZINX", "LDRF", "LDXF"})
+            QTest::newRow(name) << name;
+    }
+    void borderlessBoxesShowTheFocus() {
+        QFETCH(QString, box);
+        VARNOK w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *b = Box(&w, qPrintable(box));
+        b->setText("503");
+        Box(&w, "DESC")->setFocus(Qt::TabFocusReason);
+        auto edges = [b] {
+            const QImage image = b->grab().toImage();
+            return std::pair(image.copy(0, 0, 1, image.height()),
+                             image.copy(image.width() - 1, 0, 1, image.height()));
+        };
+        const auto unfocused = edges();
+        b->setFocus(Qt::TabFocusReason);
+        QVERIFY(b->hasFocus());
+        const auto focused = edges();
+        QVERIFY(focused.first != unfocused.first);
+        QVERIFY(focused.second != unfocused.second);
+        QCOMPARE(b->text(), QString("503"));
+        // Without the focus the box looks as a plain box without a frame does.
+        Box(&w, "DESC")->setFocus(Qt::TabFocusReason);
+        const QImage marked = b->grab().toImage();
+        b->setStyleSheet({});
+        QCOMPARE(b->grab().toImage(), marked);
     }
 
     void everyBoxHasASpokenName() {

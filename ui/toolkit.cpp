@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 namespace varnok {
 
@@ -72,29 +75,77 @@ bool ActivationTracker::eventFilter(QObject *watched, QEvent *event) {
 }
 
 namespace {
+
+// Focus changes that do not count as the user leaving or entering a box: to or
+// from another program, a popup or the menu bar.
+bool CountsAsLeaving(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
 class LostFocusFilter : public QObject {
   public:
-    LostFocusFilter(QWidget *box, std::function<void()> handler)
-        : QObject(box), handler_(std::move(handler)) {}
+    LostFocusFilter(QWidget *box, std::function<void()> lost, std::function<void()> entered = {})
+        : QObject(box), lost_(std::move(lost)), entered_(std::move(entered)) {}
 
   protected:
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                reason != Qt::MenuBarFocusReason)
-                handler_();
-        }
+        const bool in = event->type() == QEvent::FocusIn;
+        if (!in && event->type() != QEvent::FocusOut) return false;
+        if (!CountsAsLeaving(static_cast<QFocusEvent *>(event)->reason())) return false;
+        if (!in)
+            lost_();
+        else if (entered_)
+            entered_();
         return false;
     }
 
   private:
-    std::function<void()> handler_;
+    std::function<void()> lost_, entered_;
 };
+
+class AltKeyFilter : public QObject {
+  public:
+    explicit AltKeyFilter(QObject *owner) : QObject(owner) { qApp->installEventFilter(this); }
+    ~AltKeyFilter() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || !qobject_cast<QLineEdit *>(watched)) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        return mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier) &&
+               !key->text().isEmpty() && key->text().at(0).isPrint();
+    }
+};
+
 } // namespace
 
 void OnLostFocus(QWidget *box, std::function<void()> handler) {
     box->installEventFilter(new LostFocusFilter(box, std::move(handler)));
+}
+
+void OnEditedAndLeft(QLineEdit *box, std::function<void()> handler) {
+    auto edited = std::make_shared<bool>(false);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, edited] {
+        if (box->hasFocus()) *edited = true;
+    });
+    auto lost = [edited, handler = std::move(handler)] {
+        if (!*edited) return;
+        *edited = false;
+        handler();
+    };
+    box->installEventFilter(new LostFocusFilter(box, lost, [edited] { *edited = false; }));
+}
+
+void KeepAltFromTyping(QObject *owner) {
+    new AltKeyFilter(owner);
+}
+
+void ShowFocusWithoutFrame(QLineEdit *box) {
+    // A transparent border of the same width keeps the text where it is.
+    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid transparent; }"
+                                      "QLineEdit:focus { border: 1px solid palette(highlight); }"));
 }
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, QRect place) {

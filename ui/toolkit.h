@@ -15,6 +15,7 @@
 
 #include "core/state.h"
 
+class QLineEdit;
 class QPushButton;
 
 namespace varnok {
@@ -78,6 +79,21 @@ inline QColor CurveColor(double colorNumber) {
 // Calls `handler` when `box` loses the focus to another control or window of
 // the program; not on program writes, menus or switching to another program.
 void OnLostFocus(QWidget *box, std::function<void()> handler);
+
+// Calls `handler` as OnLostFocus does, but only when the text of `box` changed
+// while it had the focus (typed, pasted or set) since it was last entered from
+// another control: passing through the box, or leaving it as it was, calls
+// nothing.
+void OnEditedAndLeft(QLineEdit *box, std::function<void()> handler);
+
+// Keeps Alt+key from typing into any text box of the application: a key held
+// with Alt (and not Ctrl, which AltGr brings on some systems) is a command or
+// a menu's access key, never text. The filter lives as long as `owner`.
+void KeepAltFromTyping(QObject *owner);
+
+// Gives a box without a frame a thin rectangle while it has the focus, so that
+// the focus can be seen; the text keeps its place.
+void ShowFocusWithoutFrame(QLineEdit *box);
 
 // A push button that Enter does not press unless it has the focus.
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, QRect place);

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The keyboard on a real X server, with real key presses: Alt+letter and F10
+# type nothing into the description; Tab passing through the empty
+# wavelength box LAMDA leaves the feedline length as it is, while a length in
+# wavelengths typed into it becomes feet when Tab leaves it. What the boxes
+# hold is read from the last-state file that Save (Alt+Backspace) and then
+# File, Exit (Alt+F, X) write.
+set -euo pipefail
+varnok=$(realpath "$1")
+. "$(dirname "$0")/xvfb.sh"
+for tool in xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat "$work/out.txt"; exit 1; }
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
+
+wait_until() { # seconds, command...
+  local tries=$(($1 * 10)) i; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+empty=' , , , , , '
+work=$(mktemp -d)
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+start_xvfb
+cd "$work"
+{
+  printf '%s\r\n' "Lamda" ' 7  ,  503 ,  1233 ,  7.4 ,  987 ,  1656 '
+  for _ in $(seq 9); do printf '%s\r\n' "$empty"; done
+  printf '%s\r\n' ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 '
+} >last.dat
+"$varnok" >"$work/out.txt" 2>&1 &
+pid=$!
+started_pids+=("$pid")
+id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+
+# Where the client area begins: the chart's top left corner, the first white
+# pixel, lies at 64, 40 of it.
+region() { # left top width height: "x y r g b" per pixel
+  import -window "$id" -crop "$3x$4+$1+$2" -depth 8 txt:- 2>/dev/null |
+    awk -F'[:(,)]' 'NR > 1 { print $1, $2, $4, $5, $6 }'
+}
+find_origin() {
+  local top left
+  top=$(region 94 0 1 300 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $2 }')
+  [ -n "$top" ] || return 1
+  left=$(region 0 $((top + 2)) 300 1 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $1 }')
+  [ -n "$left" ] || return 1
+  ox=$((left - 64)) oy=$((top - 40))
+}
+wait_until 10 find_origin || fail "no chart on the screen"
+
+# The description and the feedline length in the last-state file.
+description() { head -n 1 last.dat | tr -d '\r'; }
+length() { awk -F', *' 'NR == 12 { gsub(/ /, "", $2); print $2 }' last.dat; }
+saved_length() { [ "$(length)" = "$1" ]; }
+
+# DESC (3360, 120, 4335 x 285): "Loop" typed, then Alt+Z (no access key),
+# Alt+F (the File menu, closed again) and F10 (the menu bar, left again).
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+xdotool mousemove --window "$id" --sync $((ox + 368)) $((oy + 17)) click 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "Loop"
+xdotool key --delay 200 alt+z alt+f Escape Escape F10 Escape Escape
+
+# FRQ1 (4000, 5640, 615 x 285 in 1/1440 inch: 267, 376, 41 x 19 pixels):
+# 14 MHz typed; then Tab on through SWRIN and ZX01, into LAMDA and out of it.
+xdotool mousemove --window "$id" --sync $((ox + 287)) $((oy + 385)) click 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "14"
+xdotool key --delay 100 Tab Tab Tab Tab
+xdotool key alt+BackSpace # Save: "Last.dat", the last-state file
+wait_until 10 saved_length 36 || fail "Tab through LAMDA: the length is $(length), not 36"
+echo "Tab through the empty LAMDA: length 36 kept"
+[ "$(description)" = "Loop" ] || fail "the description reads '$(description)', not Loop"
+echo "Alt+Z, Alt+F, F10 typed nothing: the description reads Loop"
+
+# Back into LAMDA, 0.25 wavelengths typed, Tab: 0.25 · 0.91 · 299.8 m/µs /
+# 14 MHz · 3.281 ft/m = 15.98 ft.
+xdotool key shift+Tab
+xdotool type --delay 20 "0.25"
+xdotool key Tab
+xdotool key --delay 200 alt+f x # File, Exit
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 10 ended || fail "VARNOK still runs after File, Exit"
+status=0
+wait "$pid" || status=$?
+((status == 0)) || fail "VARNOK ended with status $status"
+saved_length 15.98 || fail "0.25 wavelengths typed: the length is $(length), not 15.98"
+echo "0.25 wavelengths typed into LAMDA: length 15.98"
