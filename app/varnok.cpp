@@ -193,6 +193,7 @@ void VARNOK::BuildWindow() {
         }
         boxes_.*s.member = box;
     }
+    TipWhenClipped(boxes_);
 
     statusBar()->setObjectName("StatusLine");
     statusBar()->setSizeGripEnabled(false);

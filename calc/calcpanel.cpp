@@ -3,10 +3,10 @@
 #include <QPushButton>
 #include <string>
 
+#include "core/noresult.h"
 #include "core/numtext.h"
 #include "linemath/complexmath.h"
 #include "linemath/feedline.h"
-#include "core/noresult.h"
 #include "linemath/transmissionline.h"
 #include "ui/commands.h"
 #include "ui/toolkit.h"
@@ -17,10 +17,32 @@ namespace {
 
 constexpr int kCalcSlot = 11; // the calculator's point in the sweep point arrays
 
+// The boxes each command reads, by the part they play (a reason without
+// result names the one at fault).
+constexpr Input kZOutInputs[] = {
+    {Culprit::Frequency, &Boxes::FRQ1}, {Culprit::Impedance, &Boxes::ZINR},
+    {Culprit::None, &Boxes::ZINX},      {Culprit::LineImpedance, &Boxes::Z0},
+    {Culprit::Loss, &Boxes::LOSS},      {Culprit::Loss, &Boxes::LENGTH},
+    {Culprit::None, &Boxes::VF},        {Culprit::LossFrequency, &Boxes::FRLOSS},
+    {Culprit::Reference, &Boxes::LNZ},  {Culprit::Power, &Boxes::PWR},
+};
+constexpr Input kZInInputs[] = {
+    {Culprit::Frequency, &Boxes::FRQ1}, {Culprit::Impedance, &Boxes::LDRF},
+    {Culprit::None, &Boxes::LDXF},      {Culprit::LineImpedance, &Boxes::Z0},
+    {Culprit::Loss, &Boxes::LOSS},      {Culprit::Loss, &Boxes::LENGTH},
+    {Culprit::None, &Boxes::VF},        {Culprit::LossFrequency, &Boxes::FRLOSS},
+    {Culprit::Reference, &Boxes::LNZ},  {Culprit::Power, &Boxes::PWR},
+};
+constexpr Input kLamdaInputs[] = {
+    {Culprit::None, &Boxes::LAMDA},
+    {Culprit::None, &Boxes::VF},
+    {Culprit::Frequency, &Boxes::FRQ1},
+};
+
 } // namespace
 
 CalcPanel::CalcPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
-    : g_(project.State()), b_(project.Box()) {
+    : g_(project.State()), b_(project.Box()), commands_(commands) {
     Command4 = MakeButton(client, "Command4", "CALC Z OUT", Twips(3860, 7080, 1200, 375));
     Command5 = MakeButton(client, "Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
     commands.OnClick(Command4, [this] { Command4_Click(); });
@@ -52,8 +74,11 @@ void CalcPanel::CZTI() {
 
     const Complex zc = CMake(Num(b_.Z0), zx);
     const Complex zin = CMake(Num(b_.ZINR), Num(b_.ZINX));
+    CheckInput(zin.Re);
     const Complex zl = LineZload(zin, zc, gammaL);
-    Show(b_.LDRF, RoundHalfUp(zl.Re, 1));
+    const double r = RoundHalfUp(zl.Re, 1);
+    CheckLoad(r); // a Z IN that no passive antenna on this line gives
+    Show(b_.LDRF, r);
     Show(b_.LDXF, RoundHalfUp(zl.Im, 1));
 }
 
@@ -66,6 +91,7 @@ double CalcPanel::FICALC(double LNZ1, double ZINR1, double ZINX1) {
 void CalcPanel::LineLoss(int N) {
     if (N < 0 || N >= kPointSlots) throw NoResult{"there is no sweep point " + std::to_string(N)};
     const double r0 = Num(b_.Z0);
+    CheckLineImpedance(r0);
     const double ml = MatchedLoss(g_.PtFrq[N], Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH));
     const double rho = Reflection(r0, g_.PtLdR[N], g_.PtLdX[N], kRhoAtOneLoss);
     Show(b_.SWROUT, SwrFromReflection(rho));
@@ -86,6 +112,7 @@ void CalcPanel::CalcVolts() {
 // The user leaves LAMDA after changing it: its wavelengths become feet in LENGTH. A calculator
 // frequency that reads 0 becomes 1 MHz first.
 void CalcPanel::LAMDA_LostFocus() {
+    commands_.Reads(b_, kLamdaInputs);
     if (Num(b_.FRQ1) == 0) SetText(b_.FRQ1, "1");
     Show(b_.LENGTH, LengthFromWavelengths(Num(b_.LAMDA), Num(b_.VF), Num(b_.FRQ1)));
 }
@@ -94,6 +121,9 @@ void CalcPanel::LAMDA_LostFocus() {
 // voltage and current of the calculator's point.
 void CalcPanel::Command4_Click() {
     if (b_.FRQ1->text().isEmpty()) return;
+    commands_.Reads(b_, kZOutInputs);
+    commands_.Writes({b_.LAMDA, b_.ZX01, b_.LDRF, b_.LDXF, b_.SWRIN, b_.SWROUT, b_.PWLOSS, b_.Pout,
+                      b_.VOLT, b_.AMPS});
     CZTI();
     g_.PtLdR[kCalcSlot] = Num(b_.LDRF);
     g_.PtLdX[kCalcSlot] = Num(b_.LDXF);
@@ -113,6 +143,9 @@ void CalcPanel::Command5_Click() {
     g_.FeedVF = StateValue::Number(vf);
     const double f = Num(b_.FRQ1);
     if (f == 0) return;
+    commands_.Reads(b_, kZInInputs);
+    commands_.Writes({b_.ZX01, b_.LAMDA, b_.ZINR, b_.ZINX, b_.SWRIN, b_.SWROUT, b_.PWLOSS, b_.Pout,
+                      b_.VOLT, b_.AMPS});
     double lossMhz = Num(b_.FRLOSS);
     g_.FeedLossFrq = StateValue::Number(lossMhz);
     if (vf == 0) {
@@ -135,8 +168,11 @@ void CalcPanel::Command5_Click() {
 
     const Complex zc = CMake(Num(b_.Z0), zx);
     const Complex zl = CMake(Num(b_.LDRF), Num(b_.LDXF));
+    CheckLoad(zl.Re);
     const Complex zin = LineZin(zl, zc, gammaL);
-    Show(b_.ZINR, RoundHalfUp(zin.Re, 1));
+    const double r = RoundHalfUp(zin.Re, 1);
+    CheckInput(r);
+    Show(b_.ZINR, r);
     Show(b_.ZINX, RoundHalfUp(zin.Im, 1));
 
     g_.PtLdR[kCalcSlot] = Num(b_.LDRF);

@@ -32,6 +32,7 @@ class CalcPanel {
   private:
     Global &g_;
     const Boxes &b_;
+    Commands &commands_;
     QPushButton *Command4, *Command5;
 };
 

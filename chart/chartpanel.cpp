@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "calc/calcpanel.h"
+#include "chart/bandlabel.h"
 #include "chart/chartbox.h"
+#include "core/noresult.h"
 #include "core/numtext.h"
 #include "linemath/bandsweep.h"
 #include "linemath/feedline.h"
-#include "core/noresult.h"
 #include "ui/commands.h"
 #include "ui/toolkit.h"
 
@@ -47,12 +48,33 @@ constexpr BandLabelSpec kBandLabels[] = {
     {"Label41", 5235}, {"Label42", 6090}, {"Label43", 6945}, {"Label44", 7800}, {"Label45", 8655}};
 constexpr int kBandLabelTop = 4320, kBandLabelWidth = 855, kBandLabelHeight = 255;
 
+// The boxes a sweep reads, and the readout after it, by the part they play (a
+// reason without result names the one at fault).
+constexpr Input kSweepInputs[] = {
+    {Culprit::Frequency, &Boxes::FRQ},        {Culprit::Frequency, &Boxes::FRQEND},
+    {Culprit::Impedance, &Boxes::LDR},        {Culprit::None, &Boxes::LDX},
+    {Culprit::Impedance, &Boxes::LDREND},     {Culprit::None, &Boxes::LDXEND},
+    {Culprit::LineImpedance, &Boxes::Z0},     {Culprit::Loss, &Boxes::LOSS},
+    {Culprit::Loss, &Boxes::LENGTH},          {Culprit::None, &Boxes::VF},
+    {Culprit::LossFrequency, &Boxes::FRLOSS}, {Culprit::Reference, &Boxes::LNZ},
+};
+constexpr Input kReadoutInputs[] = {
+    {Culprit::Frequency, &Boxes::FRQ1}, {Culprit::None, &Boxes::FRQ},
+    {Culprit::None, &Boxes::FRQEND},    {Culprit::Impedance, &Boxes::LDR},
+    {Culprit::None, &Boxes::LDX},       {Culprit::Impedance, &Boxes::LDREND},
+    {Culprit::None, &Boxes::LDXEND},    {Culprit::LineImpedance, &Boxes::Z0},
+    {Culprit::Loss, &Boxes::LOSS},      {Culprit::Loss, &Boxes::LENGTH},
+    {Culprit::None, &Boxes::VF},        {Culprit::LossFrequency, &Boxes::FRLOSS},
+    {Culprit::Reference, &Boxes::LNZ},  {Culprit::Power, &Boxes::PWR},
+};
+
 } // namespace
 
 ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands, CalcPanel &calc)
     : project_(project), g_(project.State()), b_(project.Box()), commands_(commands), calc_(calc) {
     for (std::size_t k = 0; k < bandLabels_.size(); ++k) {
-        auto *label = new QLabel(" ", client);
+        auto *label = new varnok::BandLabel(client);
+        label->SetCaption(" ");
         label->setObjectName(kBandLabels[k].name);
         label->setGeometry(
             Twips(kBandLabels[k].left, kBandLabelTop, kBandLabelWidth, kBandLabelHeight));
@@ -111,13 +133,13 @@ void ChartPanel::DrawGrid() {
     Picture1->DrawLines(lines, Picture1->Foreground());
 }
 
-QLabel *ChartPanel::BandLabel(int band) const {
+BandLabel *ChartPanel::BandLabel(int band) const {
     return band >= kFirstBand && band <= kLastBand ? bandLabels_[band - 1] : nullptr;
 }
 
 void ChartPanel::ClearBandLabels() {
-    for (QLabel *label : bandLabels_)
-        label->setText(QString());
+    for (varnok::BandLabel *label : bandLabels_)
+        label->SetCaption(QString());
 }
 
 void ChartPanel::Command2_Click() {
@@ -138,6 +160,7 @@ void ChartPanel::ColorStep() {
 // without result is noted for the status line and the segments touching it
 // are not drawn.
 void ChartPanel::PLOT(int L) {
+    commands_.Reads(b_, kSweepInputs);
     L = std::clamp(L, 0, kBandSlots - 1);
     for (const BandBinding &entry : kBandBoxes)
         (g_.*entry.column)[L] = StateValue::Number(Num(b_.*entry.box));
@@ -155,17 +178,18 @@ void ChartPanel::PLOT(int L) {
         const bool fullWidth = !Option2->isChecked();
         const double bandNumber = Num(b_.BAND);
         if (fullWidth) {
-            QLabel *start = bandLabels_.front(), *middle = BandLabel(6), *end = bandLabels_.back();
-            start->setText(" " + b_.FRQ->text());
-            middle->setText(
+            varnok::BandLabel *start = bandLabels_.front(), *middle = BandLabel(6),
+                              *end = bandLabels_.back();
+            start->SetCaption(" " + b_.FRQ->text());
+            middle->SetCaption(
                 QString::fromStdString(BlankBeforeForm(band.startMhz / 2 + band.endMhz / 2)));
             middle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            end->setText("      " + b_.FRQEND->text());
+            end->SetCaption("      " + b_.FRQEND->text());
         } else {
             BandLabel(6)->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             if (bandNumber == std::floor(bandNumber))
-                if (QLabel *label = BandLabel(static_cast<int>(bandNumber)))
-                    label->setText(SideBySideLabel(b_.FRQ->text(), b_.FRQEND->text()));
+                if (varnok::BandLabel *label = BandLabel(static_cast<int>(bandNumber)))
+                    label->SetCaption(SideBySideLabel(b_.FRQ->text(), b_.FRQEND->text()));
         }
 
         const SweepLine line{Num(b_.Z0), Num(b_.LENGTH), vf, Num(b_.LOSS), lossMhz, Num(b_.LNZ)};
@@ -184,19 +208,23 @@ void ChartPanel::PLOT(int L) {
             // The boxes show the figures of the last point that has them.
             if (p.zx) Show(b_.ZX01, *p.zx);
             if (!p.HasResult()) {
-                commands_.NoteNoResult(p.why);
+                commands_.NoteNoResult({p.why, p.culprit});
                 continue;
             }
             if (p.loadSwr)
                 Show(b_.SWROUT, *p.loadSwr);
-            else
-                commands_.NoteNoResult(p.whyLoad); // the load-end SWR only; the point stands
+            else // the load-end SWR only; the point stands
+                commands_.NoteNoResult({p.whyLoad, p.culpritLoad});
             if (i == 0 || !sweep[i - 1].HasResult()) continue;
             const double xa = fullWidth ? i - 1 : (bandNumber - 1) + (i - 1) / 10.0;
             const double xb = fullWidth ? i : (bandNumber - 1) + i / 10.0;
             curve.emplace_back(xa, ChartY(sweep[i - 1].swr), xb, ChartY(p.swr));
         }
         if (!curve.empty()) Picture1->DrawLines(curve, color);
+    } else if (!b_.FRQ->text().trimmed().isEmpty()) {
+        // An empty start frequency is a band not entered; any other text
+        // that reads as 0 is a mistake worth a word.
+        commands_.NoteNoResult({"a band cannot start at 0 MHz", Culprit::Frequency});
     }
 
     if (Option1->isChecked()) ColorStep();
@@ -208,6 +236,7 @@ void ChartPanel::Command1_Click() {
     ClearBandLabels();
     Option1->setChecked(true);
     if (b_.FRQ->text().isEmpty()) return;
+    commands_.Writes({b_.ZX01, b_.SWROUT});
     PLOT(0);
     ColorStep();
 }
@@ -215,6 +244,7 @@ void ChartPanel::Command1_Click() {
 // PLOT ALL BANDS: every band with a start frequency, one after the other.
 void ChartPanel::Command3_Click() {
     ClearBandLabels();
+    commands_.Writes({b_.ZX01, b_.SWROUT});
     const QString remembered = b_.BAND->text();
     for (int b = kFirstBand; b <= kLastBand; ++b) {
         SetText(b_.BAND, std::to_string(b));
@@ -242,6 +272,9 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
         PLOT(b);
         n = static_cast<int>(std::clamp(std::floor(10 * (ux + 1.05 - b)), 0.0, 10.0));
     }
+    commands_.Reads(b_, kReadoutInputs);
+    commands_.Writes({b_.FRQ1, b_.LAMDA, b_.ZX01, b_.ZINX, b_.ZINR, b_.SWRIN, b_.LDRF, b_.LDXF,
+                      b_.SWROUT, b_.PWLOSS, b_.Pout, b_.VOLT, b_.AMPS});
     if (Num(b_.FRQ) == 0) return;
 
     Show(b_.FRQ1, g_.PtFrq[n]);

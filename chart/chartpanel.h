@@ -16,6 +16,7 @@ class QWidget;
 
 namespace varnok {
 
+class BandLabel;
 class CalcPanel;
 class ChartBox;
 class Commands;
@@ -33,7 +34,7 @@ class ChartPanel {
     void Picture1_MouseDown(int Button, int Shift, float x, float Y);
 
   private:
-    QLabel *BandLabel(int band) const; // band 1..10 -> Label35, Label37..Label45
+    varnok::BandLabel *BandLabel(int band) const; // band 1..10 -> Label35, Label37..Label45
     void ClearBandLabels();
     void ColorStep();
 
@@ -44,7 +45,7 @@ class ChartPanel {
     CalcPanel &calc_;
 
     ChartBox *Picture1;
-    std::array<QLabel *, 10> bandLabels_;
+    std::array<varnok::BandLabel *, 10> bandLabels_;
     QCheckBox *Check1;
     QRadioButton *Option1, *Option2;
     QPushButton *Command1, *Command2, *Command3;

@@ -128,6 +128,7 @@ PickerWindow::PickerWindow(QWidget *main, const char *name, const char *caption,
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Px(width), Px(height));
+    setFont(Face(kDefaultPt)); // a window does not take the main window's font by itself
 
     File1 = new FileList(this);
     File1->setObjectName("File1");
@@ -140,6 +141,9 @@ PickerWindow::PickerWindow(QWidget *main, const char *name, const char *caption,
     Drive1->setAccessibleName("Drives");
     Label1 = new QLabel("Double click to change directory", this);
     Label1->setObjectName("Label1");
+    // Under the directory list, ending where it ends, with the room to its
+    // left that the whole caption needs.
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     Dir1->SetPath(QDir::currentPath());
     File1->SetPath(Dir1->Path());

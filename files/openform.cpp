@@ -16,7 +16,7 @@ OpenForm::OpenForm(PanelHost &host, Global &g)
     Command1->setGeometry(Twips(2880, 120, 1455, 255));
     Command1->setAutoDefault(false);
     Place(Twips(120, 480, 2295, 2235), Twips(2760, 480, 2055, 1890), Twips(2760, 2520, 2055, 315),
-          Twips(2520, 2880, 2295, 255));
+          Twips(120, 2880, 4695, 255));
     Dir1->Click = [this] { Dir1_Click(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }

@@ -25,7 +25,7 @@ SaveForm::SaveForm(PanelHost &host, Global &g)
     Command1->setGeometry(Twips(3120, 360, 1095, 375));
     Command1->setAutoDefault(false);
     Place(Twips(360, 1080, 2055, 1650), Twips(2640, 1080, 2055, 1215), Twips(2640, 2400, 2055, 315),
-          Twips(2400, 2880, 2415, 255));
+          Twips(360, 2880, 4335, 255));
     File1->Click = [this] { File1_Click(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     Form_Load();

@@ -1,7 +1,7 @@
 #include "linemath/bandsweep.h"
 
-#include "core/numtext.h"
 #include "core/noresult.h"
+#include "core/numtext.h"
 #include "linemath/transmissionline.h"
 
 namespace varnok {
@@ -11,6 +11,8 @@ namespace {
 // The figures of a point that depend on the line; throws NoResult at the
 // first step without a result, leaving what came before it in `p`.
 void LineFigures(SweepPoint &p, const SweepLine &line) {
+    CheckLoad(p.loadR);
+    CheckLineImpedance(line.r0);
     const double a = Attenuation(p.mhz, line.lossMhz, line.lossDb100, line.lengthFeet);
     const Complex gammaL = CMake(a, p.wavelengths * 2 * kPi);
     const double xc = line.lengthFeet == 0
@@ -21,8 +23,8 @@ void LineFigures(SweepPoint &p, const SweepLine &line) {
     const Complex zin = LineZin(CMake(p.loadR, p.loadX), CMake(line.r0, xc), gammaL);
     const double r = Defined(RoundHalfUp(zin.Re, 1), "the impedance is out of range");
     const double x = Defined(RoundHalfUp(zin.Im, 1), "the impedance is out of range");
+    CheckInput(r);
     const double swr = Swr(line.sourceR, r, x);
-    if (!(swr > 0)) throw NoResult{"the SWR is not positive"};
     p.zinR = r;
     p.zinX = x;
     p.swr = swr;
@@ -42,12 +44,14 @@ BandSweep SweepBand(const BandEnds &band, const SweepLine &line) {
             LineFigures(p, line);
         } catch (const NoResult &e) {
             p.why = e.why;
+            p.culprit = e.culprit;
             continue;
         }
         try {
-            p.loadSwr = Defined(Swr(line.r0, p.loadR, p.loadX), "a figure is out of range");
+            p.loadSwr = Swr(line.r0, p.loadR, p.loadX);
         } catch (const NoResult &e) {
             p.whyLoad = e.why;
+            p.culpritLoad = e.culprit;
         }
     }
     return sweep;

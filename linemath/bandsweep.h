@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/noresult.h"
 #include "linemath/feedline.h"
 
 namespace varnok {
@@ -45,12 +46,14 @@ struct SweepPoint {
     std::optional<double> zx; // reactive part of Zc (ohms), the ZX box's figure
     // Impedance at the transmitter end, rounded to tenths of an ohm, and its
     // SWR against the source; NaN when the point has no result, and `why` says
-    // why in a few plain words.
+    // why in a few plain words, `culprit` which input is at fault.
     double zinR = std::nan(""), zinX = std::nan(""), swr = std::nan("");
     std::string why;
+    Culprit culprit = Culprit::None;
     // SWR of the load against R0; when it has none, `whyLoad` says why.
     std::optional<double> loadSwr;
     std::string whyLoad;
+    Culprit culpritLoad = Culprit::None;
 
     bool HasResult() const { return std::isfinite(swr); }
 };
@@ -58,7 +61,8 @@ struct SweepPoint {
 using BandSweep = std::array<SweepPoint, kSweepSteps + 1>;
 
 // Point i at f = f0 + (f1 − f0)·i/10 with the load interpolated linearly
-// between the band's two loads: n = ElectricalLength, αl = Attenuation,
+// between the band's two loads. A point whose load has negative resistance,
+// or a line whose R0 is not above 0, has no result. n = ElectricalLength, αl = Attenuation,
 // Zc = R0 + j·ZX (a line of no length takes the ZX of one foot), Zin = LineZin
 // of the load through γl = αl + j·2π·n, and the SWR of Zin against the source.
 // Every figure is rounded as the chart shows it. `line` holds the velocity

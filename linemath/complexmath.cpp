@@ -11,8 +11,8 @@ Complex CDiv(const Complex &a, const Complex &b) {
     const Complex c = CConj(b);
     const Complex p = CMul(a, c);
     const double r = 1 / m;
-    // |b|² of 0 (or so small that its reciprocal overflows): no quotient exists.
-    if (m == 0 || !std::isfinite(r)) throw NoResult{"division by an impedance of 0"};
+    // |b|² of 0 (or so small that its reciprocal overflows): no finite quotient.
+    if (m == 0 || !std::isfinite(r)) throw NoResult{"an impedance is out of range", Culprit::Size};
     return CScale(p, r);
 }
 

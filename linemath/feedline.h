@@ -1,7 +1,9 @@
 // The feedline model: electrical length, attenuation, the reactive part of the
 // characteristic impedance, SWR, total loss, power, voltage and current.
 // Plain functions of numbers; each figure is rounded the way it is shown.
-// Singular cases throw NoResult (see noresult.h).
+// Singular cases throw NoResult (see noresult.h), and so does every figure
+// that no passive antenna and line can give: no SWR below 1, no loss below
+// 0 dB, no more power out of the line than into it.
 #pragma once
 
 namespace varnok {
@@ -22,10 +24,21 @@ inline constexpr double kRhoAtOneLoss = 0.97;      // |ρ| = 1 as the total loss
 // factor `vf`: (L · f) / ((vf · 299.8) · 3.281).
 double ElectricalLength(double lengthFeet, double mhz, double vf);
 
+// The checks of an impedance before its figures are computed; each throws
+// NoResult with the reason in plain words.
+// R0 (ohms) of 0 or below: a line has a positive impedance (culprit LineImpedance).
+void CheckLineImpedance(double r0);
+// A load resistance (ohms) below 0: no passive antenna has one (culprit Impedance).
+void CheckLoad(double r);
+// A resistance (ohms) at the transmitter end below 0: no passive antenna seen
+// through a passive line has one (culprit Impedance).
+void CheckInput(double r);
+
 // Attenuation αl in nepers of the whole line at `mhz`, the matched loss
 // `lossDb100` (dB per 100 ft) holding at `lossMhz`: ((√(f/f0) · loss) · L) / 868.8.
 // A lossless line (loss 0) needs no loss frequency: 0 whatever f0. Otherwise
-// throws NoResult when f0 is 0 or f/f0 is negative.
+// throws NoResult when f0 is 0 or f/f0 is negative, and when αl comes out
+// negative (a negative loss or length: a line that amplifies).
 double Attenuation(double mhz, double lossMhz, double lossDb100, double lengthFeet);
 
 // The three spellings of ZX in the program; the order of the products decides
@@ -38,7 +51,8 @@ enum class ZxForm {
 
 // Reactive part of the lossy line's characteristic impedance, −R0·α/β, its
 // magnitude cut (not rounded) to hundredths: −floor(q) / 100. Throws NoResult
-// when n is 0 (a line 0 wavelengths long has no phase to compare with).
+// when R0 is 0 or below (CheckLineImpedance) and when n is 0 (a line 0
+// wavelengths long, at 0 MHz, has no phase to compare with).
 // A line of length 0 has the ZX of any length of it: pass αl and n of one foot.
 double ReactiveZ0(double alphaL, double r0, double lambda, ZxForm form);
 
@@ -51,12 +65,14 @@ inline double ZxLength(double lengthFeet) {
 // ZX of the feedline at `mhz` in the given form, from αl and n of ZxLength:
 // a line of length 0 has the ZX of any length of it. At 0 MHz a lossy line has
 // none (α/β grows as 1/√f): throws NoResult; a lossless line has ZX 0 there.
+// Throws NoResult when R0 is 0 or below (CheckLineImpedance).
 double LineReactiveZ0(double mhz, double lossMhz, double lossDb100, double lengthFeet, double vf,
                       double r0, ZxForm form);
 
 // SWR of r + jx against the resistive reference `ref`, rounded half up to
 // tenths; a reflection coefficient of exactly 1 counts as `rhoAtOne`.
-// Throws NoResult when r + ref and x are both 0 (no SWR exists).
+// Throws NoResult when r or ref is negative (the SWR would come out below 1)
+// and when r, ref and x are all 0 (no SWR exists).
 double Reflection(double ref, double r, double x, double rhoAtOne);
 double SwrFromReflection(double rho);
 inline double Swr(double ref, double r, double x) {
@@ -65,24 +81,26 @@ inline double Swr(double ref, double r, double x) {
 
 // Matched loss in dB of `lengthFeet` at `mhz`: L · (loss · √(f / f0)) / 100.
 // A lossless line gives 0 whatever f0; otherwise throws NoResult when f0 is 0
-// or f/f0 is negative.
+// or f/f0 is negative, and when the loss comes out negative.
 double MatchedLoss(double mhz, double lossMhz, double lossDb100, double lengthFeet);
 
 // Total loss in dB, rounded to tenths, of a line with matched loss `mlDb`
 // terminated with reflection coefficient `rho`:
 // 10 · ln((a² − ρ²) / ((1 − ρ²) · a)) / 2.3025 with a = 10^(ML/10).
-// Throws NoResult when a overflows or the logarithm has no value (ρ above 1).
+// Throws NoResult when ML is negative (a line that amplifies), when a
+// overflows and when the logarithm has no value (ρ above 1).
 double TotalLoss(double mlDb, double rho);
 
 // Power left after `lossDb`, in watts rounded to tenths:
 // (P · 10) / e^(loss / 4.3429), rounded half up. A loss so large that the
-// exponential overflows leaves 0 W, the limit.
+// exponential overflows leaves 0 W, the limit. Throws NoResult for a negative
+// power or loss: no line gives out more than it takes in.
 double PowerOut(double watts, double lossDb);
 // Line voltage √(S · (R0 · P)), whole volts rounded half up; an SWR below 1
 // counts as 1. Throws NoResult for a negative product.
 double LineVolts(double swr, double r0, double powerOut);
 // Line current 10 · (V / R0) cut (not rounded) to tenths of an ampere.
-// Throws NoResult when R0 is 0.
+// Throws NoResult when R0 is 0 or below (CheckLineImpedance).
 double LineAmps(double volts, double r0);
 
 // Physical length in feet, rounded half up to hundredths, of `wavelengths` on

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "linemath/hyperbolic.h"
 #include "core/noresult.h"
+#include "linemath/hyperbolic.h"
 
 namespace varnok {
 
@@ -29,7 +29,7 @@ Complex LineZin(const Complex &zl, const Complex &zc, const Complex &gammaL) {
     const Complex zin = CMul(zc, CDiv(num, den));
     if (IsFinite(zin)) return zin;
     if (opaque) return zc;
-    throw NoResult{"the impedance is out of range"};
+    throw NoResult{"the impedance is out of range", Culprit::Size};
 }
 
 Complex LineZload(const Complex &zin, const Complex &zc, const Complex &gammaL) {
@@ -41,7 +41,8 @@ Complex LineZload(const Complex &zin, const Complex &zc, const Complex &gammaL) 
     const Complex zl = CMul(zc, CDiv(num, den));
     if (IsFinite(zl)) return zl;
     throw NoResult{gammaL.Re > kOpaqueNepers ? "the line loss is too large"
-                                             : "the impedance is out of range"};
+                                             : "the impedance is out of range",
+                   Culprit::Size};
 }
 
 } // namespace varnok

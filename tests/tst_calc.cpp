@@ -52,13 +52,27 @@ struct Calculator {
 const char *const kOutputs[] = {"LAMDA", "ZX01", "SWRIN", "SWROUT", "PWLOSS", "Pout",
                                 "VOLT",  "AMPS", "ZINR",  "ZINX",   "LDRF",   "LDXF"};
 
-// Every box but the description holds either nothing or one decimal number.
-void VerifyAllBoxesNumeric(VARNOK &w) {
+// Every box but the description holds either nothing, one decimal number or
+// what the user typed into it ("NAME=text" entries).
+void VerifyAllBoxesNumeric(VARNOK &w, const QStringList &typed = {}) {
     for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
         if (box->objectName() == "DESC" || box->text().isEmpty()) continue;
+        if (typed.contains(box->objectName() + "=" + box->text())) continue;
         QVERIFY2(varnok::IsDecimalNumber(box->text().toStdString()),
                  qPrintable(box->objectName() + " shows " + box->text()));
     }
+}
+
+// No SWR below 1, no loss below 0 dB, no more power out than in.
+void VerifyNoImpossibleFigure(VARNOK &w) {
+    for (const char *swr : {"SWRIN", "SWROUT"})
+        QVERIFY2(Text(&w, swr).isEmpty() || Text(&w, swr).toDouble() >= 1,
+                 qPrintable(QString(swr) + " shows " + Text(&w, swr)));
+    QVERIFY2(Text(&w, "PWLOSS").isEmpty() || Text(&w, "PWLOSS").toDouble() >= 0,
+             qPrintable("PWLOSS shows " + Text(&w, "PWLOSS")));
+    QVERIFY2(Text(&w, "Pout").isEmpty() ||
+                 Text(&w, "Pout").toDouble() <= Text(&w, "PWR").toDouble(),
+             qPrintable("Pout shows " + Text(&w, "Pout")));
 }
 
 // "NAME=text" entries checked against the boxes.
@@ -200,6 +214,11 @@ class CalcWindow : public QObject {
             << QStringList{"LOSS=0",         "VF=1",     "LENGTH=1", "Z0=50",
                            "FRQ1=245.91095", "LDRF=100", "LDXF=0"}
             << QStringList{"LAMDA=0.25", "ZINR=25", "ZINX=0", "SWRIN=2", "SWROUT=2"};
+        // A large impedance is a figure like any other: 1 GΩ on 50 Ω is SWR
+        // 2e9 / 100.
+        QTest::newRow("no line passes 1 GOhm through")
+            << QStringList{"LENGTH=0", "FRQ1=7", "LDRF=1e9", "LDXF=0"}
+            << QStringList{"ZINR=1000000000", "ZINX=0", "SWRIN=20000000", "PWLOSS=0", "Pout=100"};
     }
 
     void calcZIn() {
@@ -290,9 +309,11 @@ class CalcWindow : public QObject {
         QCOMPARE(c.w.StatusText(), QString());
     }
 
-    // Undefined results: the command stops at the step without a result; boxes
-    // written before keep their text, the later ones stay as they were
-    // ("7777"), the status line says why, and no box shows anything but a number.
+    // Undefined results and figures no passive antenna gives: the command
+    // stops at the step without a result; boxes written before keep their
+    // text, the later ones are emptied (none keeps the "7777" of an earlier
+    // command), the status line says why and names the box at fault with
+    // what it reads, and no box shows anything but a number.
     void undefinedResults_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("input");
@@ -301,49 +322,95 @@ class CalcWindow : public QObject {
         const QStringList zout{"FRQ1=7", "ZINR=100", "ZINX=0"};
         const QStringList zin{"FRQ1=7", "LDRF=503", "LDXF=1233"};
         QTest::newRow("Z OUT, loss frequency 0")
-            << "Command4" << zout + QStringList{"FRLOSS=0"} << "No result: the loss frequency is 0"
-            << QStringList{"LAMDA=0.281527801957453", "ZX01=7777", "LDRF=7777", "SWRIN=7777"};
-        QTest::newRow("Z OUT, frequency 0")
-            << "Command4" << zout + QStringList{"FRQ1=0"} << "No result: the frequency is 0"
-            << QStringList{"LAMDA=0", "ZX01=7777", "LDRF=7777"};
+            << "Command4" << zout + QStringList{"FRLOSS=0"}
+            << "No result: the loss frequency is 0 (@ MHz reads as 0)"
+            << QStringList{"LAMDA=0.281527801957453", "ZX01=", "LDRF=", "SWRIN=", "AMPS="};
+        QTest::newRow("Z OUT, frequency 0") << "Command4" << zout + QStringList{"FRQ1=0"}
+                                            << "No result: the frequency is 0 (FRQ reads as 0)"
+                                            << QStringList{"LAMDA=0", "ZX01=", "LDRF="};
+        QTest::newRow("Z OUT, frequency not a number")
+            << "Command4" << zout + QStringList{"FRQ1=abc"}
+            << "No result: the frequency is 0 (FRQ reads as 0)"
+            << QStringList{"LAMDA=0", "ZX01=", "LDRF="};
         QTest::newRow("Z OUT, negative frequency")
             << "Command4" << zout + QStringList{"FRQ1=-7"}
-            << "No result: the frequency or the loss frequency is negative"
-            << QStringList{"LAMDA=-0.281527801957453", "ZX01=7777", "LDRF=7777"};
-        QTest::newRow("Z OUT, zero denominator")
+            << "No result: the frequency is negative (FRQ reads as -7)"
+            << QStringList{"LAMDA=-0.281527801957453", "ZX01=", "LDRF="};
+        QTest::newRow("Z OUT, ZR 0")
             << "Command4" << QStringList{"FRQ1=7", "Z0=0", "ZINR=0", "ZINX=0"}
-            << "No result: division by an impedance of 0"
-            << QStringList{"ZX01=0", "LDRF=7777", "LDXF=7777", "SWRIN=7777"};
+            << "No result: the line impedance is 0 (ZR reads as 0)"
+            << QStringList{"LAMDA=0.281527801957453", "ZX01=", "LDRF=", "LDXF=", "SWRIN="};
+        QTest::newRow("Z OUT, ZR negative")
+            << "Command4" << zout + QStringList{"Z0=-50"}
+            << "No result: the line impedance is negative (ZR reads as -50)"
+            << QStringList{"ZX01=", "LDRF=", "SWROUT="};
         QTest::newRow("Z OUT, exponential overflows")
             << "Command4" << zout + QStringList{"LOSS=1e6"}
-            << "No result: the line loss is too large"
-            << QStringList{"LDRF=7777", "LDXF=7777", "SWRIN=7777"};
-        QTest::newRow("Z OUT, no SWR against the source")
+            << "No result: the line loss is too large (DB/100 reads as 1000000)"
+            << QStringList{"LDRF=", "LDXF=", "SWRIN="};
+        QTest::newRow("Z OUT, negative source")
             << "Command4" << zout + QStringList{"LNZ=-100"}
-            << "No result: no SWR exists for this impedance"
-            << QStringList{"LDRF=1032.5", "LDXF=763.1", "SWRIN=7777", "SWROUT=7777"};
+            << "No result: an SWR against a negative resistance does not exist (SOURCE reads as "
+               "-100)"
+            << QStringList{"LDRF=1032.5", "LDXF=763.1", "SWRIN=", "SWROUT=", "PWLOSS="};
+        QTest::newRow("Z OUT, Z IN with negative resistance")
+            << "Command4" << QStringList{"FRQ1=7", "ZINR=-100", "ZINX=20"}
+            << "No result: the impedance at the transmitter end has negative resistance: no "
+               "passive antenna gives this (Z IN R reads as -100)"
+            << QStringList{"LAMDA=0.281527801957453", "ZX01=-0.69", "LDRF=", "SWRIN="};
+        // 10 dB/100 ft: αl = 0.2 Np, so |ρ| at the input is at most e^(−0.4) = 0.67;
+        // 1 ohm on 404.9 ohms is ρ = 0.995, which only a load of negative
+        // resistance (−937.3 + j1116.2) gives.
+        QTest::newRow("Z OUT, Z IN that no passive antenna gives")
+            << "Command4" << QStringList{"FRQ1=7", "LOSS=10", "ZINR=1", "ZINX=0"}
+            << "No result: the load has negative resistance: no passive antenna gives this (Z IN "
+               "R reads as 1)"
+            << QStringList{"ZX01=-45.83", "LDRF=", "LDXF=", "SWRIN=", "SWROUT="};
         // CALC Z IN takes the loss as stated at FRQ1 when FRLOSS is below 1
         // (.152 dB at 7 MHz: ZX −1.44); the loss figure itself reads FRLOSS.
         QTest::newRow("Z IN, loss frequency 0")
-            << "Command5" << zin + QStringList{"FRLOSS=0"} << "No result: the loss frequency is 0"
-            << QStringList{"ZX01=-1.44", "SWROUT=9.4", "PWLOSS=7777", "Pout=7777"};
+            << "Command5" << zin + QStringList{"FRLOSS=0"}
+            << "No result: the loss frequency is 0 (@ MHz reads as 0)"
+            << QStringList{"ZX01=-1.44", "SWROUT=9.4", "PWLOSS=", "Pout=", "VOLT=", "AMPS="};
         QTest::newRow("Z IN, negative frequency")
             << "Command5" << zin + QStringList{"FRQ1=-7"}
-            << "No result: the frequency or the loss frequency is negative"
-            << QStringList{"LAMDA=7777", "ZX01=7777", "ZINR=7777"};
-        QTest::newRow("Z IN, zero denominator")
+            << "No result: the frequency is negative (FRQ reads as -7)"
+            << QStringList{"LAMDA=", "ZX01=", "ZINR="};
+        QTest::newRow("Z IN, ZR 0 and a load of 0")
             << "Command5" << QStringList{"FRQ1=7", "Z0=0", "LDRF=0", "LDXF=0"}
-            << "No result: division by an impedance of 0"
-            << QStringList{"ZX01=0", "LAMDA=0.281527801957453", "ZINR=7777", "SWRIN=7777"};
+            << "No result: the line impedance is 0 (ZR reads as 0)"
+            << QStringList{"ZX01=", "LAMDA=", "ZINR=", "SWRIN="};
         // An opaque line shows Zc at its input; the loss figure overflows.
         QTest::newRow("Z IN, exponential overflows")
             << "Command5" << zin + QStringList{"LOSS=1e6"}
-            << "No result: the line loss is too large"
-            << QStringList{"ZINR=404.9", "SWROUT=9.4", "PWLOSS=7777", "Pout=7777"};
-        QTest::newRow("Z IN, Z0 of 0")
+            << "No result: the line loss is too large (DB/100 reads as 1000000)"
+            << QStringList{"ZINR=404.9", "SWROUT=9.4", "PWLOSS=", "Pout="};
+        // Was a flat SWR of 65.7 at the load with 0 V.
+        QTest::newRow("Z IN, ZR 0")
             << "Command5" << QStringList{"FRQ1=7", "Z0=0", "LDRF=50", "LDXF=0"}
-            << "No result: the line impedance is 0"
-            << QStringList{"ZINR=0", "ZINX=0", "SWROUT=65.7", "VOLT=0", "AMPS=7777"};
+            << "No result: the line impedance is 0 (ZR reads as 0)"
+            << QStringList{"ZINR=", "ZINX=", "SWROUT=", "VOLT=", "AMPS="};
+        QTest::newRow("Z IN, load with negative resistance")
+            << "Command5" << QStringList{"FRQ1=7", "LDRF=-50", "LDXF=100"}
+            << "No result: the load has negative resistance: no passive antenna gives this (Z "
+               "OUT R reads as -50)"
+            << QStringList{
+                   "ZX01=-0.69", "LAMDA=0.281527801957453", "ZINR=", "SWRIN=", "SWROUT=", "PWLOSS=",
+                   "Pout="};
+        QTest::newRow("Z IN, negative loss")
+            << "Command5" << zin + QStringList{"LOSS=-.152"}
+            << "No result: the line loss comes out negative: a line does not amplify (DB/100 "
+               "reads as -0.152)"
+            << QStringList{"ZX01=", "LAMDA=", "ZINR=", "PWLOSS=", "Pout="};
+        QTest::newRow("Z IN, negative length")
+            << "Command5" << zin + QStringList{"LENGTH=-36"}
+            << "No result: the line loss comes out negative: a line does not amplify (L reads as "
+               "-36)"
+            << QStringList{"ZX01=", "ZINR=", "PWLOSS=", "Pout="};
+        QTest::newRow("Z IN, negative power")
+            << "Command5" << zin + QStringList{"PWR=-100"}
+            << "No result: the power into the line is negative (PW IN reads as -100)"
+            << QStringList{"ZINR=44.3", "SWROUT=9.4", "PWLOSS=0.1", "Pout=", "VOLT=", "AMPS="};
     }
 
     void undefinedResults() {
@@ -360,7 +427,8 @@ class CalcWindow : public QObject {
         Press(&c.w, button.toLatin1().constData());
         QCOMPARE(c.w.StatusText(), status);
         VerifyBoxes(c.w, expected);
-        VerifyAllBoxesNumeric(c.w);
+        VerifyAllBoxesNumeric(c.w, input);
+        VerifyNoImpossibleFigure(c.w);
         QVERIFY(c.messages.isEmpty());
     }
 
@@ -391,16 +459,78 @@ class CalcWindow : public QObject {
         QCOMPARE(c.w.StatusText(), QString());
     }
 
+    // "No result" stands out on the status line (a warning sign, dark red
+    // text) and goes at the next command with a result.
     void statusClearsAtTheNextSuccess() {
         Calculator c;
         QVERIFY(c.Open());
+        auto *sign = c.w.findChild<QLabel *>("NoResultSign");
+        auto *text = c.w.findChild<QLabel *>("NoResultText");
+        QVERIFY(sign && text);
+        QVERIFY(sign->pixmap().isNull());
         c.TypeAll({"FRLOSS=0", "FRQ1=7", "ZINR=100", "ZINX=0"});
         Press(&c.w, "Command4");
-        QCOMPARE(c.w.StatusText(), QString("No result: the loss frequency is 0"));
+        QCOMPARE(c.w.StatusText(),
+                 QString("No result: the loss frequency is 0 (@ MHz reads as 0)"));
+        QCOMPARE(text->text(), c.w.StatusText());
+        QVERIFY(text->isVisible() && sign->isVisible());
+        QVERIFY(!sign->pixmap().isNull());
+        QVERIFY(text->palette().color(QPalette::WindowText) !=
+                c.w.palette().color(QPalette::WindowText));
         Type(&c.w, "FRLOSS", "30");
         Press(&c.w, "Command4");
         QCOMPARE(c.w.StatusText(), QString());
+        QVERIFY(sign->pixmap().isNull());
         QCOMPARE(Text(&c.w, "LDRF"), QString("1032.5"));
+    }
+
+    // A command that stops without result empties the figures it did not
+    // reach: no LOSS or PW OUT of an earlier command beside its new Z IN.
+    void noResultEmptiesWhatItDidNotReach() {
+        Calculator c;
+        QVERIFY(c.Open());
+        c.TypeAll({"FRQ1=7", "LDRF=503", "LDXF=1233"});
+        Press(&c.w, "Command5");
+        const char *const lossAndPower[] = {"PWLOSS", "Pout", "VOLT", "AMPS"};
+        for (const char *name : lossAndPower)
+            QVERIFY2(!Text(&c.w, name).isEmpty(), name);
+        QCOMPARE(Text(&c.w, "ZX01"), QString("-0.69"));
+        // The loss now holds at 7 MHz for Z IN, while the loss figure has no
+        // frequency to scale from.
+        Type(&c.w, "FRLOSS", "0");
+        Press(&c.w, "Command5");
+        QCOMPARE(c.w.StatusText(),
+                 QString("No result: the loss frequency is 0 (@ MHz reads as 0)"));
+        QCOMPARE(Text(&c.w, "ZX01"), QString("-1.44"));
+        for (const char *name : {"ZINR", "ZINX", "SWRIN", "SWROUT"})
+            QVERIFY2(!Text(&c.w, name).isEmpty(), name);
+        for (const char *name : lossAndPower)
+            QCOMPARE(Text(&c.w, name), QString());
+    }
+
+    // A figure wider than its box shows its beginning, as it is read, and the
+    // whole of it as tooltip; a figure that fits has none.
+    void wideFigureShowsItsBeginning() {
+        Calculator c;
+        QVERIFY(c.Open());
+        c.TypeAll({"FRQ1=7", "ZINR=100", "ZINX=0"});
+        Press(&c.w, "Command4");
+        QLineEdit *lamda = Box(&c.w, "LAMDA");
+        QCOMPARE(lamda->text(), QString("0.281527801957453"));
+        QVERIFY(lamda->fontMetrics().horizontalAdvance(lamda->text()) > lamda->width());
+        QCOMPARE(lamda->cursorPosition(), 0);
+        lamda->grab(); // lays the text out as the screen shows it
+        const QRect cursor = lamda->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(cursor.left() < lamda->width() / 4, qPrintable(QString::number(cursor.left())));
+        QCOMPARE(lamda->toolTip(), lamda->text());
+        QCOMPARE(Box(&c.w, "ZX01")->toolTip(), QString());
+        // Typed text alike.
+        const QString description = "135 ft doublet fed with 100 ft of 450-ohm window line, "
+                                    "measured at the shack end";
+        Type(&c.w, "DESC", description);
+        QCOMPARE(Box(&c.w, "DESC")->toolTip(), description);
+        Type(&c.w, "DESC", "dipole");
+        QCOMPARE(Box(&c.w, "DESC")->toolTip(), QString());
     }
 
     // --- LineLoss and CalcVolts, on a window that is not shown ---
@@ -552,7 +682,8 @@ class CalcWindow : public QObject {
         QVERIFY(c.Open());
         c.TypeAll({"VF=1e10", "FRQ1=1", "LAMDA=1e300"});
         QTest::keyClick(Box(&c.w, "LAMDA"), Qt::Key_Tab);
-        QCOMPARE(c.w.StatusText(), QString("No result: the length is out of range"));
+        QCOMPARE(c.w.StatusText(),
+                 QString("No result: the length is out of range (LAMDA reads as 1E+300)"));
         QCOMPARE(Text(&c.w, "LENGTH"), QString("36"));
         VerifyAllBoxesNumeric(c.w);
     }

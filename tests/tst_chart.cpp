@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <cmath>
 
+#include "chart/bandlabel.h"
 #include "chart/chartbox.h"
 #include "testutil.h"
 
@@ -372,6 +373,155 @@ class ChartTest : public QObject {
         }
         Press(&w, "Command2");
         QCOMPARE(w.StatusText(), QString());
+    }
+
+    // A side-by-side label too long for its tenth is drawn smaller, else cut
+    // short with "…", never clipped at both ends ("8.068 18.16" reads as
+    // 8 MHz); its tooltip is the whole text, and neighbours never touch.
+    void sideBySideLabelsFitTheirTenth() {
+        VARNOK w;
+        EnterBand(w, "2", "14.000", "14.350");
+        EnterBand(w, "3", "18.068", "18.168");
+        EnterBand(w, "4", "21.000", "21.450");
+        EnterBand(w, "5", "7", "7.2");
+        Type(&w, "BAND", "1");
+        Press(&w, "Command3");
+        const char *const names[] = {"Label37", "Label38", "Label39", "Label40"};
+        const QString whole[] = {"14.000 14.350", "18.068 18.168", "21.000 21.450", "7       7.2"};
+        QRect previous;
+        for (int k = 0; k < 4; ++k) {
+            auto *label = w.findChild<varnok::BandLabel *>(names[k]);
+            QVERIFY(label);
+            QCOMPARE(label->text(), whole[k]);
+            const QString shown = label->ShownText();
+            if (shown != whole[k]) {
+                QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                QVERIFY2(whole[k].startsWith(shown.chopped(1)), qPrintable(shown));
+            }
+            QVERIFY(label->ShownFont().pointSizeF() >= varnok::BandLabel::kLeastPt);
+            QVERIFY2(QFontMetrics(label->ShownFont()).horizontalAdvance(shown) <= label->Room(),
+                     qPrintable(shown));
+            const bool asTyped =
+                shown == whole[k] && label->ShownFont().pointSizeF() == label->font().pointSizeF();
+            QCOMPARE(label->toolTip(), asTyped ? QString() : whole[k].simplified());
+            // Drawn, the ink stays off the label's edges: it cannot meet a neighbour's.
+            const QImage image = label->grab().toImage();
+            const QColor background = image.pixelColor(0, 0);
+            int first = image.width(), last = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) != background)
+                        first = std::min(first, x), last = std::max(last, x);
+            QVERIFY2(last >= 0, names[k]);
+            QVERIFY2(first >= 1 && last <= image.width() - 2,
+                     qPrintable(QString("%1: ink from %2 to %3 of %4")
+                                    .arg(names[k])
+                                    .arg(first)
+                                    .arg(last)
+                                    .arg(image.width())));
+            QVERIFY(!previous.intersects(label->geometry()));
+            previous = label->geometry();
+        }
+        // "7       7.2" fits as it is.
+        QCOMPARE(w.findChild<varnok::BandLabel *>("Label40")->ShownText(), whole[3]);
+    }
+
+    // A readout that stops at its loss step shows the new point beside empty
+    // loss, power, volts and amps, not those of the click before.
+    void readoutWithoutResultEmptiesWhatItDidNotReach() {
+        VARNOK w;
+        Press(&w, "Command1");
+        w.Picture1_MouseDown(1, 0, 0.2f, 3.0f);
+        const char *const lossAndPower[] = {"PWLOSS", "Pout", "VOLT", "AMPS"};
+        for (const char *name : lossAndPower)
+            QVERIFY2(!Text(&w, name).isEmpty(), name);
+        Type(&w, "FRLOSS", "0"); // the sweep takes the start frequency; the loss figure cannot
+        w.Picture1_MouseDown(1, 0, 9.9f, 3.0f);
+        QCOMPARE(w.StatusText(), QString("No result: the loss frequency is 0 (@ MHz reads as 0)"));
+        QCOMPARE(Text(&w, "FRQ1"), QString("7.4"));
+        QCOMPARE(Text(&w, "SWROUT"), QString("9.6"));
+        for (const char *name : lossAndPower)
+            QCOMPARE(Text(&w, name), QString());
+    }
+
+    // A line of ZR 0 plots nothing (it drew a flat SWR of 199) and says why;
+    // the figures of the earlier plot go.
+    void lineImpedanceZero() {
+        VARNOK w;
+        Press(&w, "Command1");
+        QCOMPARE(Text(&w, "SWROUT"), QString("9.6"));
+        Press(&w, "Command2");
+        const QImage grid = Chart(w)->Image();
+        Type(&w, "Z0", "0");
+        Press(&w, "Command1");
+        QCOMPARE(w.StatusText(), QString("No result: the line impedance is 0 (ZR reads as 0)"));
+        QCOMPARE(Chart(w)->Image(), grid);
+        QCOMPARE(Text(&w, "ZX01"), QString());
+        QCOMPARE(Text(&w, "SWROUT"), QString());
+    }
+
+    // A load of negative resistance has no result at its points; the others
+    // are drawn, and no SWR below 1 is kept or shown.
+    void negativeLoadResistance() {
+        VARNOK w;
+        Type(&w, "LDR", "-50");
+        Type(&w, "LDREND", "50");
+        Press(&w, "Command1");
+        QCOMPARE(w.StatusText(), QString("No result: the load has negative resistance: no passive "
+                                         "antenna gives this (R at START FRQ reads as -50)"));
+        const varnok::Global &g = w.Project();
+        for (int i = 0; i <= 10; ++i) {
+            QCOMPARE(std::isnan(g.PtSWR[i]), i < 5); // −50 + 10·i ohms
+            QVERIFY(std::isnan(g.PtSWR[i]) || g.PtSWR[i] >= 1);
+        }
+        w.Picture1_MouseDown(1, 0, 0.2f, 3.0f);
+        for (const char *name : {"SWRIN", "SWROUT", "PWLOSS", "Pout"})
+            QCOMPARE(Text(&w, name), QString());
+        w.Picture1_MouseDown(1, 0, 9.9f, 3.0f);
+        QVERIFY(Text(&w, "SWRIN").toDouble() >= 1);
+    }
+
+    // The reason names the box at fault and what it reads.
+    void reasonNamesTheBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("START FRQ not a number")
+            << "FRQ"
+            << "abc"
+            << "No result: a band cannot start at 0 MHz (START FRQ reads as 0)";
+        QTest::newRow("START FRQ beyond any number")
+            << "FRQ"
+            << "1e999"
+            << "No result: the line is too many wavelengths long to compute (START FRQ reads as "
+               "1.79769313486232E+308)";
+        QTest::newRow("END FRQ negative")
+            << "FRQEND"
+            << "-7.4"
+            << "No result: the frequency is negative (END FRQ reads as -7.4)";
+        QTest::newRow("ZR negative")
+            << "Z0"
+            << "-50"
+            << "No result: the line impedance is negative (ZR reads as -50)";
+        QTest::newRow("SOURCE negative") << "LNZ"
+                                         << "-50"
+                                         << "No result: an SWR against a negative resistance does "
+                                            "not exist (SOURCE reads as -50)";
+        QTest::newRow("DB/100 negative")
+            << "LOSS"
+            << "-1"
+            << "No result: the line loss comes out negative: a line does not amplify (DB/100 reads "
+               "as -1)";
+    }
+    void reasonNamesTheBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, status);
+        VARNOK w;
+        Type(&w, qPrintable(box), text);
+        Press(&w, "Command1");
+        QCOMPARE(w.StatusText(), status);
+        QVERIFY(!ShowsNonNumber(w));
     }
 
     void zeroLengthPassesTheLoadThrough() {

@@ -1,11 +1,13 @@
 // The File menu, the last-state file and the Open and Save-as windows, driven
 // offscreen by object name in a fresh folder per test.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -851,6 +853,60 @@ class Files : public QObject {
         QVERIFY(again && again->isVisible());
         QCOMPARE(Canonical(again->findChild<varnok::DirList *>("Dir1")->Path()),
                  Canonical(QDir::currentPath()));
+    }
+
+    // Every caption of the two windows fits where it stands, in the face the
+    // windows are drawn in (Arial, where Debian has Liberation Sans).
+    void captionsFit_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("Open") << "mnuOpen"
+                              << "OPENFORM";
+        QTest::newRow("Save as") << "mnuSaveas"
+                                 << "SAVEFORM";
+    }
+    void captionsFit() {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        VARNOK w;
+        Start(w);
+        Choose(&w, qPrintable(entry));
+        QWidget *f = Form(w, qPrintable(form));
+        QVERIFY(f);
+        int captions = 0;
+        for (QWidget *c : f->findChildren<QWidget *>()) {
+            QString text;
+            QRect room;
+            int flags = Qt::TextShowMnemonic;
+            if (auto *label = qobject_cast<QLabel *>(c)) {
+                text = label->text();
+                room = label->contentsRect();
+                flags |= int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+            } else if (auto *button = qobject_cast<QAbstractButton *>(c)) {
+                text = button->text();
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = text;
+                room = button->style()->subElementRect(qobject_cast<QCheckBox *>(c)
+                                                           ? QStyle::SE_CheckBoxContents
+                                                           : QStyle::SE_PushButtonContents,
+                                                       &option, button);
+                flags |= Qt::AlignCenter;
+            } else {
+                continue;
+            }
+            if (text.isEmpty()) continue;
+            ++captions;
+            QCOMPARE(QFontInfo(c->font()).family(), QString("Liberation Sans"));
+            const QRect needs = c->fontMetrics().boundingRect(room, flags, text);
+            QVERIFY2(room.contains(needs), qPrintable(QString("\"%1\" needs %2 x %3, has %4 x %5")
+                                                          .arg(text)
+                                                          .arg(needs.width())
+                                                          .arg(needs.height())
+                                                          .arg(room.width())
+                                                          .arg(room.height())));
+        }
+        QCOMPARE(captions, 2); // the button and "Double click to change directory"
     }
 
     void closingAWindowBeforeItIsDeletedStillGivesANewOne() {

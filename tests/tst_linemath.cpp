@@ -6,16 +6,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/noresult.h"
 #include "core/numtext.h"
+#include "linemath/bandsweep.h"
 #include "linemath/complexmath.h"
 #include "linemath/feedline.h"
 #include "linemath/hyperbolic.h"
-#include "core/noresult.h"
 #include "linemath/transmissionline.h"
 
 using namespace varnok;
 
 Q_DECLARE_METATYPE(varnok::Complex)
+Q_DECLARE_METATYPE(varnok::Culprit)
 
 namespace {
 
@@ -44,6 +46,65 @@ template <class F> std::string Why(F f) {
     }
     return "";
 }
+
+// The input NoResult blames, or None when `f` has a result.
+template <class F> Culprit Blamed(F f) {
+    try {
+        f();
+    } catch (const NoResult &e) {
+        return e.culprit;
+    }
+    return Culprit::None;
+}
+
+// Figures that no passive antenna and line give: a computation and what it
+// says. An empty reason marks one that has a result.
+struct Impossible {
+    const char *name;
+    void (*compute)();
+    const char *why;
+    Culprit culprit;
+};
+constexpr char kAmplifies[] = "the line loss comes out negative: a line does not amplify";
+const Impossible kImpossible[] = {
+    {"load with negative resistance", [] { CheckLoad(-0.1); },
+     "the load has negative resistance: no passive antenna gives this", Culprit::Impedance},
+    {"load without resistance", [] { CheckLoad(0); }, "", Culprit::None},
+    {"transmitter end with negative resistance", [] { CheckInput(-50); },
+     "the impedance at the transmitter end has negative resistance: no passive antenna gives "
+     "this",
+     Culprit::Impedance},
+    {"ZR 0", [] { CheckLineImpedance(0); }, "the line impedance is 0", Culprit::LineImpedance},
+    {"ZR negative", [] { CheckLineImpedance(-50); }, "the line impedance is negative",
+     Culprit::LineImpedance},
+    {"ZX on a line of ZR 0", [] { ReactiveZ0(0.003, 0, 0.28, ZxForm::Sweep); },
+     "the line impedance is 0", Culprit::LineImpedance},
+    {"ZX of a lossless line of ZR 0 at 0 MHz",
+     [] { LineReactiveZ0(0, 30, 0, 36, .91, 0, ZxForm::Sweep); }, "the line impedance is 0",
+     Culprit::LineImpedance},
+    {"line current on a line of ZR -50", [] { LineAmps(71, -50); },
+     "the line impedance is negative", Culprit::LineImpedance},
+    // ρ = 150 / 50 = 3 would give (1 + 3) / (1 − 3) = −2
+    {"SWR of a negative resistance", [] { Swr(50, -100, 0); },
+     "an impedance with negative resistance has no SWR: no passive antenna gives one",
+     Culprit::None},
+    // ρ = |−50 − 100| / |−50 + 100| = 3 again
+    {"SWR against a negative source", [] { Swr(-50, 100, 0); },
+     "an SWR against a negative resistance does not exist", Culprit::Reference},
+    {"SWR of a reflection above 1", [] { SwrFromReflection(1.5); },
+     "the SWR comes out below 1, which no load gives", Culprit::None},
+    {"attenuation of a negative loss", [] { Attenuation(7, 30, -.152, 36); }, kAmplifies,
+     Culprit::Loss},
+    {"matched loss of a negative length", [] { MatchedLoss(7, 30, .152, -36); }, kAmplifies,
+     Culprit::Loss},
+    {"total loss of a line that amplifies", [] { TotalLoss(-1, 0.5); }, kAmplifies, Culprit::Loss},
+    // 100 W through −1.5 dB would give 141.3 W
+    {"power through a line that amplifies", [] { PowerOut(100, -1.5); }, kAmplifies, Culprit::Loss},
+    {"negative power in", [] { PowerOut(-100, 1); }, "the power into the line is negative",
+     Culprit::Power},
+    // 50 Ω against 1 GΩ: ρ = (1e9 − 50) / (1e9 + 50), SWR 1e9 / 50 = 2e7, a figure
+    {"huge but passive load", [] { Swr(50, 1e9, 0); }, "", Culprit::None},
+};
 
 // The design feedline: 404.9 ohms, 36 ft, VF .91, .152 dB/100 ft at 30 MHz.
 constexpr double kR0 = 404.9, kLen = 36, kVf = .91, kLoss = .152, kLossMhz = 30;
@@ -132,7 +193,7 @@ class LineMath : public QObject {
     }
 
     void divisionByZeroHasNoResult() {
-        QCOMPARE(Why([] { CDiv({1, 1}, {0, 0}); }), std::string("division by an impedance of 0"));
+        QCOMPARE(Why([] { CDiv({1, 1}, {0, 0}); }), std::string("an impedance is out of range"));
         QVERIFY(!Why([] { CDiv({1, 1}, {1e-170, 0}); }).empty()); // 1 / |b|² overflows
     }
 
@@ -341,12 +402,12 @@ class LineMath : public QObject {
         QCOMPARE(Why([] {
                      LineZin({0, 0}, {0, 0}, {0.1, 1});
                  }),
-                 std::string("division by an impedance of 0"));
+                 std::string("an impedance is out of range"));
         // Zin·sinh γl − Zc·cosh γl = 0
         QCOMPARE(Why([] {
                      LineZload({0, 0}, {0, 0}, {0.1, 1});
                  }),
-                 std::string("division by an impedance of 0"));
+                 std::string("an impedance is out of range"));
     }
 
     // --- feedline figures ---
@@ -409,13 +470,15 @@ class LineMath : public QObject {
         QTest::addColumn<double>("lossMhz");
         QTest::addColumn<double>("loss");
         QTest::addColumn<QString>("why");
-        QTest::newRow("loss frequency 0") << 7.0 << 0.0 << .152 << "the loss frequency is 0";
+        QTest::addColumn<Culprit>("culprit");
+        QTest::newRow("loss frequency 0")
+            << 7.0 << 0.0 << .152 << "the loss frequency is 0" << Culprit::LossFrequency;
         QTest::newRow("negative frequency")
-            << -7.0 << 30.0 << .152 << "the frequency or the loss frequency is negative";
+            << -7.0 << 30.0 << .152 << "the frequency is negative" << Culprit::Frequency;
         QTest::newRow("negative loss frequency")
-            << 7.0 << -30.0 << .152 << "the frequency or the loss frequency is negative";
-        QTest::newRow("lossless, loss frequency 0") << 7.0 << 0.0 << 0.0 << "";
-        QTest::newRow("lossless, negative ratio") << -7.0 << 30.0 << 0.0 << "";
+            << 7.0 << -30.0 << .152 << "the loss frequency is negative" << Culprit::LossFrequency;
+        QTest::newRow("lossless, loss frequency 0") << 7.0 << 0.0 << 0.0 << "" << Culprit::None;
+        QTest::newRow("lossless, negative ratio") << -7.0 << 30.0 << 0.0 << "" << Culprit::None;
     }
 
     // A lossless line needs no loss frequency; a lossy one has no loss where
@@ -425,8 +488,10 @@ class LineMath : public QObject {
         QFETCH(double, lossMhz);
         QFETCH(double, loss);
         QFETCH(QString, why);
+        QFETCH(Culprit, culprit);
         QCOMPARE(QString::fromStdString(Why([&] { Attenuation(mhz, lossMhz, loss, 36); })), why);
         QCOMPARE(QString::fromStdString(Why([&] { MatchedLoss(mhz, lossMhz, loss, 36); })), why);
+        QCOMPARE(Blamed([&] { Attenuation(mhz, lossMhz, loss, 36); }), culprit);
         if (why.isEmpty()) {
             QCOMPARE(Attenuation(mhz, lossMhz, loss, 36), 0.0);
             QCOMPARE(MatchedLoss(mhz, lossMhz, loss, 36), 0.0);
@@ -443,8 +508,6 @@ class LineMath : public QObject {
         QTest::newRow("half the reference") << 50.0 << 25.0 << 0.0 << 2.0;
         QTest::newRow("pure reactance: rho 1 taken as 0.99") << 50.0 << 0.0 << 50.0 << 199.0;
         QTest::newRow("reference 0") << 0.0 << 30.0 << 10.0 << 199.0;
-        // ρ = 150 / 50 = 3: (1 + 3) / (1 − 3) = −2
-        QTest::newRow("negative resistance") << 50.0 << -100.0 << 0.0 << -2.0;
         // ρ = 50 / 250 = 0.2: 1.2 / 0.8 = 1.5
         QTest::newRow("150 on 100") << 100.0 << 150.0 << 0.0 << 1.5;
         // ρ = √(10000 / 20000) = 0.7071…: 5.828… rounds to 5.8
@@ -461,8 +524,8 @@ class LineMath : public QObject {
 
     void swrWithoutReflection() {
         // (r + ref)² + x² = 0: no reflection coefficient
-        QCOMPARE(Why([] { Swr(50, -50, 0); }), std::string("no SWR exists for this impedance"));
         QCOMPARE(Why([] { Swr(0, 0, 0); }), std::string("no SWR exists for this impedance"));
+        QCOMPARE(Blamed([] { Swr(0, 0, 0); }), Culprit::Reference);
         // the total loss takes a total mismatch as 0.97: SWR 65.7
         QCOMPARE(SwrFromReflection(Reflection(50, 0, 50, kRhoAtOneLoss)), 65.7);
     }
@@ -483,6 +546,49 @@ class LineMath : public QObject {
         QFETCH(double, rho);
         QFETCH(double, loss);
         QCOMPARE(TotalLoss(MatchedLoss(mhz, 30, 1, 100), rho), loss);
+    }
+
+    // No SWR below 1, no loss below 0 dB, no more power out than in, no line
+    // of 0 ohms: each ends without result, saying why and blaming its input.
+    void impossibleFigures_data() {
+        QTest::addColumn<int>("row");
+        for (int k = 0; k < int(std::size(kImpossible)); ++k)
+            QTest::newRow(kImpossible[k].name) << k;
+    }
+
+    void impossibleFigures() {
+        QFETCH(int, row);
+        const Impossible &c = kImpossible[row];
+        QCOMPARE(Why(c.compute), std::string(c.why));
+        QCOMPARE(Blamed(c.compute), c.culprit);
+    }
+
+    // The band sweep: a line of ZR 0 has no point with a result (it gave a
+    // flat SWR of 199), a load no result where its resistance is negative.
+    void sweepRefusesWhatNoAntennaGives() {
+        const SweepLine design{kR0, kLen, kVf, kLoss, kLossMhz, 50};
+        // −50 to 50 ohms: −50 + 10·i at point i, 0 at point 5
+        const BandSweep negative = SweepBand({7, 7.4, -50, 0, 50, 0}, design);
+        for (int i = 0; i <= kSweepSteps; ++i) {
+            const SweepPoint &p = negative[i];
+            QCOMPARE(p.HasResult(), i >= 5);
+            if (p.HasResult()) {
+                QVERIFY(p.swr >= 1);
+                QVERIFY(p.zinR >= 0);
+            } else {
+                QCOMPARE(
+                    p.why,
+                    std::string("the load has negative resistance: no passive antenna gives this"));
+                QCOMPARE(p.culprit, Culprit::Impedance);
+            }
+        }
+        SweepLine noImpedance = design;
+        noImpedance.r0 = 0;
+        for (const SweepPoint &p : SweepBand({7, 7.4, 503, 1233, 987, 1656}, noImpedance)) {
+            QVERIFY(!p.HasResult());
+            QCOMPARE(p.why, std::string("the line impedance is 0"));
+            QCOMPARE(p.culprit, Culprit::LineImpedance);
+        }
     }
 
     void totalLossLimits() {

@@ -159,7 +159,7 @@ class SweepViewTest : public QObject {
         QCOMPARE(menu->title(), QString("&View"));
         auto *entry = w.findChild<QAction *>("mnuSweepView");
         QVERIFY(entry);
-        QCOMPARE(entry->text(), QString("&Sweep view\u2026"));
+        QCOMPARE(entry->text(), QString("&Sweep view..."));
         QVERIFY(menu->actions().contains(entry));
 
         Choose(&w, "mnuSweepView");

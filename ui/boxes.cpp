@@ -1,21 +1,133 @@
 #include "ui/boxes.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <cmath>
+
 #include "core/numtext.h"
-#include "core/noresult.h"
 
 namespace varnok {
+
+namespace {
+
+// The record that notes writes now: the innermost one alive.
+WriteRecord *g_record = nullptr;
+
+// A number out of the bounds of the part it plays.
+bool OutOfBounds(Culprit part, double v) {
+    switch (part) {
+    case Culprit::Frequency:
+    case Culprit::LossFrequency:
+    case Culprit::LineImpedance:
+    case Culprit::Reference:
+        return v <= 0;
+    case Culprit::Loss:
+    case Culprit::Impedance:
+    case Culprit::Power:
+        return v < 0;
+    case Culprit::None:
+    case Culprit::Size:
+        break;
+    }
+    return false;
+}
+
+// QLineEdit keeps this many pixels between its contents rectangle and the text
+// on each side.
+constexpr int kLineEditMargin = 2;
+
+} // namespace
+
+const char *Caption(const Boxes &boxes, const QLineEdit *box) {
+    for (const BoxCaption &c : kBoxCaptions)
+        if (boxes.*c.box == box) return c.caption;
+    return "";
+}
+
+QLineEdit *AtFault(const Boxes &boxes, std::span<const Input> inputs, Culprit culprit) {
+    if (culprit == Culprit::None) return nullptr;
+    if (culprit == Culprit::Size) {
+        QLineEdit *furthest = nullptr;
+        double most = -1;
+        for (const Input &in : inputs) {
+            const double v = Num(boxes.*in.box);
+            if (v == 0) continue;
+            const double orders = std::fabs(std::log10(std::fabs(v)));
+            if (orders > most) most = orders, furthest = boxes.*in.box;
+        }
+        return furthest;
+    }
+    QLineEdit *first = nullptr;
+    for (const Input &in : inputs) {
+        if (in.part != culprit) continue;
+        QLineEdit *box = boxes.*in.box;
+        if (OutOfBounds(culprit, Num(box))) return box;
+        if (!first) first = box;
+    }
+    return first;
+}
+
+std::string Named(const NoResult &e, const Boxes &boxes, std::span<const Input> inputs) {
+    const QLineEdit *box = AtFault(boxes, inputs, e.culprit);
+    if (!box) return e.why;
+    return e.why + " (" + Caption(boxes, box) + " reads as " + BoxForm(Num(box)) + ")";
+}
 
 double Num(const QLineEdit *box) {
     return ReadNumber(box->text().toStdString());
 }
 
 void SetText(QLineEdit *box, const std::string &text) {
+    if (g_record) g_record->Note(box);
     const QString q = QString::fromStdString(text);
-    if (box->text() != q) box->setText(q);
+    if (box->text() == q) return;
+    box->setText(q);
+    // setText leaves the cursor, and with it the view, at the end; a box the
+    // user is typing in keeps it there.
+    if (!box->hasFocus()) box->setCursorPosition(0);
 }
 
 void Show(QLineEdit *box, double value) {
     SetText(box, BoxForm(Defined(value, "a figure is out of range")));
+}
+
+bool TextFits(const QLineEdit *box) {
+    // The width QLineEdit draws text in: its contents less the frame, the
+    // text margins and its own margin.
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.rect = box->contentsRect();
+    frame.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+    const QMargins margins = box->textMargins();
+    const int width = contents.width() - margins.left() - margins.right() - 2 * kLineEditMargin;
+    return QFontMetrics(box->font()).horizontalAdvance(box->text()) <= width;
+}
+
+void TipWhenClipped(const Boxes &boxes) {
+    for (const BoxCaption &c : kBoxCaptions) {
+        QLineEdit *box = boxes.*c.box;
+        auto tip = [box] { box->setToolTip(TextFits(box) ? QString() : box->text()); };
+        QObject::connect(box, &QLineEdit::textChanged, box, tip);
+        tip();
+    }
+}
+
+WriteRecord::WriteRecord() : outer_(g_record) {
+    g_record = this;
+}
+
+WriteRecord::~WriteRecord() {
+    g_record = outer_;
+}
+
+void WriteRecord::Note(const QLineEdit *box) {
+    for (WriteRecord *r = this; r; r = r->outer_)
+        r->written_.insert(box);
 }
 
 FeedlineValues LineTexts(const Boxes &boxes) {

@@ -5,9 +5,12 @@
 
 #include <QLineEdit>
 #include <array>
+#include <set>
+#include <span>
 #include <string>
 
 #include "core/datafile.h"
+#include "core/noresult.h"
 #include "core/state.h"
 
 namespace varnok {
@@ -68,13 +71,99 @@ constexpr bool SameOrder(const std::array<CellBinding, 7> &boxes) {
 static_assert(SameOrder(kBandBoxes), "band boxes in data-file order");
 static_assert(SameOrder(kLineBoxes), "line boxes in data-file order");
 
+// Every box and the caption a user reads beside it, as messages name the box.
+struct BoxCaption {
+    QLineEdit *Boxes::*box;
+    const char *caption;
+};
+inline constexpr std::array<BoxCaption, 29> kBoxCaptions = {{
+    {&Boxes::DESC, "DESCRIPTION"},
+    {&Boxes::BAND, "BAND 1-10"},
+    {&Boxes::FRQ, "START FRQ"},
+    {&Boxes::LDR, "R at START FRQ"},
+    {&Boxes::LDX, "X at START FRQ"},
+    {&Boxes::FRQEND, "END FRQ"},
+    {&Boxes::LDREND, "R at END FRQ"},
+    {&Boxes::LDXEND, "X at END FRQ"},
+    {&Boxes::COLOR, "COLOR"},
+    {&Boxes::LNZ, "SOURCE"},
+    {&Boxes::PWR, "PW IN"},
+    {&Boxes::Z0, "ZR"},
+    {&Boxes::LENGTH, "L"},
+    {&Boxes::VF, "VF"},
+    {&Boxes::LOSS, "DB/100"},
+    {&Boxes::FRLOSS, "@ MHz"},
+    {&Boxes::Pout, "PW OUT"},
+    {&Boxes::FRQ1, "FRQ"},
+    {&Boxes::SWRIN, "SWR at Z IN"},
+    {&Boxes::ZX01, "ZX"},
+    {&Boxes::LAMDA, "LAMDA"},
+    {&Boxes::VOLT, "VOLTS"},
+    {&Boxes::AMPS, "AMPS"},
+    {&Boxes::PWLOSS, "LOSS"},
+    {&Boxes::SWROUT, "SWR at Z OUT"},
+    {&Boxes::ZINR, "Z IN R"},
+    {&Boxes::ZINX, "Z IN X"},
+    {&Boxes::LDRF, "Z OUT R"},
+    {&Boxes::LDXF, "Z OUT X"},
+}};
+static_assert(kBoxCaptions.size() * sizeof(QLineEdit *) == sizeof(Boxes),
+              "a caption for every box");
+
+// The caption of `box` ("" for a box that is not one of `boxes`).
+const char *Caption(const Boxes &boxes, const QLineEdit *box);
+
+// A box a command reads and the part its number plays in the figures: a
+// figure without result whose culprit is that part names the box.
+struct Input {
+    Culprit part; // None: a box that only a magnitude too large can be blamed on
+    QLineEdit *Boxes::*box;
+};
+
+// The box among `inputs` that a figure without result goes back to: of the
+// boxes playing the culprit's part, the first whose number is out of its
+// bounds (0 or below for a frequency or R0, below 0 for a loss, length,
+// resistance or power), else the first; for a magnitude too large, the box
+// whose number lies furthest from 1 in order of magnitude. Null when none.
+QLineEdit *AtFault(const Boxes &boxes, std::span<const Input> inputs, Culprit culprit);
+
+// The reason of `e` with the box at fault and the number it reads:
+// "the frequency is 0 (FRQ reads as 0)"; the reason alone when no box is.
+std::string Named(const NoResult &e, const Boxes &boxes, std::span<const Input> inputs);
+
 // Number in a box, by the program's rule for reading numbers.
 double Num(const QLineEdit *box);
 // Sets a box's text; the same text again changes nothing and runs no change
-// handler (and spares the box a new layout).
+// handler (and spares the box a new layout). A box the user is not typing in
+// shows the beginning of the text, as it is read.
 void SetText(QLineEdit *box, const std::string &text);
 // Writes the box form of `value`; throws NoResult for a value that is not finite.
 void Show(QLineEdit *box, double value);
+
+// True when the whole text of `box` fits in the box as it draws it.
+bool TextFits(const QLineEdit *box);
+// Keeps the whole text of every box as its tooltip while it does not fit, for
+// text the program writes and text the user types alike.
+void TipWhenClipped(const Boxes &boxes);
+
+// The boxes that SetText (and Show) write while a record lives: what a command
+// has written so far. Records nest; each one notes every write made while it
+// lives.
+class WriteRecord {
+  public:
+    WriteRecord();
+    ~WriteRecord();
+    WriteRecord(const WriteRecord &) = delete;
+    WriteRecord &operator=(const WriteRecord &) = delete;
+
+    bool Wrote(const QLineEdit *box) const { return written_.contains(box); }
+    void Forget() { written_.clear(); }
+    void Note(const QLineEdit *box);
+
+  private:
+    std::set<const QLineEdit *> written_;
+    WriteRecord *outer_;
+};
 
 // The last line of a data file as Save and Exit write it: the texts of the
 // line boxes as they stand.

@@ -2,33 +2,93 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QStatusBar>
-
-#include "core/noresult.h"
+#include <QStyle>
+#include <utility>
 
 namespace varnok {
 
-void Commands::NoteNoResult(const std::string &why) {
-    if (!noted_) why_ = why;
+namespace {
+
+// The colour of a "No result" on the status line: dark red, readable on the
+// window's grey.
+const QColor kNoResultColor(160, 0, 0);
+
+} // namespace
+
+Commands::Commands(QStatusBar *line) : line_(line) {
+    // Both stay in the line at their size, empty while there is nothing to
+    // say, so that the window keeps its size when a message comes and goes.
+    const int size = line->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    sign_ = new QLabel(line);
+    sign_->setObjectName("NoResultSign");
+    sign_->setFixedSize(size, size);
+    text_ = new QLabel(line);
+    text_->setObjectName("NoResultText");
+    text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette p = text_->palette();
+    p.setColor(QPalette::WindowText, kNoResultColor);
+    text_->setPalette(p);
+    QFont bold = text_->font();
+    bold.setBold(true);
+    text_->setFont(bold);
+    line->addWidget(sign_);
+    line->addWidget(text_, 1);
+}
+
+void Commands::Reads(const Boxes &boxes, std::span<const Input> inputs) {
+    boxes_ = &boxes;
+    inputs_ = inputs;
+}
+
+void Commands::Writes(std::vector<QLineEdit *> results) {
+    results_ = std::move(results);
+    if (record_) record_->Forget();
+}
+
+void Commands::NoteNoResult(const NoResult &e) {
+    if (!noted_) why_ = boxes_ ? Named(e, *boxes_, inputs_) : e.why;
     noted_ = true;
 }
 
 void Commands::Run(const std::function<void()> &body) {
     noted_ = false;
     why_.clear();
+    boxes_ = nullptr;
+    inputs_ = {};
+    results_.clear();
+    WriteRecord record;
+    WriteRecord *outer = std::exchange(record_, &record);
     try {
         body();
     } catch (const NoResult &e) {
-        NoteNoResult(e.why);
+        NoteNoResult(e);
     }
-    if (noted_)
-        line_->showMessage(QString::fromStdString("No result: " + why_));
-    else
-        line_->clearMessage();
+    record_ = outer;
+    if (noted_) {
+        for (QLineEdit *box : results_)
+            if (!record.Wrote(box)) SetText(box, "");
+        ShowStatus(QString::fromStdString("No result: " + why_));
+    } else {
+        ShowStatus(QString());
+    }
+}
+
+void Commands::ShowStatus(const QString &text) {
+    if (text.isEmpty()) {
+        sign_->clear();
+    } else {
+        const QIcon warning = line_->style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        sign_->setPixmap(warning.pixmap(sign_->size()));
+    }
+    text_->setText(text);
+    text_->setToolTip(text); // whole, where the line is too short for it
+    sign_->setAccessibleName(text.isEmpty() ? QString() : QStringLiteral("Warning"));
 }
 
 QString Commands::StatusText() const {
-    return line_->currentMessage();
+    return text_->text();
 }
 
 void Commands::OnClick(QAbstractButton *button, std::function<void()> handler) {

@@ -1,26 +1,42 @@
 // Every user command, button or menu entry, runs through Commands::Run: a
 // figure without result (NoResult) ends the command and shows its reason on
-// the status line; a command that completes clears the line, unless a step of
-// it noted a point without result.
+// the status line, with a warning sign; a command that completes clears the
+// line, unless a step of it noted a point without result.
+//
+// A command declares the boxes it reads (Reads) so that a reason names the
+// box at fault, and the boxes it writes its figures into (Writes): when it
+// ends without result, those of them it has not written are emptied, so that
+// no figure of an earlier command stands beside its new ones.
 #pragma once
 
 #include <QString>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "ui/boxes.h"
 
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QStatusBar;
 
 namespace varnok {
 
 class Commands {
   public:
-    explicit Commands(QStatusBar *line) : line_(line) {}
+    // Puts the warning sign and the text of "No result" into `line`.
+    explicit Commands(QStatusBar *line);
 
     void Run(const std::function<void()> &body);
+    // The running command reads `inputs` of `boxes` from here on.
+    void Reads(const Boxes &boxes, std::span<const Input> inputs);
+    // The running command writes its figures into `results` from here on;
+    // what it wrote before this call counts as not written.
+    void Writes(std::vector<QLineEdit *> results);
     // Notes a step without result; the first reason of a command is shown.
-    void NoteNoResult(const std::string &why);
+    void NoteNoResult(const NoResult &e);
     // What the status line says ("" when the last command had a result).
     QString StatusText() const;
 
@@ -29,9 +45,16 @@ class Commands {
     void OnTriggered(QAction *action, std::function<void()> handler);
 
   private:
+    void ShowStatus(const QString &text);
+
     QStatusBar *line_;
+    QLabel *sign_, *text_;
     bool noted_ = false;
     std::string why_;
+    const Boxes *boxes_ = nullptr;
+    std::span<const Input> inputs_;
+    std::vector<QLineEdit *> results_;
+    WriteRecord *record_ = nullptr;
 };
 
 } // namespace varnok
