@@ -89,6 +89,10 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
     };
+    ConfirmQuestion = [this](const QString &title, const QString &text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
     BuildWindow();
@@ -287,6 +291,10 @@ QString VARNOK::StatusText() const {
 
 void VARNOK::Message(const QString &title, const QString &text) {
     ShowMessage(title, text);
+}
+
+bool VARNOK::Confirm(const QString &title, const QString &text) {
+    return ConfirmQuestion(title, text);
 }
 
 void VARNOK::ShowForm(QWidget *form) {

@@ -80,6 +80,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
+    // A modal question with Yes and No (No the default), true for Yes. Tests
+    // may replace it.
+    std::function<bool(const QString &title, const QString &text)> ConfirmQuestion;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -90,6 +93,7 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     // PanelHost
     QWidget *Window() override { return this; }
     void Message(const QString &title, const QString &text) override;
+    bool Confirm(const QString &title, const QString &text) override;
     void ShowForm(QWidget *form) override;
 
     void BuildWindow();

@@ -27,7 +27,7 @@ std::string Lowered(QString why) {
 } // namespace
 
 FilePanel::FilePanel(PanelHost &host, ProjectBoxes &project)
-    : host_(host), project_(project), g_(project.State()), b_(project.Box()) {}
+    : host_(host), project_(project), g_(project.State()), b_(project.Box()), unread_(host) {}
 
 void FilePanel::LoadLastState() {
     // Shown once the event loop runs, over the window that is up by then.
@@ -37,19 +37,27 @@ void FilePanel::LoadLastState() {
     };
     const std::filesystem::path file = DataFilePath("last.dat");
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    // A link that points nowhere yet is created where it points, as a file
+    // of that name would be.
+    if (!std::filesystem::exists(std::filesystem::status(file, ec))) {
         // Opening the last-state file creates it empty when it is missing.
-        QFile create(QString::fromStdString(file.string()));
+        QFile create(QFile::decodeName(file.c_str()));
         if (!create.open(QIODevice::Append))
             report(FileFailure("create", file, Lowered(create.errorString())));
         return;
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size < kLeastLastStateBytes) return;
-    if (const FileResult r = ReadDataFile(file, g_); !r.ok) {
+    // Read whatever its size, so that a file that cannot be read, or is no
+    // data file, is known as such; only one of 100 bytes or more is taken.
+    Global read = g_;
+    if (const FileResult r = ReadDataFile(file, read); !r.ok) {
+        unread_.Remember(file, "at start");
         report(FileFailure("read", file, r.why));
         return;
     }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size < kLeastLastStateBytes) return;
+    g_ = std::move(read);
+    if (const QString cut = TextsCutByBoxes(g_, file); !cut.isEmpty()) report(cut);
     project_.RefillBoxes();
 }
 
@@ -69,7 +77,7 @@ void FilePanel::MnuNew_Click() {
 }
 
 void FilePanel::mnuOpen_Click() {
-    if (!openForm_ || openForm_->Closed()) openForm_ = new OpenForm(host_, g_);
+    if (!openForm_ || openForm_->Closed()) openForm_ = new OpenForm(host_, g_, unread_);
     host_.ShowForm(openForm_); // runs the deactivation now, so the refill below loses no edit
     SetText(b_.DESC, g_.DescText.BoxText());
     project_.RefillBoxes(); // its own fill of DESC finds the same text
@@ -77,19 +85,21 @@ void FilePanel::mnuOpen_Click() {
 
 void FilePanel::nmuSave_Click() {
     if (QString::fromStdString(g_.DataFile).size() < 4) g_.DataFile = "Last.dat";
-    if (b_.DESC->text().isEmpty()) SetText(b_.DESC, "-");
     const std::filesystem::path file = DataFilePath(g_.DataFile);
+    if (!unread_.MayOverwrite(file, "Save")) return;
+    if (b_.DESC->text().isEmpty()) SetText(b_.DESC, "-");
     const FileResult r = WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
     if (!r.ok) host_.Message("Save", FileFailure("write", file, r.why));
 }
 
 void FilePanel::mnuSaveas_Click() {
-    if (!saveForm_ || saveForm_->Closed()) saveForm_ = new SaveForm(host_, g_);
+    if (!saveForm_ || saveForm_->Closed()) saveForm_ = new SaveForm(host_, g_, unread_);
     host_.ShowForm(saveForm_);
 }
 
 void FilePanel::mnuExit_Click() {
     const std::filesystem::path file = DataFilePath("LAST.DAT");
+    if (!unread_.MayOverwrite(file, "Exit")) return;
     const FileResult r = WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
     if (!r.ok) {
         // The user may still save elsewhere, or close the window, which writes nothing.

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "files/unread.h"
 #include "ui/project.h"
 
 namespace varnok {
@@ -35,6 +36,7 @@ class FilePanel {
     ProjectBoxes &project_;
     Global &g_;
     const Boxes &b_;
+    UnreadFiles unread_; // files read at start-up or by Open that could not be read
     QPointer<OpenForm> openForm_;
     QPointer<SaveForm> saveForm_;
 };

@@ -10,11 +10,12 @@ class QPushButton;
 namespace varnok {
 
 class PanelHost;
+class UnreadFiles;
 
 class OpenForm : public PickerWindow {
     Q_OBJECT
   public:
-    OpenForm(PanelHost &host, Global &g);
+    OpenForm(PanelHost &host, Global &g, UnreadFiles &unread);
 
   private:
     void Command1_Click(); // LOAD
@@ -22,6 +23,7 @@ class OpenForm : public PickerWindow {
 
     PanelHost &host_;
     Global &g_;
+    UnreadFiles &unread_;
     QPushButton *Command1;
 };
 

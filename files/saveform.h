@@ -2,6 +2,8 @@
 // button that writes the project state under the name.
 #pragma once
 
+#include <string>
+
 #include "core/state.h"
 #include "files/lists.h"
 
@@ -11,11 +13,12 @@ class QPushButton;
 namespace varnok {
 
 class PanelHost;
+class UnreadFiles;
 
 class SaveForm : public PickerWindow {
     Q_OBJECT
   public:
-    SaveForm(PanelHost &host, Global &g);
+    SaveForm(PanelHost &host, Global &g, UnreadFiles &unread);
 
   private:
     void Form_Load();
@@ -24,6 +27,11 @@ class SaveForm : public PickerWindow {
 
     PanelHost &host_;
     Global &g_;
+    UnreadFiles &unread_;
+    // The name last put into SAVEDATA from a file's name, with that name in
+    // the system's bytes, which a name that is no UTF-8 cannot be typed as.
+    QString pickedText_;
+    std::string pickedName_;
     QLineEdit *SAVEDATA;
     QPushButton *Command1;
 };
