@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <system_error>
 
@@ -23,10 +24,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFirstSeparator = " , "; // after a band's start frequency
 constexpr std::string_view kSeparator = ", ";
 
-// A data file is about 1 kB; reading stops here so that a huge file picked
-// by mistake cannot exhaust memory. Its 67 fields are long read by then.
-constexpr std::size_t kMostBytesRead = 1 << 20;
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -40,10 +37,12 @@ bool NeedsQuotes(std::string_view text) {
 
 // A line end inside a text (a one-line box can hold one when it was pasted)
 // would end its line or field early and shift every later field; it is
-// written as a blank, as the box shows it.
+// written as a blank, as the box shows it. So is a NUL, which would make the
+// file binary, and not a data file to the reader.
 std::string OnOneLine(std::string_view text) {
     std::string line(text);
-    std::replace_if(line.begin(), line.end(), IsLineEnd, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return IsLineEnd(c) || c == '\0'; }, ' ');
     return line;
 }
 
@@ -164,8 +163,90 @@ std::string Reason(int error) {
     return text;
 }
 
-// Puts `bytes` in place of `file` by way of a temporary file in its folder.
-FileResult ReplaceFile(fs::path file, std::string_view bytes) {
+// The writer's temporary files: ".vk" and the six characters mkstemp puts for
+// "XXXXXX", short so that any name the system accepts can still be replaced.
+constexpr std::string_view kTemporaryPrefix = ".vk";
+constexpr std::size_t kTemporaryRandom = 6;
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryRandom ||
+        !name.starts_with(kTemporaryPrefix))
+        return false;
+    return std::all_of(name.begin() + kTemporaryPrefix.size(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A temporary file younger than this may belong to a writer at work.
+constexpr std::time_t kStaleSeconds = 24 * 60 * 60;
+
+// Removes the temporary files that writers killed mid-save left in `dir`:
+// plain files of the writer's pattern, no larger than a data file, unchanged
+// for more than a day. Best effort: what cannot be removed stays.
+void RemoveStaleTemporaries(const fs::path &dir) {
+    const std::time_t now = std::time(nullptr);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path &path = it->path();
+        if (!IsTemporaryName(path.filename().native())) continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::uintmax_t>(st.st_size) > kMostDataFileBytes)
+            continue;
+        if (now - st.st_mtime > kStaleSeconds) ::unlink(path.c_str());
+    }
+}
+
+// Writes all of `bytes` to `fd` from its current offset.
+bool WriteAll(int fd, std::string_view bytes) {
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Errors by which a folder refuses a new file or a rename in it, while the
+// file itself may still be writable.
+bool FolderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Writes `bytes` into the existing plain file `file` itself. The old bytes are
+// overwritten from the start and the rest cut off only at the end, so the file
+// is never empty on the way; a write that fails midway leaves it mixed.
+FileResult WriteInPlace(const fs::path &file, std::string_view bytes) {
+    // Not blocking, should the file have been swapped for a pipe meanwhile.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return FileResult::Failed(Reason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileResult::Failed("it is not a plain file");
+    }
+    int error = 0;
+    if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+        ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0)
+        return FileResult::Failed(Reason(error) +
+                                  " (the folder allows no new file, so the file was being "
+                                  "written in place and may now be incomplete)");
+    return {};
+}
+
+// Puts `bytes` in place of `name` by way of a temporary file in its folder,
+// or in place where the folder refuses one.
+FileResult ReplaceFile(const fs::path &name, std::string_view bytes) {
+    const fs::path file = WritePlace(name);
     struct stat old {};
     const bool exists = ::stat(file.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return FileResult::Failed(Reason(errno));
@@ -175,22 +256,23 @@ FileResult ReplaceFile(fs::path file, std::string_view bytes) {
         // Root may write anything; a file without write bits is read-only all the same.
         if ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0)
             return FileResult::Failed("the file is read-only");
-        // Through a symbolic link the file it points to is replaced, not the link.
-        std::error_code ec;
-        fs::path real = fs::canonical(file, ec);
-        if (!ec) file = std::move(real);
     }
     fs::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
     struct stat folder {};
-    if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return FileResult::Failed("the folder does not exist");
+    if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        if (file == name) return FileResult::Failed("the folder does not exist");
+        return FileResult::Failed("it is a link to \"" + file.string() +
+                                  "\", whose folder does not exist");
+    }
 
-    std::string hidden(".");
-    hidden.append(file.filename().string()).append(".XXXXXX");
-    std::string temp = (dir / hidden).string();
+    std::string temp = (dir / kTemporaryPrefix).string().append(kTemporaryRandom, 'X');
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return FileResult::Failed(Reason(errno));
+    if (fd < 0) {
+        const int error = errno;
+        if (exists && FolderRefuses(error)) return WriteInPlace(file, bytes);
+        return FileResult::Failed(Reason(error));
+    }
     auto fail = [&](int error) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
@@ -209,36 +291,33 @@ FileResult ReplaceFile(fs::path file, std::string_view bytes) {
         mode = 0666 & ~mask;
     }
     if (::fchmod(fd, mode) != 0) return fail(errno);
-
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!WriteAll(fd, bytes)) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (::rename(temp.c_str(), file.c_str()) != 0) return fail(errno);
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        // A folder with the sticky bit lets no one but the owner replace the
+        // file, though others may write it.
+        const int error = errno;
+        ::unlink(temp.c_str());
+        if (exists && FolderRefuses(error)) return WriteInPlace(file, bytes);
+        return FileResult::Failed(Reason(error));
+    }
 
     // The new name reaches the disk with the folder.
-    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd >= 0) {
         ::fsync(dirfd);
         ::close(dirfd);
     }
+    RemoveStaleTemporaries(dir);
     return {};
 }
 
 FileResult ReadBytes(const fs::path &file, std::string &bytes) {
     // Not blocking, so that a pipe given a .dat name cannot hang the program.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return FileResult::Failed(errno == ENOENT ? "the file does not exist" : Reason(errno));
     struct stat st {};
@@ -247,8 +326,9 @@ FileResult ReadBytes(const fs::path &file, std::string &bytes) {
         ::close(fd);
         return FileResult::Failed(folder ? "it is a folder, not a file" : "it is not a plain file");
     }
+    // One byte beyond the largest data file tells a larger file.
     char buffer[16384];
-    while (bytes.size() < kMostBytesRead) {
+    while (bytes.size() <= kMostDataFileBytes) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -347,6 +427,42 @@ std::string Utf8FromFileBytes(std::string_view bytes) {
     return text;
 }
 
+std::string NotADataFile(std::string_view bytes) {
+    if (bytes.size() > kMostDataFileBytes)
+        return "it is not a data file (it is larger than 64 KiB)";
+    if (bytes.find('\0') != std::string_view::npos)
+        return "it is not a data file (it holds binary data)";
+    // Lines end as the reader ends them: CR LF, CR or LF.
+    int lines = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        ++lines;
+        bool content = false;
+        for (; i < bytes.size() && !IsLineEnd(bytes[i]); ++i)
+            content = content || !IsBlank(bytes[i]);
+        if (content && lines > kDataFileLines)
+            return "it is not a data file (it has more than 12 lines)";
+        if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        ++i; // past the line end
+    }
+    return {};
+}
+
+fs::path WritePlace(const fs::path &file) {
+    // As many links as the system follows in one path.
+    constexpr int kMostLinks = 40;
+    fs::path place = file;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(place, ec))) break;
+        const fs::path target = fs::read_symlink(place, ec);
+        if (ec) break;
+        place = target.is_absolute() ? target : place.parent_path() / target;
+    }
+    return place;
+}
+
 fs::path DataFilePath(std::string_view name, const fs::path &dir) {
     if (SameNameIgnoringCase(name, "last.dat")) {
         fs::path startup = ResolveName("last.dat", dir);
@@ -358,14 +474,19 @@ fs::path DataFilePath(std::string_view name, const fs::path &dir) {
 
 FileResult WriteDataFile(const fs::path &file, std::string_view line1, const FeedlineValues &line12,
                          const Global &g) {
-    return ReplaceFile(ResolveName(file.native()), FormatDataFile(line1, line12, g));
+    const std::string bytes = FormatDataFile(line1, line12, g);
+    if (bytes.size() > kMostDataFileBytes)
+        return FileResult::Failed("the data are longer than a data file may be (64 KiB); "
+                                  "shorten the longest texts");
+    return ReplaceFile(ResolveName(file.native()), bytes);
 }
 
 FileResult ReadDataFile(const fs::path &file, Global &g) {
     std::string bytes;
-    FileResult result = ReadBytes(ResolveName(file.native()), bytes);
-    if (result.ok) ParseDataFile(bytes, g);
-    return result;
+    if (FileResult r = ReadBytes(ResolveName(file.native()), bytes); !r.ok) return r;
+    if (std::string why = NotADataFile(bytes); !why.empty()) return FileResult::Failed(why);
+    ParseDataFile(bytes, g);
+    return {};
 }
 
 } // namespace varnok

@@ -10,14 +10,15 @@
 // text as it is, a number in its file form (" 7 ", " .91 ", "-.5 "), an empty
 // value as nothing. A text that holds a comma or a double quote is written in
 // double quotes with inner quotes doubled, so that it stays one field; no
-// other field is quoted. A line end (CR or LF) inside a text or the
-// description is written as a blank, so the file keeps its twelve lines. Text
-// is written as UTF-8.
+// other field is quoted. A line end (CR or LF) or a NUL inside a text or the
+// description is written as a blank, so the file keeps its twelve lines and
+// stays text. Text is written as UTF-8.
 //
 // Plain C++: the window passes in names and values and shows the failures.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ using FeedlineValues = std::array<StateValue, 7>;
 
 // The state cells of line 12 (what the Save-as window writes).
 FeedlineValues FeedlineOf(const Global &g);
+
+// The largest data file. One with typical fields is about 1 kB; a file beyond
+// this was picked by mistake, and the writer does not make one.
+inline constexpr std::size_t kMostDataFileBytes = 64 * 1024;
+
+// The lines a data file has: the description, ten bands, the feedline.
+inline constexpr int kDataFileLines = 12;
 
 // Outcome of reading or writing a data file.
 struct FileResult {
@@ -53,6 +61,12 @@ std::string FormatDataFile(std::string_view line1, const FeedlineValues &line12,
 // around them (the number 7, the text "7" and the text " 7" are one content);
 // an empty field and a 0 differ.
 std::string DataContent(std::string_view line1, const FeedlineValues &line12, const Global &g);
+// Why `bytes` cannot be a data file, or "" when they can: a data file is text
+// without NUL bytes, at most kMostDataFileBytes long, and has no more than 12
+// lines with something on them (blank lines after them do no harm; line ends
+// as the reader counts them). Everything the writer makes passes, and so do
+// short files and files of older programs.
+std::string NotADataFile(std::string_view bytes);
 
 // Takes a data file's bytes into the cells a data file holds: DescText, entries
 // 1 to 10 of the band columns, and the seven feedline cells. Line 1 is read
@@ -72,14 +86,27 @@ std::string Utf8FromFileBytes(std::string_view bytes);
 // "last.dat", even where several spellings of it exist side by side.
 std::filesystem::path DataFilePath(std::string_view name, const std::filesystem::path &dir = {});
 
-// Writes a data file. The bytes go to a new file in the same folder, which is
-// flushed to disk and then renamed over the old one, taking its permission
-// bits: a failed or interrupted write leaves the old file whole. A file whose
-// permission bits allow no writing counts as read-only, also for root.
+// The file that writing to `file` replaces: through symbolic links to where
+// the last one points, also when nothing is there yet (as editors write
+// through a link), so that the link stays a link.
+std::filesystem::path WritePlace(const std::filesystem::path &file);
+
+// Writes a data file. The bytes go to a new hidden file in the same folder
+// (".vk" and six random characters, so that a name as long as the system
+// allows still leaves room), which is flushed to disk and then renamed over
+// the old one, taking its permission bits: a failed or interrupted write
+// leaves the old file whole. Where the folder refuses a new file but the file
+// itself may be written, the bytes are written into the file in place (the
+// old data are then at risk until the write ends). Hidden files of that
+// pattern older than a day, left by a writer that was killed, are removed from
+// the folder; a younger one may belong to a writer at work. A file whose
+// permission bits allow no writing counts as read-only, also for root. Data
+// larger than kMostDataFileBytes are not written.
 FileResult WriteDataFile(const std::filesystem::path &file, std::string_view line1,
                          const FeedlineValues &line12, const Global &g);
 
-// Reads a data file into `g` (ParseDataFile). On failure `g` is left as it was.
+// Reads a data file into `g` (ParseDataFile): only a plain file whose bytes
+// can be a data file (NotADataFile). On failure `g` is left as it was.
 FileResult ReadDataFile(const std::filesystem::path &file, Global &g);
 
 } // namespace varnok

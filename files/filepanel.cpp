@@ -27,7 +27,7 @@ std::string Lowered(QString why) {
 } // namespace
 
 FilePanel::FilePanel(PanelHost &host, ProjectBoxes &project)
-    : host_(host), project_(project), g_(project.State()), b_(project.Box()) {}
+    : host_(host), project_(project), g_(project.State()), b_(project.Box()), unread_(host) {}
 
 void FilePanel::LoadLastState() {
     // Shown once the event loop runs, over the window that is up by then.
@@ -37,19 +37,27 @@ void FilePanel::LoadLastState() {
     };
     const std::filesystem::path file = DataFilePath("last.dat");
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    // A link that points nowhere yet is created where it points, as a file
+    // of that name would be.
+    if (!std::filesystem::exists(std::filesystem::status(file, ec))) {
         // Opening the last-state file creates it empty when it is missing.
-        QFile create(QString::fromStdString(file.string()));
+        QFile create(QFile::decodeName(file.c_str()));
         if (!create.open(QIODevice::Append))
             report(FileFailure("create", file, Lowered(create.errorString())));
         return;
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size < kLeastLastStateBytes) return;
-    if (const FileResult r = ReadDataFile(file, g_); !r.ok) {
+    // Read whatever its size, so that a file that cannot be read, or is no
+    // data file, is known as such; only one of 100 bytes or more is taken.
+    Global read = g_;
+    if (const FileResult r = ReadDataFile(file, read); !r.ok) {
+        unread_.Remember(file, "at start");
         report(FileFailure("read", file, r.why));
         return;
     }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size < kLeastLastStateBytes) return;
+    g_ = std::move(read);
+    if (const QString cut = TextsCutByBoxes(g_, file); !cut.isEmpty()) report(cut);
     project_.RefillBoxes();
 }
 
@@ -117,7 +125,7 @@ void FilePanel::MnuNew_Click() {
 void FilePanel::mnuOpen_Click() {
     if (!MayReplace("Open", LineTexts(b_))) return;
     if (!openForm_ || openForm_->Closed()) {
-        openForm_ = new OpenForm(host_, g_);
+        openForm_ = new OpenForm(host_, g_, unread_);
         // The main window is not active at LOAD: its feedline is the state's,
         // which the deactivation stored.
         openForm_->MayLoad = [this] { return MayReplace("Open", FeedlineOf(g_), true); };
@@ -134,8 +142,9 @@ void FilePanel::nmuSave_Click() {
 
 bool FilePanel::SaveCurrent(const FeedlineValues &line12) {
     if (QString::fromStdString(g_.DataFile).size() < 4) g_.DataFile = "Last.dat";
-    if (b_.DESC->text().isEmpty()) SetText(b_.DESC, "-");
     const std::filesystem::path file = DataFilePath(g_.DataFile);
+    if (!unread_.MayOverwrite(file, "Save")) return false;
+    if (b_.DESC->text().isEmpty()) SetText(b_.DESC, "-");
     const std::string line1 = b_.DESC->text().toStdString();
     if (const FileResult r = WriteDataFile(file, line1, line12, g_); !r.ok) {
         host_.Message("Save", FileFailure("write", file, r.why));
@@ -147,7 +156,7 @@ bool FilePanel::SaveCurrent(const FeedlineValues &line12) {
 
 void FilePanel::mnuSaveas_Click() {
     if (!saveForm_ || saveForm_->Closed()) {
-        saveForm_ = new SaveForm(host_, g_);
+        saveForm_ = new SaveForm(host_, g_, unread_);
         saveForm_->Saved = [this] { MarkSaved(StateContent()); };
     }
     host_.ShowForm(saveForm_);
@@ -159,6 +168,7 @@ FileResult FilePanel::WriteLastState(std::filesystem::path &file) {
 }
 
 void FilePanel::mnuExit_Click() {
+    if (!unread_.MayOverwrite(DataFilePath("LAST.DAT"), "Exit")) return;
     std::filesystem::path file;
     if (const FileResult r = WriteLastState(file); !r.ok) {
         // The user may still save elsewhere, or close the window, which asks.
@@ -174,6 +184,12 @@ void FilePanel::mnuExit_Click() {
 
 bool FilePanel::MayClose() {
     if (exiting_) return true;
+    // A last-state file that could not be read is replaced only on the
+    // user's word; left as it is, the window may still close.
+    if (!unread_.MayOverwrite(DataFilePath("LAST.DAT"), "Close"))
+        return host_.Ask("Close", "The last-state file was left as it was. Close VARNOK anyway?",
+                         QMessageBox::Close | QMessageBox::Cancel,
+                         QMessageBox::Cancel) == QMessageBox::Close;
     std::filesystem::path file;
     const FileResult r = WriteLastState(file);
     if (r.ok) return true;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "files/unread.h"
 #include "ui/project.h"
 
 namespace varnok {
@@ -65,6 +66,7 @@ class FilePanel {
     ProjectBoxes &project_;
     Global &g_;
     const Boxes &b_;
+    UnreadFiles unread_; // files read at start-up or by Open that could not be read
     QPointer<OpenForm> openForm_;
     QPointer<SaveForm> saveForm_;
     std::optional<std::string> saved_; // content at the last New, Open, Save or Save as

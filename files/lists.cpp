@@ -2,17 +2,27 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QStorageInfo>
 #include <QStyle>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/resolve.h"
 #include "ui/toolkit.h"
 
 namespace varnok {
 
+namespace fs = std::filesystem;
+
 namespace {
 constexpr int kPathRole = Qt::UserRole; // full path of a directory list entry
+constexpr int kNameRole = Qt::UserRole; // a file list entry's name in the system's bytes
+constexpr std::string_view kDataExtension = ".dat";
 const QString kIndent = QStringLiteral("  ");
 } // namespace
 
@@ -100,14 +110,33 @@ void FileList::SetPath(const QString &path) {
 
 void FileList::Refresh() {
     const int selected = ListIndex();
-    const QString keep = selected >= 0 ? Entry(selected) : QString();
+    const std::string keep = selected >= 0 ? EntryName(selected) : std::string();
     clear();
-    // Without QDir::CaseSensitive the pattern ignores case: x.DAT and x.Dat are listed.
-    addItems(QDir(path_).entryList({QStringLiteral("*.dat")}, QDir::Files,
-                                   QDir::Name | QDir::IgnoreCase));
-    if (!keep.isEmpty())
-        for (QListWidgetItem *item : findItems(keep, Qt::MatchExactly | Qt::MatchCaseSensitive))
-            item->setSelected(true);
+    // Read by the system's bytes: QDir leaves out names that are no UTF-8.
+    // Plain files and links to them, not hidden, ending in ".dat" in any case.
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(QFile::encodeName(path_).toStdString(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        std::error_code type;
+        if (name.starts_with('.') || name.size() <= kDataExtension.size() ||
+            !SameNameIgnoringCase(name.substr(name.size() - kDataExtension.size()),
+                                  kDataExtension) ||
+            !it->is_regular_file(type))
+            continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+        const int order =
+            QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    for (const std::string &name : names) {
+        auto *item = new QListWidgetItem(QString::fromStdString(name), this);
+        item->setData(kNameRole, QByteArray::fromStdString(name));
+        if (name == keep) item->setSelected(true);
+    }
 }
 
 int FileList::ListIndex() const {
@@ -118,6 +147,11 @@ int FileList::ListIndex() const {
 QString FileList::Entry(int index) const {
     const QListWidgetItem *entry = item(index);
     return entry ? entry->text() : QString();
+}
+
+std::string FileList::EntryName(int index) const {
+    const QListWidgetItem *entry = item(index);
+    return entry ? entry->data(kNameRole).toByteArray().toStdString() : std::string();
 }
 
 PickerWindow::PickerWindow(QWidget *main, const char *name, const char *caption, int width,
@@ -189,6 +223,25 @@ QString FileFailure(const char *verb, const std::filesystem::path &file, const s
     return QStringLiteral("Could not %1 \"%2\": %3.")
         .arg(QString::fromUtf8(verb), QString::fromStdString(file.string()),
              QString::fromStdString(why));
+}
+
+QString TextsCutByBoxes(const Global &g, const std::filesystem::path &file) {
+    auto cut = [](const StateValue &v) {
+        return v.IsText() && QString::fromStdString(v.AsText()).size() > kLongestBoxText;
+    };
+    // A data file (64 KiB at most) has room for one such text.
+    bool field = false;
+    for (int band = kFirstBand; band <= kLastBand; ++band)
+        for (BandColumn Global::*column : kFileBandColumns)
+            field = field || cut((g.*column)[band]);
+    for (StateValue Global::*cell : kFeedlineCells)
+        field = field || cut(g.*cell);
+    if (!cut(g.DescText) && !field) return {};
+    return QStringLiteral("%1 in \"%2\" is longer than a box holds (%3 characters): the box "
+                          "shows only its start, and what is saved from the box is cut the same "
+                          "way.")
+        .arg(cut(g.DescText) ? "The description" : "A field", QString::fromStdString(file.string()),
+             QLocale(QLocale::English).toString(kLongestBoxText));
 }
 
 } // namespace varnok

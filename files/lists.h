@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "core/state.h"
+
 class QLabel;
 
 namespace varnok {
@@ -50,6 +52,8 @@ class DirList : public QListWidget {
 };
 
 // The file list: the files in its path whose names match "*.dat" in any case.
+// Names are listed as the system spells them, also those that are no UTF-8
+// (shown with a replacement character for each byte that is no character).
 class FileList : public QListWidget {
     Q_OBJECT
   public:
@@ -59,6 +63,7 @@ class FileList : public QListWidget {
     void Refresh();        // re-reads the folder, keeping the selected name
     int ListIndex() const; // the selected entry, -1 for none
     QString Entry(int index) const;
+    std::string EntryName(int index) const; // the entry's name in the system's bytes
     std::function<void()> Click;
 
   private:
@@ -97,5 +102,13 @@ class PickerWindow : public QWidget {
 
 // "Could not <verb> "<file>": <why>." for a message box.
 QString FileFailure(const char *verb, const std::filesystem::path &file, const std::string &why);
+
+// The most characters a box holds (QLineEdit's limit); a longer text is cut
+// when a box is set to it.
+inline constexpr int kLongestBoxText = 32767;
+
+// What to tell the user when texts that `file` gave the state are too long
+// for their boxes, which show them cut; "" when none is.
+QString TextsCutByBoxes(const Global &g, const std::filesystem::path &file);
 
 } // namespace varnok

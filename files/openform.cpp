@@ -1,16 +1,19 @@
 #include "files/openform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include "core/datafile.h"
+#include "files/unread.h"
 #include "ui/host.h"
 #include "ui/toolkit.h"
 
 namespace varnok {
 
-OpenForm::OpenForm(PanelHost &host, Global &g)
-    : PickerWindow(host.Window(), "OPENFORM", "OPEN", 4905, 3195), host_(host), g_(g) {
+OpenForm::OpenForm(PanelHost &host, Global &g, UnreadFiles &unread)
+    : PickerWindow(host.Window(), "OPENFORM", "OPEN", 4905, 3195), host_(host), g_(g),
+      unread_(unread) {
     Command1 = new QPushButton("LOAD", this);
     Command1->setObjectName("Command1");
     Command1->setGeometry(Twips(2880, 120, 1455, 255));
@@ -29,15 +32,16 @@ void OpenForm::Dir1_Click() {
 void OpenForm::Command1_Click() {
     const int index = File1->ListIndex();
     if (index < 0) return; // no file chosen: nothing to load
-    const QString name = File1->Entry(index);
+    const std::string name = File1->EntryName(index);
     const QString dir = Dir1->Path();
 
     // The file is read into a copy of the state, which replaces the state only
     // when the reading succeeded; a failure changes nothing, and the window
     // stays for another choice.
     Global read = g_;
-    const std::filesystem::path file = DataFilePath(name.toStdString(), dir.toStdString());
+    const std::filesystem::path file = DataFilePath(name, QFile::encodeName(dir).toStdString());
     if (const FileResult r = ReadDataFile(file, read); !r.ok) {
+        unread_.Remember(file, "when it was opened");
         host_.Message("Open", FileFailure("read", file, r.why));
         return;
     }
@@ -47,10 +51,13 @@ void OpenForm::Command1_Click() {
             "Open", FileFailure("change to the folder", dir.toStdString(), "it cannot be entered"));
         return;
     }
+    unread_.Forget(file);
     g_ = std::move(read);
-    g_.DataFile = name.toStdString();
+    g_.DataFile = name;
     if (Loaded) Loaded();
+    const QString cut = TextsCutByBoxes(g_, file);
     hide(); // the main window, active again, shows the data and the name
+    if (!cut.isEmpty()) host_.Message("Open", cut);
 }
 
 } // namespace varnok

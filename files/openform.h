@@ -12,11 +12,12 @@ class QPushButton;
 namespace varnok {
 
 class PanelHost;
+class UnreadFiles;
 
 class OpenForm : public PickerWindow {
     Q_OBJECT
   public:
-    OpenForm(PanelHost &host, Global &g);
+    OpenForm(PanelHost &host, Global &g, UnreadFiles &unread);
 
     // Asked once a file was read, before it replaces the state; false keeps
     // the state as it is and the window open.
@@ -30,6 +31,7 @@ class OpenForm : public PickerWindow {
 
     PanelHost &host_;
     Global &g_;
+    UnreadFiles &unread_;
     QPushButton *Command1;
 };
 

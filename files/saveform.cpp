@@ -1,10 +1,12 @@
 #include "files/saveform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/datafile.h"
+#include "files/unread.h"
 #include "ui/host.h"
 #include "ui/toolkit.h"
 
@@ -14,8 +16,9 @@ namespace {
 constexpr int kExtensionLength = 4; // ".dat"
 }
 
-SaveForm::SaveForm(PanelHost &host, Global &g)
-    : PickerWindow(host.Window(), "SAVEFORM", "SAVE AS", 5055, 3195), host_(host), g_(g) {
+SaveForm::SaveForm(PanelHost &host, Global &g, UnreadFiles &unread)
+    : PickerWindow(host.Window(), "SAVEFORM", "SAVE AS", 5055, 3195), host_(host), g_(g),
+      unread_(unread) {
     SAVEDATA = new QLineEdit(this);
     SAVEDATA->setObjectName("SAVEDATA");
     SAVEDATA->setGeometry(Twips(360, 360, 2055, 375));
@@ -33,24 +36,38 @@ SaveForm::SaveForm(PanelHost &host, Global &g)
 
 void SaveForm::Form_Load() {
     const QString current = QString::fromStdString(g_.DataFile);
-    if (current.size() > 5) SAVEDATA->setText(current.chopped(kExtensionLength));
+    if (current.size() > 5) {
+        SAVEDATA->setText(current.chopped(kExtensionLength));
+        pickedText_ = SAVEDATA->text();
+        pickedName_ = g_.DataFile.substr(0, g_.DataFile.size() - kExtensionLength);
+    }
 }
 
 void SaveForm::File1_Click() {
     const int index = File1->ListIndex();
-    if (index >= 0) SAVEDATA->setText(File1->Entry(index).chopped(kExtensionLength));
+    if (index < 0) return;
+    SAVEDATA->setText(File1->Entry(index).chopped(kExtensionLength));
+    // Every listed name ends in the 4 bytes of ".dat" in some spelling.
+    pickedText_ = SAVEDATA->text();
+    pickedName_ = File1->EntryName(index);
+    pickedName_.resize(pickedName_.size() - kExtensionLength);
 }
 
 void SaveForm::Command1_Click() {
     // Exactly ".DAT" or ".dat" is kept; any other spelling gets ".dat" added.
     QString name = SAVEDATA->text();
+    std::string bytes = name == pickedText_ ? pickedName_ : name.toStdString();
     const QString extension = name.right(kExtensionLength);
-    if (extension != ".DAT" && extension != ".dat") name += ".dat";
+    if (extension != ".DAT" && extension != ".dat") {
+        name += ".dat";
+        bytes += ".dat";
+    }
     if (name.size() <= kExtensionLength) return; // no name: no hidden file called ".dat"
 
     // Into the folder the window shows, where the user looked.
     const QString dir = Dir1->Path();
-    const std::filesystem::path file = DataFilePath(name.toStdString(), dir.toStdString());
+    const std::filesystem::path file = DataFilePath(bytes, QFile::encodeName(dir).toStdString());
+    if (!unread_.MayOverwrite(file, "Save as")) return;
     if (const FileResult r = WriteDataFile(file, g_.DescText.BoxText(), FeedlineOf(g_), g_);
         !r.ok) {
         host_.Message("Save as", FileFailure("write", file, r.why));

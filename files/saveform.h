@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/state.h"
 #include "files/lists.h"
@@ -14,11 +15,12 @@ class QPushButton;
 namespace varnok {
 
 class PanelHost;
+class UnreadFiles;
 
 class SaveForm : public PickerWindow {
     Q_OBJECT
   public:
-    SaveForm(PanelHost &host, Global &g);
+    SaveForm(PanelHost &host, Global &g, UnreadFiles &unread);
 
     // Runs once the state was written and its file became the current one.
     std::function<void()> Saved;
@@ -30,6 +32,11 @@ class SaveForm : public PickerWindow {
 
     PanelHost &host_;
     Global &g_;
+    UnreadFiles &unread_;
+    // The name last put into SAVEDATA from a file's name, with that name in
+    // the system's bytes, which a name that is no UTF-8 cannot be typed as.
+    QString pickedText_;
+    std::string pickedName_;
     QLineEdit *SAVEDATA;
     QPushButton *Command1;
 };

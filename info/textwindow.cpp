@@ -4,6 +4,12 @@
 #include <QResizeEvent>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/resolve.h"
 #include "info/textwindow.h"
@@ -48,12 +54,83 @@ QString DecodeHelpText(const QByteArray &bytes) {
     return text;
 }
 
+namespace {
+
+// Up to `most` bytes of a plain file, and whether there is more; false when
+// it cannot be read. Opened without blocking, so that a pipe or a device of
+// that name cannot hang the program, and checked as opened, so that no other
+// file can take its place between a check and the opening.
+bool ReadPlainFile(const std::filesystem::path &file, qint64 most, QByteArray &bytes, bool &more) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bytes.clear();
+    more = false;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, n);
+        if (bytes.size() > most) {
+            bytes.truncate(most);
+            more = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Drops an incomplete UTF-8 sequence at the end of `bytes`, which a cut can
+// leave and which would make the whole text read as Latin-1.
+void EndOnWholeCharacter(QByteArray &bytes) {
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0) return;
+    const uchar c = uchar(bytes[lead - 1]);
+    const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (bytes.size() - (lead - 1) < length) bytes.truncate(lead - 1);
+}
+
+// Breaks lines longer than kLongestHelpLine into pieces of that length.
+QString BreakLongLines(const QString &text) {
+    QString out;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) end = text.size();
+        for (qsizetype k = start; k < end; k += kLongestHelpLine) {
+            if (k > start) out += QLatin1Char('\n');
+            out += QStringView(text).mid(k, std::min(kLongestHelpLine, end - k));
+        }
+        if (end < text.size()) out += QLatin1Char('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 QString ReadHelpFile(const char *file, const QString &missing, const QString &folder) {
-    QFile f(QFile::decodeName(ResolveName(file, QFile::encodeName(folder).toStdString()).c_str()));
-    if (!f.open(QIODevice::ReadOnly) || f.size() < kShortestHelpFile) return missing;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return missing;
-    return DecodeHelpText(bytes);
+    QByteArray bytes;
+    bool more = false;
+    if (!ReadPlainFile(ResolveName(file, QFile::encodeName(folder).toStdString()), kMostHelpBytes,
+                       bytes, more) ||
+        bytes.size() < kShortestHelpFile)
+        return missing;
+    if (more) EndOnWholeCharacter(bytes);
+    QString text = DecodeHelpText(bytes);
+    text = BreakLongLines(text);
+    if (more)
+        text += QStringLiteral("\n\n[%1 is larger than 1 MiB: the rest of it was left out.]")
+                    .arg(QString::fromUtf8(file));
+    return text;
 }
 
 TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)

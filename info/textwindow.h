@@ -36,9 +36,19 @@ inline constexpr qint64 kShortestHelpFile = 10;
 // become one line break.
 QString DecodeHelpText(const QByteArray &bytes);
 
+// The most of a help file a window shows; no help text comes near it.
+inline constexpr qint64 kMostHelpBytes = 1 << 20;
+
+// Lines longer than this are shown in pieces of this length: a text box lays
+// out a line as a whole, and a megabyte on one line would stall the window
+// for seconds.
+inline constexpr qsizetype kLongestHelpLine = 4096;
+
 // What a text window shows for `file` in `folder` (the current directory when
-// empty): the whole file, or `missing` when it has fewer than 10 bytes, does
-// not exist or cannot be read.
+// empty): the file's text, or `missing` when it has fewer than 10 bytes, does
+// not exist, cannot be read or is no plain file (a pipe or a device is never
+// waited on). Of a file larger than kMostHelpBytes the first kMostHelpBytes
+// are shown, with a last line that says the rest was left out.
 QString ReadHelpFile(const char *file, const QString &missing, const QString &folder = {});
 
 class TextWindow : public QWidget {

@@ -42,6 +42,30 @@ inline QByteArray Golden(const char *name) {
     return f.readAll();
 }
 
+// A text file of `lines` lines and `bytes` bytes in all (notes, not data):
+// each line "Log k: 14.2 MHz, 59" padded with dots to its share of the bytes.
+inline QByteArray TextOfLines(int lines, int bytes) {
+    QByteArray out;
+    for (int k = 1; k <= lines; ++k) {
+        const qsizetype width = qsizetype(qint64(bytes) * k / lines) - out.size() - 1;
+        out += ("Log " + QByteArray::number(k) + ": 14.2 MHz, 59").leftJustified(width, '.');
+        out += '\n';
+    }
+    return out;
+}
+
+// `size` bytes of binary garbage, the same every time (a linear congruential
+// sequence, top byte of each step).
+inline QByteArray Garbage(int size) {
+    QByteArray out(size, '\0');
+    quint32 x = 12345;
+    for (char &c : out) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    return out;
+}
+
 // A number in the forms the program writes it: in a box, in a data file, and
 // with a blank or "-" before it (the middle chart label).
 struct NumberForms {

@@ -19,18 +19,18 @@ inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// What the description line reads back as: the file holds one line, so a line
-// end inside the description is written as a blank; bytes that are no UTF-8
-// are taken as Latin-1 characters.
+// What the description line reads back as: the file holds one line of text,
+// so a line end or a NUL inside the description is written as a blank; bytes
+// that are no UTF-8 are taken as Latin-1 characters.
 inline std::string ExpectedLine1(std::string_view text) {
     std::string line(text);
     std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
     return varnok::Utf8FromFileBytes(line);
 }
 
 // What a cell reads back as. Numbers and empty cells stay as they are. A text
-// loses its line ends (as line 1) and its Latin-1 bytes become UTF-8; a text
+// loses its line ends and NULs (as line 1) and its Latin-1 bytes become UTF-8; a text
 // holding a comma or a double quote is written in quotes and comes back
 // whole; any other text comes back without the blanks around it, empty when
 // nothing is left, and as a number when what is left is a decimal number.

@@ -5,17 +5,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/datafile.h"
 #include "coreutil.h"
 
+using testutil::Contents;
+using testutil::Golden;
 using varnok::FeedlineValues;
 using varnok::Global;
 using varnok::StateValue;
-using testutil::Contents;
-using testutil::Golden;
 
 namespace varnok {
 char *toString(const StateValue &v) {
@@ -88,12 +90,19 @@ class TempFolder {
     std::filesystem::path Path(const QString &name) const { return File(name).toStdString(); }
     std::filesystem::path Dir() const { return dir_.path().toStdString(); }
     QStringList Entries() const {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
   private:
     QTemporaryDir dir_;
 };
+
+// Sets the time a file was last changed two days back.
+bool MakeOld(const QString &file) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+}
 
 mode_t Mode(const QString &file) {
     struct stat st {};
@@ -489,6 +498,162 @@ class DataFile : public QObject {
         QVERIFY(!r.ok);
         QCOMPARE(QString::fromStdString(r.why), why);
         QVERIFY(g == Examples());
+    }
+
+    // --- what counts as a data file ---
+
+    void recognisesDataFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why"); // empty: taken as a data file
+        const QByteArray examples = Golden("examples.dat");
+        QTest::newRow("written by the program") << examples << "";
+        QTest::newRow("shortest written") << Golden("empty.dat") << "";
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("two lines, no line end") << QByteArray("d\r\n7, 8") << "";
+        QTest::newRow("blank lines after line 12") << examples + "\r\n  \r\n\t\r\n\n\r"
+                                                   << "";
+        QTest::newRow("twelve lines, LF") << QByteArray(12 * 2, '\n').replace("\n\n", "x\n") << "";
+        QTest::newRow("twelve lines, CR")
+            << QByteArray("a\rb\rc\rd\re\rf\rg\rh\ri\rj\rk\rl\r") << "";
+        QTest::newRow("Latin-1 text") << QByteArray("f\xFCr 40 m\r\n7 , 503\r\n") << "";
+        QTest::newRow("exactly 64 KiB") << QByteArray(varnok::kMostDataFileBytes - 2, 'D') + "\r\n"
+                                        << "";
+        QTest::newRow("one byte more") << QByteArray(varnok::kMostDataFileBytes + 1, 'D')
+                                       << "it is not a data file (it is larger than 64 KiB)";
+        QTest::newRow("a NUL byte") << QByteArray("Dipole\r\n7\0, 503\r\n", 17)
+                                    << "it is not a data file (it holds binary data)";
+        QTest::newRow("a 13th line") << examples + "extra, 99\r\n"
+                                     << "it is not a data file (it has more than 12 lines)";
+        // LF CR is two line ends, as the reader takes it.
+        QTest::newRow("LF CR ends two lines")
+            << QByteArray("1\n\r3\n\r5\n\r7\n\r9\n\r11\n\r13")
+            << "it is not a data file (it has more than 12 lines)";
+        QTest::newRow("text of 300 lines") << testutil::TextOfLines(300, 7992)
+                                           << "it is not a data file (it has more than 12 lines)";
+        QTest::newRow("binary garbage")
+            << testutil::Garbage(4096) << "it is not a data file (it holds binary data)";
+    }
+    void recognisesDataFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        QCOMPARE(QString::fromStdString(varnok::NotADataFile(Str(bytes))), why);
+
+        // The reader refuses what is no data file and leaves the state alone.
+        TempFolder folder;
+        QVERIFY(testutil::Put(folder.File("x.dat"), bytes));
+        Global g = Examples();
+        const auto r = varnok::ReadDataFile(folder.Path("x.dat"), g);
+        QCOMPARE(r.ok, why.isEmpty());
+        if (!r.ok) {
+            QCOMPARE(QString::fromStdString(r.why), why);
+            QVERIFY(g == Examples());
+        }
+        QCOMPARE(Contents(folder.File("x.dat")), bytes);
+    }
+
+    void writesNulAsABlank() {
+        Global g;
+        g.BandFrq[1] = StateValue::Text(std::string("7\0MHz", 5));
+        const std::string bytes = varnok::FormatDataFile(std::string("a\0b", 3), kBoxTexts, g);
+        QVERIFY(Bytes(bytes).startsWith("a b\r\n7 MHz , "));
+        QCOMPARE(varnok::NotADataFile(bytes), std::string());
+    }
+
+    void writesNoFileLargerThanTheReaderTakes() {
+        TempFolder folder;
+        QVERIFY(testutil::Put(folder.File("x.dat"), Golden("examples.dat")));
+        Global g;
+        g.BandFrq[1] = StateValue::Text(std::string(varnok::kMostDataFileBytes, 'x'));
+        const auto r = varnok::WriteDataFile(folder.Path("x.dat"), "d", kBoxTexts, g);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.why.find("64 KiB") != std::string::npos, r.why.c_str());
+        QCOMPARE(Contents(folder.File("x.dat")), Golden("examples.dat"));
+    }
+
+    // --- names and places ---
+
+    // The temporary file beside the target must fit the system's limit of 255
+    // bytes for a name, whatever the target's name.
+    void longestNamesSaveAndReadBack_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("248 bytes") << 248;
+        QTest::newRow("255 bytes") << 255;
+    }
+    void longestNamesSaveAndReadBack() {
+        QFETCH(int, length);
+        TempFolder folder;
+        const QString name = QString(length - 4, 'a') + ".dat";
+        QVERIFY(testutil::Put(folder.File(name), "old\r\n"));
+        auto r = varnok::WriteDataFile(folder.Path(name), "Long name", kBoxTexts, Examples());
+        QVERIFY2(r.ok, r.why.c_str());
+        // Found in another spelling, too.
+        Global read;
+        r = varnok::ReadDataFile(folder.Path(name.toUpper()), read);
+        QVERIFY2(r.ok, r.why.c_str());
+        QCOMPARE(read.DescText, T("Long name"));
+        QCOMPARE(folder.Entries(), QStringList{name});
+    }
+
+    // Killed writers leave their temporary files; a later write into the
+    // folder removes those older than a day and nothing else.
+    void staleTemporaryFilesAreRemoved() {
+        TempFolder folder;
+        const QStringList old = {".vkAb12Cd", ".vkzzzzzz"};
+        const QStringList kept = {".vkFresh1", ".vkAb12C",      ".vkAb12Cde", ".vkAb-2Cd",
+                                  ".Vkabcdef", ".x.dat.Ab12Cd", "vkAb12Cd",   ".vkBigBig"};
+        for (const QString &name : old + kept)
+            QVERIFY(testutil::Put(folder.File(name), "half a data file"));
+        QVERIFY(testutil::Put(folder.File(".vkBigBig"),
+                              QByteArray(varnok::kMostDataFileBytes + 1, 'x')));
+        QVERIFY(QDir().mkdir(folder.File(".vkFolder")));
+        for (const QString &name : old + kept + QStringList{".vkFolder"})
+            if (name != ".vkFresh1") QVERIFY(MakeOld(folder.File(name)));
+
+        QVERIFY(varnok::WriteDataFile(folder.Path("x.dat"), "d", {}, Global{}).ok);
+        QStringList expected = kept + QStringList{".vkFolder", "x.dat"};
+        expected.sort();
+        QStringList entries = folder.Entries();
+        entries.sort();
+        QCOMPARE(entries, expected);
+    }
+
+    // A link stays a link: the file it points to is written, also when that
+    // file does not exist yet.
+    void writesThroughSymbolicLinks_data() {
+        QTest::addColumn<QString>("target"); // what last.dat points to
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("to a file") << "real.dat" << true;
+        QTest::newRow("dangling") << "real.dat" << false;
+        QTest::newRow("dangling, into a folder") << "sub/real.dat" << false;
+        QTest::newRow("dangling, by absolute path") << "/ABS/sub/real.dat" << false;
+        QTest::newRow("dangling, through a second link") << "second.dat" << false;
+    }
+    void writesThroughSymbolicLinks() {
+        QFETCH(QString, target);
+        QFETCH(bool, exists);
+        TempFolder folder;
+        QVERIFY(QDir().mkdir(folder.File("sub")));
+        target.replace("/ABS", folder.File(""));
+        if (target == "second.dat") QVERIFY(QFile::link("sub/real.dat", folder.File("second.dat")));
+        if (exists) QVERIFY(testutil::Put(folder.File(target), "old\r\n"));
+        QVERIFY(::symlink(QFile::encodeName(target).constData(),
+                          QFile::encodeName(folder.File("last.dat")).constData()) == 0);
+        const auto r = varnok::WriteDataFile(folder.Path("LAST.DAT"), "", {}, Global{});
+        QVERIFY2(r.ok, r.why.c_str());
+        QVERIFY(QFileInfo(folder.File("last.dat")).isSymLink());
+        QCOMPARE(Contents(folder.File("last.dat")), Golden("empty.dat"));
+    }
+
+    void danglingLinkIntoNoFolderSaysWhere() {
+        TempFolder folder;
+        QVERIFY(QFile::link("gone/real.dat", folder.File("last.dat")));
+        const auto r = varnok::WriteDataFile(folder.Path("last.dat"), "d", {}, Global{});
+        QVERIFY(!r.ok);
+        QCOMPARE(QString::fromStdString(r.why), "it is a link to \"" +
+                                                    folder.File("gone/real.dat") +
+                                                    "\", whose folder does not exist");
+        QVERIFY(QFileInfo(folder.File("last.dat")).isSymLink());
+        QCOMPARE(folder.Entries(), QStringList{"last.dat"});
     }
 
     void readsAFileWhoseNameDiffersInCase() {

@@ -10,6 +10,10 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "files/lists.h"
 #include "testutil.h"
@@ -106,6 +110,8 @@ class Files : public QObject {
     // Shows the window as the program does, with message boxes captured and
     // questions answered by answer_; a message of the start-up comes once the
     // window is up.
+    QStringList questions_; // Yes/No questions
+    bool confirm_ = false;  // to every Yes/No question
     void Start(VARNOK &w) {
         w.ShowMessage = [this](const QString &title, const QString &text) {
             messages_ << title + ": " + text;
@@ -114,6 +120,10 @@ class Files : public QObject {
                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
             messages_ << "? " + title + ": " + text;
             return buttons.testFlag(answer_) ? answer_ : QMessageBox::Cancel;
+        };
+        w.ConfirmQuestion = [this](const QString &title, const QString &text) {
+            questions_ << title + ": " + text;
+            return confirm_;
         };
         w.show();
         QCoreApplication::sendPostedEvents();
@@ -126,6 +136,8 @@ class Files : public QObject {
         folder_ = std::make_unique<Folder>();
         messages_.clear();
         answer_ = QMessageBox::Cancel;
+        questions_.clear();
+        confirm_ = false;
     }
     void cleanup() { folder_.reset(); }
 
@@ -184,6 +196,252 @@ class Files : public QObject {
         QVERIFY2(messages_[0].contains("last.dat") && messages_[0].contains("folder"),
                  qPrintable(messages_[0]));
         QCOMPARE(Text(&w, "DESC"), QString());
+    }
+
+    // --- files that are no data files, or that the program could not read ---
+
+    // A last-state file that is something else: read at start-up it is
+    // reported and not taken; Save, Save as and Exit each ask before writing
+    // over it, and a no leaves it byte for byte.
+    void foreignLastStateIsLeftWhole_data() {
+        QTest::addColumn<QString>("target"); // what last.dat links to; empty: last.dat itself
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("link to a text of 300 lines")
+            << "notes.txt" << TextOfLines(300, 7992) << "it has more than 12 lines";
+        QTest::newRow("binary garbage") << "" << Garbage(4096) << "it holds binary data";
+        QTest::newRow("short binary: a PNG's first bytes")
+            << "" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "it holds binary data";
+    }
+    void foreignLastStateIsLeftWhole() {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        const QString file = target.isEmpty() ? "last.dat" : target;
+        QVERIFY(Put(file, bytes));
+        if (!target.isEmpty()) QVERIFY(QFile::link(target, "last.dat"));
+        const QStringList entries = Entries();
+
+        VARNOK w;
+        Start(w);
+        QCOMPARE(messages_, QStringList("VARNOK: Could not read \"" + QDir::currentPath() +
+                                        "/last.dat\": it is not a data file (" + why + ")."));
+        QCOMPARE(Text(&w, "DESC"), QString());
+        TypeDesignValues(&w);
+        Type(&w, "DESC", "Shown now");
+
+        Choose(&w, "nmuSave");
+        Choose(&w, "mnuSaveas");
+        Type(Form(w, "SAVEFORM"), "SAVEDATA", "LAST");
+        Press(Form(w, "SAVEFORM"), "Command1");
+        Choose(&w, "mnuExit");
+        const QString question =
+            "last.dat could not be read at start; replace it with what is shown now?";
+        QCOMPARE(questions_,
+                 QStringList({"Save: " + question, "Save as: " + question, "Exit: " + question}));
+        QVERIFY(w.isVisible());
+        QCOMPARE(Contents(file), bytes);
+        QCOMPARE(Entries(), entries); // nothing written beside it either
+        QCOMPARE(Text(&w, "DESC"), QString("Shown now"));
+
+        // A yes replaces it; a link stays a link.
+        confirm_ = true;
+        Choose(&w, "mnuExit");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(questions_.size(), 4);
+        QCOMPARE(Contents(file),
+                 DataFile("Shown now", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
+        QCOMPARE(QFileInfo("last.dat").isSymLink(), !target.isEmpty());
+        QCOMPARE(Entries(), entries);
+    }
+
+    // Open of a file that is no data file says so and changes nothing: not
+    // the state, not the current file, so a later Save goes where it went
+    // before; Save as onto the file asks first.
+    void openOfGarbageChangesNothing() {
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        QVERIFY(Put("junk.dat", Garbage(4096)));
+        VARNOK w;
+        Start(w);
+        Type(&w, "DESC", "Mine");
+        answer_ = QMessageBox::Discard; // the edit stays in the boxes when nothing is loaded
+        Choose(&w, "mnuOpen");
+        QCOMPARE(messages_.size(), 1); // the question before Open
+        messages_.clear();
+        QWidget *open = Form(w, "OPENFORM");
+        QVERIFY(ClickEntry(open, "File1", "junk.dat", false));
+        Press(open, "Command1");
+        QCOMPARE(messages_, QStringList("Open: Could not read \"" + QDir::currentPath() +
+                                        "/junk.dat\": it is not a data file (it holds binary "
+                                        "data)."));
+        QVERIFY(open->isVisible());
+        open->hide();
+        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+        QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+        QCOMPARE(Text(&w, "DESC"), QString("Mine"));
+        QCOMPARE(Text(&w, "FRQ"), QString("7"));
+
+        Choose(&w, "nmuSave");
+        QVERIFY(Contents("last.dat").startsWith("Mine\r\n"));
+        Choose(&w, "mnuSaveas");
+        Type(Form(w, "SAVEFORM"), "SAVEDATA", "junk");
+        Press(Form(w, "SAVEFORM"), "Command1");
+        QCOMPARE(questions_, QStringList("Save as: junk.dat could not be read when it was "
+                                         "opened; replace it with what is shown now?"));
+        QCOMPARE(Contents("junk.dat"), Garbage(4096));
+        QCOMPARE(Entries(), QStringList({"junk.dat", "last.dat"}));
+        QCOMPARE(messages_.size(), 1);
+    }
+
+    // A file read once it was mended is the program's to write again.
+    void aFileReadAfterAllIsWrittenWithoutAQuestion() {
+        QVERIFY(Put("last.dat", Garbage(4096)));
+        VARNOK w;
+        Start(w);
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        Choose(&w, "mnuOpen");
+        QVERIFY(ClickEntry(Form(w, "OPENFORM"), "File1", "last.dat", false));
+        Press(Form(w, "OPENFORM"), "Command1");
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole 40 m"));
+        Type(&w, "DESC", "Mended");
+        Choose(&w, "nmuSave");
+        QCOMPARE(questions_, QStringList());
+        QVERIFY(Contents("last.dat").startsWith("Mended\r\n"));
+    }
+
+    // Texts a box cannot hold whole are shown cut; the user is told.
+    void textsLongerThanABoxAreReported_data() {
+        QTest::addColumn<bool>("byOpen"); // else at start-up
+        QTest::addColumn<QByteArray>("line1");
+        QTest::addColumn<QByteArray>("band1");
+        QTest::addColumn<QString>("said");
+        const QByteArray longText(40000, 'L');
+        const QString tail = " longer than a box holds (32,767 characters): ";
+        QTest::newRow("description, at start")
+            << false << longText << kDesignBand << "The description in \"%1\" is" + tail;
+        QTest::newRow("description, by Open")
+            << true << longText << kDesignBand << "The description in \"%1\" is" + tail;
+        QTest::newRow("a field, by Open")
+            << true << QByteArray("Dipole") << "7 , " + longText << "A field in \"%1\" is" + tail;
+        QTest::newRow("32,767 characters: nothing to say")
+            << false << QByteArray(32767, 'L') << kDesignBand << "";
+    }
+    void textsLongerThanABoxAreReported() {
+        QFETCH(bool, byOpen);
+        QFETCH(QByteArray, line1);
+        QFETCH(QByteArray, band1);
+        QFETCH(QString, said);
+        const QString name = byOpen ? "long.dat" : "last.dat";
+        QVERIFY(Put(name, DataFile(line1, Bands(band1, kEmptyBand), kDesignFeedline)));
+        VARNOK w;
+        Start(w);
+        if (byOpen) {
+            Choose(&w, "mnuOpen");
+            QVERIFY(ClickEntry(Form(w, "OPENFORM"), "File1", name, false));
+            Press(Form(w, "OPENFORM"), "Command1");
+        }
+        if (said.isEmpty()) {
+            QCOMPARE(messages_, QStringList());
+        } else {
+            QCOMPARE(messages_.size(), 1);
+            const QString expected =
+                (byOpen ? "Open: " : "VARNOK: ") + said.arg(QDir::currentPath() + "/" + name);
+            QVERIFY2(messages_[0].startsWith(expected), qPrintable(messages_[0]));
+        }
+        QCOMPARE(Text(&w, "DESC"), QString::fromLatin1(line1.left(32767)));
+    }
+
+    // The temporary file of a save has a short name of its own, so a name as
+    // long as the system allows can be opened and saved back.
+    void longestNameOpensAndSavesBack() {
+        const QString name = QString(251, 'n') + ".dat";
+        QCOMPARE(QFile::encodeName(name).size(), 255);
+        QVERIFY(Put(name, Golden("examples.dat")));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QVERIFY(ClickEntry(Form(w, "OPENFORM"), "File1", name, false));
+        Press(Form(w, "OPENFORM"), "Command1");
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole 40 m"));
+        Type(&w, "DESC", "Long name");
+        Choose(&w, "nmuSave");
+        QCOMPARE(messages_, QStringList());
+        QVERIFY(Contents(name).startsWith("Long name\r\n"));
+        QCOMPARE(Entries(), QStringList({"last.dat", name}));
+    }
+
+    // A name that is no UTF-8 is listed as the system spells it and is opened
+    // and saved by its own bytes.
+    void nameThatIsNoUtf8IsListedAndOpens() {
+        const std::string name = "caf\xE9.dat"; // Latin-1, as an older system wrote it
+        {
+            std::ofstream f(name, std::ios::binary);
+            const QByteArray bytes = Golden("examples.dat");
+            f.write(bytes.constData(), bytes.size());
+        }
+        const QString shown = QString::fromUtf8("caf\uFFFD.dat");
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QWidget *open = Form(w, "OPENFORM");
+        QCOMPARE(Names(List(open, "File1")), QStringList({shown, "last.dat"}));
+        QVERIFY(ClickEntry(open, "File1", shown, false));
+        Press(open, "Command1");
+        QCOMPARE(messages_, QStringList());
+        QCOMPARE(Text(&w, "DESC"), QString("Dipole 40 m"));
+        QCOMPARE(w.windowTitle(), "VARNOK - " + shown);
+
+        Type(&w, "DESC", "Saved");
+        Choose(&w, "nmuSave");
+        // Picked in the Save-as list, the name is its own bytes again.
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        QVERIFY(ClickEntry(save, "File1", shown, false));
+        Press(save, "Command1");
+        QCOMPARE(messages_, QStringList());
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator("."))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, std::vector<std::string>({name, "last.dat"}));
+        std::string line;
+        std::getline(std::ifstream(name, std::ios::binary), line);
+        QCOMPARE(line, std::string("Saved\r"));
+        std::filesystem::remove(name); // QTemporaryDir cannot remove it
+    }
+
+    // A last-state link that points where nothing is yet: start-up creates
+    // the file there, Exit writes it there, and the link stays.
+    void danglingLastStateLinkIsWrittenThrough() {
+        QVERIFY(QDir().mkdir("keep"));
+        QVERIFY(QFile::link("keep/state.dat", "last.dat"));
+        VARNOK w;
+        Start(w);
+        QCOMPARE(messages_, QStringList());
+        QCOMPARE(QFileInfo("keep/state.dat").size(), 0);
+        TypeDesignValues(&w);
+        Choose(&w, "mnuExit");
+        QVERIFY(!w.isVisible());
+        QVERIFY(QFileInfo("last.dat").isSymLink());
+        QCOMPARE(Contents("keep/state.dat"),
+                 DataFile("", Bands(kDesignBand, kEmptyBand), kDesignFeedline));
+    }
+
+    void danglingLinkIntoNoFolderSaysWhyNot() {
+        QVERIFY(QFile::link("gone/state.dat", "last.dat"));
+        VARNOK w;
+        Start(w);
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith("VARNOK: Could not create"), qPrintable(messages_[0]));
+        Choose(&w, "mnuExit");
+        QCOMPARE(messages_.size(), 2);
+        QCOMPARE(messages_[1], "Exit: Could not write \"" + QDir::currentPath() +
+                                   "/last.dat\": it is a link to \"" + QDir::currentPath() +
+                                   "/gone/state.dat\", whose folder does not exist. VARNOK "
+                                   "stays open.");
+        QVERIFY(w.isVisible());
+        QVERIFY(QFileInfo("last.dat").isSymLink());
     }
 
     // --- Exit ---

@@ -7,6 +7,16 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBlock>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "info/print.h"
 #include "info/textwindow.h"
@@ -76,6 +86,9 @@ class Info : public QObject {
     void shortOrMissingFiles();
     void encodingsAndLineEnds_data();
     void encodingsAndLineEnds();
+    void pipeIsNotWaitedOn();
+    void largeTextsAreShownInPart_data();
+    void largeTextsAreShownInPart();
     void readOncePerLoading();
     void mainWindowKeepsItsEdits();
     void shippedTextsFitTheWindows_data();
@@ -231,6 +244,91 @@ void Info::encodingsAndLineEnds() {
     varnok::TextWindow *intro = Window(w, "Intro");
     QCOMPARE(Shown(intro), expected);
     QCOMPARE(intro->Box()->document()->blockCount(), int(expected.count('\n')) + 1);
+}
+
+// A pipe named Helpplot.txt has no writer: opening it for reading in the
+// ordinary way waits for one forever. The window must open at once with its
+// message. Should the program block all the same, a watchdog thread plays the
+// missing writer after 10 s, so that the test ends and fails instead of hanging.
+void Info::pipeIsNotWaitedOn() {
+    testutil::Folder folder;
+    QVERIFY(::mkfifo("Helpplot.txt", 0644) == 0);
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false, freed = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (done.wait_for(hold, std::chrono::seconds(10), [&] { return finished; })) return;
+        const int fd = ::open("Helpplot.txt", O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            freed = true;
+            ::close(fd);
+        }
+    });
+    VARNOK w;
+    Messages messages(w);
+    w.show();
+    testutil::Choose(&w, "mnuIntro");
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    QVERIFY2(!freed, "the window waited for a writer of the pipe");
+    QCOMPARE(Shown(Window(w, "Intro")), QString("helpplot.txt missing"));
+    QVERIFY(Window(w, "Intro")->isVisible());
+    QCOMPARE(messages.shown, QStringList());
+}
+
+// At most 1 MiB of a file is shown, with a line that says the rest was left
+// out, and a long line comes in pieces of 4096 characters: the window's work
+// is bounded whatever the file.
+void Info::largeTextsAreShownInPart_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // what is shown, line breaks aside
+    QTest::addColumn<int>("lines");    // of the text shown
+    const QString notice = "[Helpplot.txt is larger than 1 MiB: the rest of it was left out.]";
+    const int mib = 1 << 20;
+
+    QByteArray lines; // "Help line 00001 of a long text\n": 31 bytes a line
+    for (int i = 1; lines.size() < 5 * 1000 * 1000; ++i)
+        lines += QByteArray("Help line ") + QByteArray::number(i).rightJustified(5, '0') +
+                 " of a long text\n";
+    // 1 MiB is 33,825 lines of 31 bytes and 1 byte of line 33,826.
+    QTest::newRow("5 MB of lines")
+        << lines << QString::fromLatin1(lines.left(mib)) + notice << 33826 + 2;
+    // 1,000,000 characters: 244 pieces of 4096 and one of 576.
+    QTest::newRow("1 MB on one line")
+        << QByteArray(1000 * 1000, 'x') << QString(1000 * 1000, 'x') << 245;
+    // 1 MiB of one line: 256 pieces, then an empty line and the notice.
+    QTest::newRow("3 MB on one line")
+        << QByteArray(3 * 1000 * 1000, 'x') << QString(mib, 'x') + notice << 256 + 2;
+    // The cut falls inside the two bytes of the last character, which goes
+    // whole; the rest is still read as UTF-8 (µ, not the Latin-1 "Âµ").
+    QTest::newRow("cut inside a character")
+        << "\xC2\xB5" + QByteArray(mib - 3, 'a') + "\xCE\xA9 and more"
+        << QString::fromUtf8("\xC2\xB5") + QString(mib - 3, 'a') + notice << 256 + 2;
+}
+
+void Info::largeTextsAreShownInPart() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    testutil::Folder folder;
+    WriteFile("Helpplot.txt", bytes);
+    VARNOK w;
+    w.show();
+    testutil::Choose(&w, "mnuIntro");
+    QPlainTextEdit *box = Window(w, "Intro")->Box();
+    QString shown = box->toPlainText();
+    QCOMPARE(box->document()->blockCount(), lines);
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY2(b.length() - 1 <= 4096, qPrintable(QString("a line of %1").arg(b.length() - 1)));
+    QVERIFY2(
+        shown.remove('\n') == QString(text).remove('\n'),
+        qPrintable(
+            QString("shown %1 characters ending \"%2\"").arg(shown.size()).arg(shown.right(80))));
 }
 
 void Info::readOncePerLoading() {
