@@ -8,25 +8,8 @@
 set -euo pipefail
 varnok=$(realpath "$1")
 . "$(dirname "$0")/xvfb.sh"
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need_tools xdotool import
 
-fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat "$work/out.txt"; exit 1; }
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
-
-# Runs a command every tenth of a second until it succeeds, for at most $1 seconds.
-wait_until() {
-  local tries=$(($1 * 10)) i; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# Bands 1 to 3 and the feedline in the number form; bands 4 to 10 empty.
-band1=' 7  ,  503 ,  1233 ,  7.4 ,  987 ,  1656 '
-band2=' 14  ,  60 , -25 ,  14.35 ,  75 ,  30 '
-band3=' 21  ,  300 ,  10 ,  21.45 ,  280 , -40 '
-empty=' , , , , , '
 data_file() { # line 1, line 12
   printf '%s\r\n' "$1" "$band1" "$band2" "$band3" "$empty" "$empty" "$empty" "$empty" \
     "$empty" "$empty" "$empty" "$2"

@@ -8,27 +8,15 @@
 set -euo pipefail
 varnok=$(realpath "$1")
 . "$(dirname "$0")/xvfb.sh"
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need_tools xdotool import
 
-fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat "$work/out.txt"; exit 1; }
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
-
-wait_until() { # seconds, command...
-  local tries=$(($1 * 10)) i; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-empty=' , , , , , '
 work=$(mktemp -d)
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 start_xvfb
 cd "$work"
 {
-  printf '%s\r\n' "Lamda" ' 7  ,  503 ,  1233 ,  7.4 ,  987 ,  1656 '
+  printf '%s\r\n' "Lamda" "$band1"
   for _ in $(seq 9); do printf '%s\r\n' "$empty"; done
   printf '%s\r\n' ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 '
 } >last.dat

@@ -7,23 +7,8 @@
 set -euo pipefail
 varnok=$(realpath "$1")
 . "$(dirname "$0")/xvfb.sh"
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need_tools xdotool import
 
-fail() { echo "FAIL: $*"; [ -f "$work/out.txt" ] && cat "$work/out.txt"; exit 1; }
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
-
-wait_until() {
-  local tries=$(($1 * 10)) i; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-band1=' 7  ,  503 ,  1233 ,  7.4 ,  987 ,  1656 '
-band2=' 14  ,  60 , -25 ,  14.35 ,  75 ,  30 '
-band3=' 21  ,  300 ,  10 ,  21.45 ,  280 , -40 '
-empty=' , , , , , '
 
 work=$(mktemp -d)
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"

@@ -6,6 +6,31 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed"; exit 77
 fi
 
+# Skips the test (exit 77) unless every tool named is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+# Ends the test as failed, with what the program printed.
+fail() { echo "FAIL: $*"; [ -f "${work:-}/out.txt" ] && cat "$work/out.txt"; exit 1; }
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
+
+# Runs a command every tenth of a second until it succeeds, for at most $1 seconds.
+wait_until() {
+  local tries=$(($1 * 10)) i; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Bands 1 to 3 in a data file's number form, and an empty band.
+band1=' 7  ,  503 ,  1233 ,  7.4 ,  987 ,  1656 '
+band2=' 14  ,  60 , -25 ,  14.35 ,  75 ,  30 '
+band3=' 21  ,  300 ,  10 ,  21.45 ,  280 , -40 '
+empty=' , , , , , '
+
 started_pids=()
 cleanup() {
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
