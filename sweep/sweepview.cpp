@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "linemath/sweepcsv.h"
@@ -509,7 +510,11 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
     // The band number first, so that the band boxes show that band and the
     // entries below are stored into it by their change handlers.
     SetText(b_.BAND, std::to_string(band));
-    const double values[] = {start->mhz, start->r, start->x, end->mhz, end->r, end->x};
+    // R and X to the milliohm, far finer than any analyser measures, so that
+    // the boxes show no digits of the interpolation's rounding (nor "-0").
+    const auto ohms = [](double v) { return std::round(v * 1000) / 1000 + 0.0; };
+    const double values[] = {start->mhz, ohms(start->r), ohms(start->x),
+                             end->mhz,   ohms(end->r),   ohms(end->x)};
     for (std::size_t k = 0; k < kBandBoxes.size(); ++k)
         Show(b_.*kBandBoxes[k].box, values[k]);
     return true;

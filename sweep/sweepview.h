@@ -89,9 +89,10 @@ class SweepView : public QMainWindow {
     // Fills band `band` (1..10) of the main window from measurement `index`:
     // the band number first, then the start frequency with R and X measured
     // there and the end frequency with R and X there, each interpolated
-    // between the measured points (MeasuredAt), written into the boxes as
-    // typing would. The range must lie inside the measurement and start below
-    // its end, above 0 MHz. Gives the reason of a refusal in `why`.
+    // between the measured points (MeasuredAt; R and X to the milliohm),
+    // written into the boxes as typing would. The range must lie inside the
+    // measurement and start below its end, above 0 MHz. Gives the reason of a
+    // refusal in `why`.
     bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
     // What the loading of the remembered measurements at construction dropped
     // (files gone or no longer readable), as one message; empty when nothing
