@@ -778,4 +778,17 @@ Measurement ReadMeasuredFile(const std::filesystem::path &file, MeasuredFormat f
     return ReadMeasured(*bytes, name, format);
 }
 
+std::optional<MeasuredPoint> MeasuredAt(const std::vector<MeasuredPoint> &points, double mhz) {
+    if (points.empty() || !std::isfinite(mhz) || mhz < points.front().mhz ||
+        mhz > points.back().mhz)
+        return std::nullopt;
+    // The first point at or above mhz; the one before it is below.
+    const auto above = std::lower_bound(points.begin(), points.end(), mhz,
+                                        [](const MeasuredPoint &p, double f) { return p.mhz < f; });
+    if (above->mhz == mhz) return *above;
+    const MeasuredPoint &a = *(above - 1), &b = *above;
+    const double t = (mhz - a.mhz) / (b.mhz - a.mhz);
+    return MeasuredPoint{mhz, a.r + (b.r - a.r) * t, a.x + (b.x - a.x) * t};
+}
+
 } // namespace varnok

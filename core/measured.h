@@ -102,4 +102,11 @@ Measurement ReadMeasured(std::string_view bytes, std::string_view name,
 Measurement ReadMeasuredFile(const std::filesystem::path &file,
                              MeasuredFormat format = MeasuredFormat::Detect);
 
+// The impedance at `mhz` of points sorted by rising frequency, R and X each
+// taken on the straight line between the two points around it:
+//   Z = Z_k + (Z_k+1 − Z_k)·(f − f_k)/(f_k+1 − f_k).
+// A frequency of a point gives that point. Empty outside the first to the
+// last frequency, for no points, and for a frequency that is not finite.
+std::optional<MeasuredPoint> MeasuredAt(const std::vector<MeasuredPoint> &points, double mhz);
+
 } // namespace varnok

@@ -22,6 +22,19 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     return out;
 }
 
+std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
+                                      const ExactFeedline &line, double sourceOhms, double watts) {
+    double lowest = 0;
+    for (const MeasuredPoint &p : points)
+        if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
+    const ExactFeedline guarded = GuardedFeedline(line, lowest);
+    std::vector<ExactPoint> out;
+    out.reserve(points.size());
+    for (const MeasuredPoint &p : points)
+        out.push_back(ExactLinePoint(guarded, p.mhz, {p.r, p.x}, sourceOhms, watts));
+    return out;
+}
+
 namespace {
 
 bool HasSwr(const ExactPoint &p) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "core/measured.h"
 #include "linemath/exactline.h"
 
 namespace varnok {
@@ -35,6 +37,14 @@ struct ExactBand {
 // are taken as 2, more than kExactSweepMaxPoints as that many.
 std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &line,
                                    double sourceOhms, double watts, int points = kExactSweepPoints);
+
+// A measured antenna through the line: at each measured frequency the
+// figures of ExactLinePoint with the measured impedance as the load, in the
+// order of the points. `line` is taken through GuardedFeedline with the lowest
+// measured frequency above 0 as the start frequency, as ExactSweep takes a
+// band's. A point at 0 MHz keeps its place without figures.
+std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
+                                      const ExactFeedline &line, double sourceOhms, double watts);
 
 // A figure and the frequency (MHz) where it occurs.
 struct AtFrequency {

@@ -48,7 +48,10 @@ std::string SweepCsv(std::span<const CsvBand> bands) {
     out += "\r\n";
     for (const CsvBand &b : bands) {
         for (const ExactPoint &p : b.points) {
-            Number(out, b.band);
+            if (b.label.empty())
+                Number(out, b.band);
+            else
+                Quoted(out, b.label.c_str());
             Field(out, p.mhz);
             Field(out, p.load.Re);
             Field(out, p.load.Im);

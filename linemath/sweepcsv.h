@@ -12,6 +12,7 @@ namespace varnok {
 struct CsvBand {
     int band = 0;
     std::span<const ExactPoint> points;
+    std::string label = {}; // when not empty, the first column instead of the number (in quotes)
 };
 
 // The header line of SweepCsv, the unit of each column in parentheses.

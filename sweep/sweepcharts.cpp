@@ -37,6 +37,8 @@ const QColor kNoteColor(0x70, 0x70, 0x70);
 constexpr std::array<QRgb, 10> kBandColors = {0xff0072b2, 0xffd55e00, 0xff009e73, 0xffcc79a7,
                                               0xffe69f00, 0xff56b4e9, 0xff000000, 0xff882255,
                                               0xff332288, 0xff999933};
+// Measurements: Tol's muted rose, green, teal and purple, none of them a band's.
+constexpr std::array<QRgb, 4> kMeasuredColors = {0xffcc6677, 0xff117733, 0xff44aa99, 0xffaa4499};
 
 QFont Font(double pixels, bool bold = false) {
     QFont f(kFaceName);
@@ -60,8 +62,8 @@ void Text(QPainter &p, const QFontMetricsF &fm, double x, double y, const QStrin
     p.drawText(QPointF(x - w, y), text);
 }
 
-QPen CurvePen(int band, bool antenna) {
-    QPen pen(BandColor(band), antenna ? kAntPen : kTxPen);
+QPen CurvePen(const QColor &colour, bool antenna) {
+    QPen pen(colour, antenna ? kAntPen : kTxPen);
     // Bevel joins: a curve of 201 points turns little at each, and round
     // joins cost a curve each.
     pen.setCapStyle(Qt::FlatCap);
@@ -75,18 +77,18 @@ QPen CurvePen(int band, bool antenna) {
 // it strokes a wide or dashed pen: the transmitter's curve as three one-pixel
 // lines a fraction of a pixel apart, the antenna's as a dashed one-pixel
 // line. Into vector devices (SVG, PDF, the printer) with the real pens.
-void DrawRun(QPainter &p, const QPolygonF &run, int band, bool antenna) {
+void DrawRun(QPainter &p, const QPolygonF &run, const QColor &colour, bool antenna) {
     if (run.size() == 1) {
-        p.setPen(CurvePen(band, antenna));
+        p.setPen(CurvePen(colour, antenna));
         p.drawPoint(run.front());
         return;
     }
     if (p.paintEngine()->type() != QPaintEngine::Raster) {
-        p.setPen(CurvePen(band, antenna));
+        p.setPen(CurvePen(colour, antenna));
         p.drawPolyline(run);
         return;
     }
-    QPen pen(BandColor(band), 1);
+    QPen pen(colour, 1);
     pen.setCosmetic(true);
     if (antenna) {
         pen.setDashPattern({4, 3});
@@ -153,7 +155,7 @@ void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool 
     QPolygonF run;
     run.reserve(n);
     const auto flush = [&] {
-        if (!run.isEmpty()) DrawRun(p, run, band.input.number, antenna);
+        if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
         run.clear();
     };
     for (int i = 0; i < n; ++i) {
@@ -162,7 +164,7 @@ void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool 
             continue;
         }
         const double s = antenna ? *pts[i].swrAnt : *pts[i].swrTx;
-        run.append(QPointF(PointX(plot, i, n), SwrY(plot, s)));
+        run.append(QPointF(SweptX(plot, band, i), SwrY(plot, s)));
     }
     flush();
 }
@@ -183,6 +185,22 @@ constexpr double kLabelledSwr[] = {1, 1.5, 2, 3, 10, 100};
 QColor BandColor(int band) {
     if (band < kFirstBand || band > kLastBand) return QColor(kNoteColor);
     return QColor::fromRgb(kBandColors[band - kFirstBand]);
+}
+
+QColor SweptColor(const SweptBand &band) {
+    if (band.Measured())
+        return QColor::fromRgb(kMeasuredColors[(band.measured - 1) % kMeasuredColors.size()]);
+    return BandColor(band.input.number);
+}
+
+QString SweptTag(const SweptBand &band) {
+    return band.Measured() ? QStringLiteral("M%1").arg(band.measured)
+                           : QString::number(band.input.number);
+}
+
+QString SweptName(const SweptBand &band) {
+    return band.Measured() ? SweptTag(band) + " " + QString::fromStdString(band.name)
+                           : QStringLiteral("Band %1").arg(band.input.number);
 }
 
 QString Fixed(double value, int decimals) {
@@ -219,6 +237,13 @@ double SwrY(const QRectF &plot, double swr) {
 
 double PointX(const QRectF &plot, int i, int n) {
     return n <= 1 ? plot.center().x() : plot.left() + plot.width() * i / (n - 1);
+}
+
+double SweptX(const QRectF &plot, const SweptBand &band, int i) {
+    const int n = static_cast<int>(band.points.size());
+    if (!band.Measured() || n <= 1) return PointX(plot, i, n);
+    const double f0 = band.points.front().mhz, f1 = band.points.back().mhz;
+    return plot.left() + plot.width() * (band.points[i].mhz - f0) / (f1 - f0);
 }
 
 SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content) {
@@ -314,9 +339,10 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
 
         // The band's name in its colour, with its frequencies.
         p.setFont(bold);
-        p.setPen(BandColor(band.input.number));
+        p.setPen(SweptColor(band));
         Text(p, fmBold, r.left(), r.top() - 5,
-             QStringLiteral("Band %1: %2 MHz").arg(band.input.number).arg(BandRange(e)),
+             fmBold.elidedText(QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(e)),
+                               Qt::ElideMiddle, r.width()),
              Anchor::Left);
     }
     p.restore();
@@ -357,10 +383,22 @@ std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &
     for (const SwrPanel &panel : layout.panels) {
         const QRectF r = panel.plot.adjusted(-kReach, -kReach, kReach, kReach);
         if (!r.contains(at)) continue;
-        const int n = static_cast<int>(c.results->Bands()[panel.band].points.size());
+        const SweptBand &band = c.results->Bands()[panel.band];
+        const int n = static_cast<int>(band.points.size());
         if (n == 0) return std::nullopt;
         const double t =
             panel.plot.width() > 0 ? (at.x() - panel.plot.left()) / panel.plot.width() : 0;
+        if (band.Measured()) {
+            // The measured frequency nearest to the one under the mouse.
+            const double f0 = band.points.front().mhz, f1 = band.points.back().mhz;
+            const double f = f0 + (f1 - f0) * std::clamp(t, 0.0, 1.0);
+            const auto above =
+                std::lower_bound(band.points.begin(), band.points.end(), f,
+                                 [](const ExactPoint &p, double mhz) { return p.mhz < mhz; });
+            int i = static_cast<int>(std::min(above - band.points.begin(), std::ptrdiff_t{n - 1}));
+            if (i > 0 && f - band.points[i - 1].mhz < band.points[i].mhz - f) --i;
+            return SweepHit{panel.band, i, false};
+        }
         const int i = std::clamp(static_cast<int>(std::lround(t * (n - 1))), 0, n - 1);
         return SweepHit{panel.band, i, false};
     }
@@ -377,7 +415,7 @@ std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent
         const bool antenna = !c.showTx && c.showAnt;
         if (!HasSwr(pt, antenna)) return std::nullopt;
         const double s = antenna ? *pt.swrAnt : *pt.swrTx;
-        return QPointF(PointX(panel.plot, hit.point, static_cast<int>(pts.size())),
+        return QPointF(SweptX(panel.plot, c.results->Bands()[hit.band], hit.point),
                        SwrY(panel.plot, s));
     }
     return std::nullopt;
@@ -513,12 +551,14 @@ void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &c
         const double x = l.legend.left() + 8;
         p.setFont(label);
         for (const SweptBand &band : bands) {
-            p.setPen(CurvePen(band.input.number, false));
+            p.setPen(CurvePen(SweptColor(band), false));
             p.drawLine(QPointF(x, y - 4), QPointF(x + 20, y - 4));
             p.setPen(kTextColor);
-            p.drawText(QPointF(x + 26, y), QStringLiteral("Band %1: %2 MHz")
-                                               .arg(band.input.number)
-                                               .arg(BandRange(band.input.ends)));
+            p.drawText(
+                QPointF(x + 26, y),
+                fm.elidedText(
+                    QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends)),
+                    Qt::ElideMiddle, l.legend.width() - 38));
             y += kLabelPx + 8;
         }
         p.setPen(kNoteColor);
@@ -546,7 +586,7 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
                 QPolygonF run;
                 run.reserve(static_cast<int>(band.points.size()));
                 const auto flush = [&] {
-                    if (!run.isEmpty()) DrawRun(p, run, band.input.number, antenna);
+                    if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
                     run.clear();
                 };
                 std::optional<QPointF> first;
@@ -563,7 +603,7 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
                 flush();
                 if (first) {
                     // The start of the band: a dot and the band's number.
-                    const QColor colour = BandColor(band.input.number);
+                    const QColor colour = SweptColor(band);
                     p.setPen(Qt::NoPen);
                     p.setBrush(colour);
                     p.drawEllipse(*first, 3.5, 3.5);
@@ -571,7 +611,7 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
                     p.setFont(bold);
                     p.setPen(colour);
                     Text(p, fmBold, first->x() + 5, first->y() - 4,
-                         QString::number(band.input.number) + (antenna ? "a" : ""), Anchor::Left);
+                         SweptTag(band) + (antenna ? "a" : ""), Anchor::Left);
                 }
             }
         }
@@ -628,7 +668,7 @@ QString BackgroundKey(const ChartContent &c) {
                .arg(int(c.showAnt));
     for (const SweptBand &band : c.results->Bands())
         key += QStringLiteral("|%1:%2:%3")
-                   .arg(band.input.number)
+                   .arg(SweptName(band))
                    .arg(band.input.ends.startMhz, 0, 'g', 17)
                    .arg(band.input.ends.endMhz, 0, 'g', 17);
     return key;
@@ -644,9 +684,10 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     if (hit.point < 0 || hit.point >= n) return {};
     const ExactPoint &pt = band.points[hit.point];
     const SweepInputs &in = results.Inputs();
-    QString s = QStringLiteral("Band %1, %2 MHz (point %3 of %4)")
-                    .arg(band.input.number)
+    QString s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
+                    .arg(SweptName(band))
                     .arg(Mhz(pt.mhz))
+                    .arg(band.Measured() ? QStringLiteral("measured ") : QString())
                     .arg(hit.point + 1)
                     .arg(n);
     if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
@@ -687,8 +728,8 @@ QStringList BandTableRow(const SweptBand &band) {
                Fixed(khz, khz < 10 ? 1 : 0);
     };
     QStringList row;
-    row << QString::number(band.input.number) << BandRange(band.input.ends)
-        << (s.lowestSwrTx ? SwrText(s.lowestSwrTx->value) : kDash)
+    row << (band.Measured() ? SweptName(band) : QString::number(band.input.number))
+        << BandRange(band.input.ends) << (s.lowestSwrTx ? SwrText(s.lowestSwrTx->value) : kDash)
         << (s.lowestSwrTx ? Mhz(s.lowestSwrTx->mhz) : kDash) << span(s.span2) << span(s.span3)
         << (s.totalLoss ? Fixed(s.totalLoss->minDb, 2) + kTo + Fixed(s.totalLoss->maxDb, 2) : kDash)
         << (s.highestVolts ? QStringLiteral("%1 V at %2 MHz")
@@ -729,7 +770,8 @@ void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results
     const QRectF body = area.adjusted(kMargin, kMargin + kTitleHeight, -kMargin, -kMargin);
     const double rowHeight = 2 * kLabelPx + 10;
     const QStringList header = BandTableHeader();
-    const auto row = [&](const QStringList &cells, double top, bool isHeader, int band) {
+    // `colour` is the curve's, invalid for the header.
+    const auto row = [&](const QStringList &cells, double top, bool isHeader, QColor colour) {
         double x = body.left();
         for (int k = 0; k < cells.size() && k < static_cast<int>(std::size(kWeights)); ++k) {
             const double w = body.width() * kWeights[k] / total;
@@ -737,24 +779,23 @@ void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results
             p.setPen(QPen(kGridColor, 1));
             p.drawRect(cell);
             QRectF inner = cell.adjusted(4, 2, -4, -2);
-            if (k == 0 && band > 0) {
+            if (k == 0 && colour.isValid()) {
                 // The band's colour as in the charts, before its number.
                 const double side = kLabelPx;
-                p.fillRect(QRectF(inner.left(), inner.center().y() - side / 2, side, side),
-                           BandColor(band));
+                p.fillRect(QRectF(inner.left(), inner.center().y() - side / 2, side, side), colour);
                 inner.setLeft(inner.left() + side + 4);
             }
-            p.setPen(k == 0 && band > 0 ? BandColor(band) : kTextColor);
+            p.setPen(k == 0 && colour.isValid() ? colour : kTextColor);
             p.setFont(isHeader || k == 0 ? bold : label);
             p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, cells[k]);
             x += w;
         }
     };
     double top = body.top();
-    row(header, top, true, 0);
+    row(header, top, true, QColor());
     for (const SweptBand &band : results.Bands()) {
         top += rowHeight;
-        row(BandTableRow(band), top, false, band.input.number);
+        row(BandTableRow(band), top, false, SweptColor(band));
     }
     if (results.Bands().empty()) {
         p.setPen(kNoteColor);

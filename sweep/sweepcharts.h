@@ -27,6 +27,14 @@ namespace varnok {
 // every Smith curve also carries its band number.
 QColor BandColor(int band);
 
+// What tells a curve apart: a band's colour, number and name ("Band 3"), or
+// for the k-th measurement (1..) one of four colours kept apart from the
+// bands' (Tol's muted rose, green, teal and purple, in turn), the mark "Mk"
+// and the mark with the file's name ("M1 dipole.s1p").
+QColor SweptColor(const SweptBand &band);
+QString SweptTag(const SweptBand &band);
+QString SweptName(const SweptBand &band);
+
 // What a chart shows of the results.
 struct ChartContent {
     const SweepResults *results = nullptr;
@@ -63,6 +71,10 @@ SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content);
 double SwrY(const QRectF &plot, double swr);
 // x of point i of n in `plot`.
 double PointX(const QRectF &plot, int i, int n);
+// x of point i of a swept band in `plot`: PointX for a band (its points are
+// evenly spaced), at its frequency for a measurement, whose first and last
+// frequencies are the ends of the plot.
+double SweptX(const QRectF &plot, const SweptBand &band, int i);
 // The chart is its background (titles, legend, grid, labels), which an edit
 // of the line leaves as it is, and its curves over it.
 void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &content);

@@ -44,7 +44,8 @@ SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes) {
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.bands.size() != inputs_.bands.size();
+                   inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());
     for (const SweepBandInput &band : inputs.bands) {
@@ -61,6 +62,35 @@ bool SweepResults::Update(const SweepInputs &inputs) {
         SweptBand s{
             band, ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts, points_), {}};
         s.summary = SummariseBand(s.points);
+        bands.push_back(std::move(s));
+    }
+    for (std::size_t k = 0; k < inputs.measured.size(); ++k) {
+        const SweepMeasuredInput &m = inputs.measured[k];
+        const int place = static_cast<int>(k) + 1;
+        SweptBand *kept = nullptr;
+        if (sameLine)
+            for (SweptBand &old : bands_)
+                if (old.measuredId == m.id) kept = &old;
+        if (kept) {
+            changed = changed || kept->measured != place;
+            kept->measured = place;
+            bands.push_back(std::move(*kept));
+            continue;
+        }
+        changed = true;
+        const std::vector<MeasuredPoint> &pts = *m.points;
+        SweptBand s;
+        s.input.number = 0;
+        if (!pts.empty())
+            s.input.ends = {pts.front().mhz,
+                            pts.back().mhz,
+                            {pts.front().r, pts.front().x},
+                            {pts.back().r, pts.back().x}};
+        s.points = MeasuredSweep(pts, inputs.line, inputs.sourceOhms, inputs.watts);
+        s.summary = SummariseBand(s.points);
+        s.measured = place;
+        s.measuredId = m.id;
+        s.name = m.name;
         bands.push_back(std::move(s));
     }
     first_ = false;

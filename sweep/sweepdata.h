@@ -6,6 +6,7 @@
 // entries sweeps only that band again.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,21 @@ struct SweepBandInput {
     ExactBand ends;
 };
 
+// A measured antenna as the view carries it through the line.
+struct SweepMeasuredInput {
+    int id = 0;       // the view's own number for it, never reused while the view lives
+    std::string name; // the file's name, for legends and labels
+    std::shared_ptr<const std::vector<MeasuredPoint>> points; // rising frequency
+};
+
 // Everything a sweep of the project depends on.
 struct SweepInputs {
-    ExactFeedline line;                // Z0, LENGTH, VF, LOSS, FRLOSS as the boxes read
-    double sourceOhms = 0;             // LNZ: the reference of the SWR at the transmitter
-    double watts = 0;                  // PWR: the power into the line
-    std::vector<SweepBandInput> bands; // bands 1..10 with a start frequency, in order
-    std::string description;           // DESC, for the legend
+    ExactFeedline line;                       // Z0, LENGTH, VF, LOSS, FRLOSS as the boxes read
+    double sourceOhms = 0;                    // LNZ: the reference of the SWR at the transmitter
+    double watts = 0;                         // PWR: the power into the line
+    std::vector<SweepBandInput> bands;        // bands 1..10 with a start frequency, in order
+    std::string description;                  // DESC, for the legend
+    std::vector<SweepMeasuredInput> measured; // measured antennas, after the bands
 };
 
 bool SameLine(const SweepInputs &a, const SweepInputs &b);
@@ -40,11 +49,18 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 // from the boxes, each read by the program's rule for numbers.
 SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes);
 
-// A band swept: its points and their summary.
+// A band swept, or a measured antenna carried through the line: its points
+// and their summary. A measurement has band number 0, its first and last
+// points as the ends of `input`, and its points at the measured frequencies.
 struct SweptBand {
     SweepBandInput input;
     std::vector<ExactPoint> points;
     BandSummary summary;
+    int measured = 0;      // 1.. for the measurements in the order of SweepInputs::measured
+    int measuredId = 0;    // SweepMeasuredInput::id, 0 for a band
+    std::string name = {}; // the measurement's file name, empty for a band
+
+    bool Measured() const { return measured > 0; }
 };
 
 // The swept bands of the last inputs, kept until the inputs change.
@@ -53,7 +69,9 @@ class SweepResults {
     explicit SweepResults(int pointsPerBand = kExactSweepPoints) : points_(pointsPerBand) {}
 
     // Sweeps what differs from the last inputs: every band when the line,
-    // source or power changed, otherwise only the bands whose entries did.
+    // source or power changed, otherwise only the bands whose entries did and
+    // the measurements added since. Bands() holds the bands, then the
+    // measurements.
     // Returns false when nothing changed (the figures are as they were).
     bool Update(const SweepInputs &inputs);
 

@@ -7,8 +7,13 @@
 namespace varnok {
 
 void SweepPanel::mnuSweepView_Click() {
-    if (!view_) view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
+    const bool built = !view_;
+    if (built) view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
     host_.ShowForm(view_);
+    // The measurements it showed last time that are gone, said once.
+    if (built)
+        if (const QString report = view_->TakeReloadReport(); !report.isEmpty())
+            host_.Message("Sweep view", report);
 }
 
 void SweepPanel::ProjectChanged() {

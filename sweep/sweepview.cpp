@@ -2,9 +2,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,9 +23,13 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "linemath/sweepcsv.h"
 #include "sweep/sweepchart.h"
@@ -31,6 +41,17 @@ namespace {
 
 constexpr QSize kDefaultSize{1100, 760};
 const QString kHint = QStringLiteral("Point at a curve for the figures of its nearest point.");
+const QString kMeasuredKey = QStringLiteral("SweepView/measured");
+const QString kMeasuredFolderKey = QStringLiteral("SweepView/measuredFolder");
+
+// The file's name as its legend and labels show it.
+std::string FileName(const QString &path) {
+    return QFileInfo(path).fileName().toStdString();
+}
+
+Measurement ReadFile(const QString &path) {
+    return ReadMeasuredFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+}
 
 // The settings file: the application's names where it has set them, else
 // VARNOK's own; an INI file in the user's configuration folder.
@@ -61,6 +82,10 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     AskFileName = [this](const QString &caption, const QString &suggested, const QString &filters,
                          QString *filter) {
         return QFileDialog::getSaveFileName(this, caption, suggested, filters, filter);
+    };
+    AskOpenFileName = [this](const QString &caption, const QString &folder,
+                             const QString &filters) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filters);
     };
 
     auto *client = new QWidget(this);
@@ -130,6 +155,7 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     BuildMenu();
     RestoreSettings();
     ApplyShown();
+    LoadRemembered();
 }
 
 SweepView::~SweepView() {
@@ -158,6 +184,16 @@ void SweepView::BuildMenu() {
         connect(a, &QAction::triggered, this, e.handler);
     }
     file->addSeparator();
+    QAction *add = file->addAction(QString::fromUtf8("&Add measured antenna…"));
+    add->setObjectName("mnuSweepAddMeasured");
+    connect(add, &QAction::triggered, this, &SweepView::AddMeasured_Click);
+    removeMenu_ = file->addMenu("&Remove measured antenna");
+    removeMenu_->setObjectName("mnuSweepRemoveMeasured");
+    useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
+    useAsBand_->setObjectName("mnuSweepUseAsBand");
+    connect(useAsBand_, &QAction::triggered, this, &SweepView::UseAsBand_Click);
+    FillRemoveMenu();
+    file->addSeparator();
     QAction *close = file->addAction("&Close");
     close->setObjectName("mnuSweepClose");
     close->setShortcut(QKeySequence::Close);
@@ -170,7 +206,10 @@ void SweepView::Follow() {
 
 void SweepView::RecomputeNow() {
     follow_.stop();
-    if (!results_.Update(ReadSweepInputs(g_, b_))) return;
+    SweepInputs inputs = ReadSweepInputs(g_, b_);
+    for (const MeasuredFile &m : measured_)
+        inputs.measured.push_back({m.id, FileName(m.path), m.points});
+    if (!results_.Update(inputs)) return;
     swr_->Invalidate();
     smith_->Invalidate();
     FillTable();
@@ -186,7 +225,7 @@ void SweepView::FillTable() {
             if (!item) table_->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
             if (c == 0) {
-                const QColor colour = BandColor(bands[r].input.number);
+                const QColor colour = SweptColor(bands[r]);
                 QPixmap swatch(12, 12);
                 swatch.fill(colour);
                 item->setIcon(QIcon(swatch));
@@ -252,7 +291,8 @@ bool SweepView::SavePdf(const QString &path, QString *why) const {
 bool SweepView::SaveCsv(const QString &path, QString *why) const {
     std::vector<CsvBand> bands;
     for (const SweptBand &band : results_.Bands())
-        bands.push_back({band.input.number, band.points});
+        bands.push_back({band.input.number, band.points,
+                         band.Measured() ? SweptName(band).toStdString() : std::string()});
     const std::string text = SweepCsv(bands);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
@@ -350,6 +390,186 @@ void SweepView::RestoreSettings() {
     tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 2));
     showTx_->setChecked(s.value("SweepView/showTx", true).toBool());
     showAnt_->setChecked(s.value("SweepView/showAnt", true).toBool());
+}
+
+// --- measured antennas ---------------------------------------------------------
+
+bool SweepView::AddMeasured(const QString &path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    Measurement m = ReadFile(absolute);
+    if (!m.Ok()) {
+        ShowMessage("Add measured antenna",
+                    QString::fromStdString(m.error->Text()) + "\n\nNothing was added.");
+        return false;
+    }
+    auto points = std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points));
+    const auto same = std::find_if(measured_.begin(), measured_.end(),
+                                   [&](const MeasuredFile &f) { return f.path == absolute; });
+    // A file added again is read afresh; a new number sweeps it again.
+    if (same != measured_.end())
+        *same = {nextMeasuredId_++, absolute, std::move(points)};
+    else
+        measured_.push_back({nextMeasuredId_++, absolute, std::move(points)});
+    MeasuredChanged();
+    return true;
+}
+
+bool SweepView::RemoveMeasured(int index) {
+    if (index < 0 || index >= static_cast<int>(measured_.size())) return false;
+    measured_.erase(measured_.begin() + index);
+    MeasuredChanged();
+    return true;
+}
+
+QStringList SweepView::MeasuredPaths() const {
+    QStringList paths;
+    for (const MeasuredFile &m : measured_)
+        paths << m.path;
+    return paths;
+}
+
+void SweepView::MeasuredChanged() {
+    Settings().setValue(kMeasuredKey, MeasuredPaths());
+    FillRemoveMenu();
+    RecomputeNow();
+}
+
+void SweepView::FillRemoveMenu() {
+    removeMenu_->clear();
+    for (int k = 0; k < static_cast<int>(measured_.size()); ++k) {
+        // "&1 M1 dipole.s1p": the access key is the place in the list.
+        const QString name = QFileInfo(measured_[k].path).fileName();
+        QAction *a = removeMenu_->addAction(
+            (k < 9 ? QStringLiteral("&%1 ").arg(k + 1) : QString()) +
+            QStringLiteral("M%1 %2").arg(k + 1).arg(QString(name).replace('&', "&&")));
+        a->setObjectName(QStringLiteral("mnuSweepRemoveMeasured%1").arg(k + 1));
+        a->setToolTip(measured_[k].path);
+        connect(a, &QAction::triggered, this, [this, k] { RemoveMeasured(k); });
+    }
+    removeMenu_->setEnabled(!measured_.empty());
+    useAsBand_->setEnabled(!measured_.empty());
+}
+
+void SweepView::LoadRemembered() {
+    const QStringList paths = Settings().value(kMeasuredKey).toStringList();
+    QStringList dropped;
+    for (const QString &path : paths) {
+        if (!QFileInfo::exists(path)) {
+            dropped << QStringLiteral("%1 (no longer there)").arg(path);
+            continue;
+        }
+        Measurement m = ReadFile(path);
+        if (!m.Ok()) {
+            dropped << QStringLiteral("%1 (%2)").arg(path, QString::fromStdString(m.error->Text()));
+            continue;
+        }
+        measured_.push_back(
+            {nextMeasuredId_++, path,
+             std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points))});
+    }
+    if (!dropped.isEmpty()) {
+        reloadReport_ = QStringLiteral("These measured antennas shown last time could not be "
+                                       "loaded again and are dropped from the list:\n\n") +
+                        dropped.join('\n');
+        Settings().setValue(kMeasuredKey, MeasuredPaths());
+    }
+    FillRemoveMenu();
+}
+
+QString SweepView::TakeReloadReport() {
+    return std::exchange(reloadReport_, QString());
+}
+
+void SweepView::AddMeasured_Click() {
+    Settings s;
+    const QString name =
+        AskOpenFileName("Add measured antenna", s.value(kMeasuredFolderKey).toString(),
+                        "Measured antenna (*.s1p *.csv);;All files (*)");
+    if (name.isEmpty()) return;
+    s.setValue(kMeasuredFolderKey, QFileInfo(name).absolutePath());
+    AddMeasured(name);
+}
+
+bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, QString *why) {
+    const auto refuse = [why](const QString &text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (index < 0 || index >= static_cast<int>(measured_.size()))
+        return refuse(QStringLiteral("there is no such measurement"));
+    if (band < kFirstBand || band > kLastBand)
+        return refuse(QStringLiteral("the band number must be 1 to 10"));
+    const std::vector<MeasuredPoint> &points = *measured_[index].points;
+    if (!(startMhz > 0) || !(startMhz < endMhz))
+        return refuse(QStringLiteral("the start frequency must be above 0 MHz and below the end"));
+    const auto start = MeasuredAt(points, startMhz);
+    const auto end = MeasuredAt(points, endMhz);
+    if (!start || !end)
+        return refuse(QStringLiteral("the measurement runs from %1 to %2 MHz only")
+                          .arg(Mhz(points.front().mhz), Mhz(points.back().mhz)));
+    // The band number first, so that the band boxes show that band and the
+    // entries below are stored into it by their change handlers.
+    SetText(b_.BAND, std::to_string(band));
+    // R and X to the milliohm, far finer than any analyser measures, so that
+    // the boxes show no digits of the interpolation's rounding (nor "-0").
+    const auto ohms = [](double v) { return std::round(v * 1000) / 1000 + 0.0; };
+    const double values[] = {start->mhz, ohms(start->r), ohms(start->x),
+                             end->mhz,   ohms(end->r),   ohms(end->x)};
+    for (std::size_t k = 0; k < kBandBoxes.size(); ++k)
+        Show(b_.*kBandBoxes[k].box, values[k]);
+    return true;
+}
+
+void SweepView::UseAsBand_Click() {
+    if (measured_.empty()) return;
+    QDialog dialog(this);
+    dialog.setObjectName("SweepUseAsBand");
+    dialog.setWindowTitle("Use as band");
+    auto *form = new QFormLayout(&dialog);
+    auto *which = new QComboBox(&dialog);
+    which->setObjectName("cboUseMeasured");
+    for (int k = 0; k < static_cast<int>(measured_.size()); ++k)
+        which->addItem(
+            QStringLiteral("M%1 %2").arg(k + 1).arg(QFileInfo(measured_[k].path).fileName()));
+    auto *start = new QDoubleSpinBox(&dialog);
+    start->setObjectName("spnUseStart");
+    auto *end = new QDoubleSpinBox(&dialog);
+    end->setObjectName("spnUseEnd");
+    for (QDoubleSpinBox *box : {start, end}) {
+        box->setDecimals(6);
+        box->setSuffix(" MHz");
+    }
+    auto *band = new QSpinBox(&dialog);
+    band->setObjectName("spnUseBand");
+    band->setRange(kFirstBand, kLastBand);
+    band->setValue(std::clamp(static_cast<int>(std::lround(Num(b_.BAND))), kFirstBand, kLastBand));
+    form->addRow("&Measurement:", which);
+    form->addRow("&Start frequency:", start);
+    form->addRow("&End frequency:", end);
+    form->addRow("&Band number:", band);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // The range of the chosen measurement, from its first to its last
+    // frequency above 0 MHz.
+    const auto chosen = [&](int k) {
+        const std::vector<MeasuredPoint> &pts = *measured_[k].points;
+        double low = pts.front().mhz;
+        if (low <= 0 && pts.size() > 1) low = pts[1].mhz;
+        for (QDoubleSpinBox *box : {start, end})
+            box->setRange(low, pts.back().mhz);
+        start->setValue(low);
+        end->setValue(pts.back().mhz);
+    };
+    chosen(0);
+    connect(which, &QComboBox::currentIndexChanged, &dialog, [&](int k) {
+        if (k >= 0) chosen(k);
+    });
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString why;
+    if (!UseAsBand(which->currentIndex(), start->value(), end->value(), band->value(), &why))
+        ShowMessage("Use as band", QStringLiteral("The band was not filled: %1.").arg(why));
 }
 
 } // namespace varnok

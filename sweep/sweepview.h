@@ -3,12 +3,20 @@
 // model: SWR against frequency band by band, a Smith chart and a band table,
 // with a readout of the point under the mouse and exports of every picture
 // and of the figures. It follows every edit of the boxes it depends on after
-// a short pause, and never writes into them.
+// a short pause, and never writes into them, except that "Use as band" fills
+// one band's entries from a measured antenna as typing would.
+//
+// Measured antennas (an analyser's Touchstone or CSV file) are carried through
+// the same feedline point by point and shown after the bands in every page
+// and export. The view remembers their paths and loads them again when it is
+// next built.
 #pragma once
 
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/state.h"
 #include "sweep/sweepdata.h"
@@ -16,6 +24,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPrinter;
 class QTabWidget;
 class QTableWidget;
@@ -67,6 +76,32 @@ class SweepView : public QMainWindow {
     void SaveCsv_Click();
     void Print_Click();
 
+    // --- measured antennas ---
+    // Reads a measured antenna and shows it after the bands; the same path
+    // again reads the file afresh in its place. A file that cannot be read
+    // adds nothing: the message hook tells the reader's error. Returns whether
+    // it was added.
+    bool AddMeasured(const QString &path);
+    // Drops measurement `index` (0.. in the order shown); false when there is none.
+    bool RemoveMeasured(int index);
+    // The paths of the measurements shown, in order.
+    QStringList MeasuredPaths() const;
+    // Fills band `band` (1..10) of the main window from measurement `index`:
+    // the band number first, then the start frequency with R and X measured
+    // there and the end frequency with R and X there, each interpolated
+    // between the measured points (MeasuredAt; R and X to the milliohm),
+    // written into the boxes as typing would. The range must lie inside the
+    // measurement and start below its end, above 0 MHz. Gives the reason of a
+    // refusal in `why`.
+    bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
+    // What the loading of the remembered measurements at construction dropped
+    // (files gone or no longer readable), as one message; empty when nothing
+    // was. Taken once.
+    QString TakeReloadReport();
+
+    void AddMeasured_Click(); // the file dialog, then AddMeasured
+    void UseAsBand_Click();   // the dialog of measurement, range and band, then UseAsBand
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
     // The save-file dialog: a path, or "" when the user cancels; `filter`
@@ -74,13 +109,26 @@ class SweepView : public QMainWindow {
     std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
                           QString *filter)>
         AskFileName;
+    // The open-file dialog: a path, or "" when the user cancels. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
+        AskOpenFileName;
 
   protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
   private:
+    // A measured antenna as the view holds it.
+    struct MeasuredFile {
+        int id = 0;
+        QString path; // absolute
+        std::shared_ptr<const std::vector<MeasuredPoint>> points;
+    };
+
     void BuildMenu();
+    void MeasuredChanged(); // remembers the list, sweeps again, updates the menu
+    void FillRemoveMenu();
+    void LoadRemembered();
     void FillTable();
     void ApplyShown();
     void SaveSettings() const;
@@ -99,6 +147,11 @@ class SweepView : public QMainWindow {
     QTableWidget *table_;
     QCheckBox *showTx_, *showAnt_;
     QLabel *readout_;
+    std::vector<MeasuredFile> measured_;
+    int nextMeasuredId_ = 1;
+    QString reloadReport_;
+    QMenu *removeMenu_ = nullptr;
+    QAction *useAsBand_ = nullptr;
 };
 
 } // namespace varnok

@@ -694,6 +694,29 @@ class ExactLine : public QObject {
         VERIFY_NEAR(at1.front().matchedLossDb, .44 * std::sqrt(7.0) * 58 / 100, 1e-12);
     }
 
+    // A measured antenna: each point through the line with its own load, the
+    // loss frequency guarded at the lowest measured frequency above 0, as a
+    // band's at its start; a point at 0 MHz keeps its place without figures.
+    void measuredSweep() {
+        const ExactFeedline line{450, 58, .9, .44, 0.5};
+        const MeasuredPoint measured[] = {{0, 50, 0}, {7.0, 40, -20}, {7.3, 70, 100}};
+        const auto points = MeasuredSweep(measured, line, 50, kWatts);
+        QCOMPARE(int(points.size()), 3);
+        QVERIFY(!points[0].Ok());
+        QCOMPARE(points[0].mhz, 0.0);
+        // The same two loads as the ends of a band swept in two points.
+        const auto band = ExactSweep({7.0, 7.3, {40, -20}, {70, 100}}, line, 50, kWatts, 2);
+        for (int i : {1, 2}) {
+            QVERIFY(points[i].Ok());
+            QCOMPARE(points[i].mhz, band[i - 1].mhz);
+            QCOMPARE(points[i].zin.Re, band[i - 1].zin.Re);
+            QCOMPARE(points[i].zin.Im, band[i - 1].zin.Im);
+        }
+        VERIFY_NEAR(points[1].matchedLossDb, .44 * 58 / 100, 1e-12);
+        VERIFY_NEAR(points[2].matchedLossDb, .44 * std::sqrt(7.3 / 7.0) * 58 / 100, 1e-12);
+        QVERIFY(MeasuredSweep({}, line, 50, kWatts).empty());
+    }
+
     // --- the band summary ---
 
     // A hand-made sweep, 1 to 9 MHz, SWR 5 4 3 2.5 1.5 1.2 2.2 4 6. Lowest 1.2
@@ -844,6 +867,16 @@ class ExactLine : public QObject {
             QVERIFY(last[i].empty());
         QCOMPARE(last[15], std::string("the frequency is 0"));
         QVERIFY(lines[8].ends_with(",\"the frequency is 0\""));
+    }
+
+    // A label in the band column, in quotes, a quote in it doubled.
+    void csvLabel() {
+        const auto points =
+            ExactSweep({7.0, 7.3, {40, -20}, {70, 100}}, kDoubletLine, 50, kWatts, 2);
+        const CsvBand bands[] = {{0, points, "M1 a,\"b\".s1p"}};
+        const auto lines = Lines(SweepCsv(bands));
+        QCOMPARE(int(lines.size()), 3);
+        QVERIFY(lines[1].starts_with("\"M1 a,\"\"b\"\".s1p\",7,40,-20,"));
     }
 
     // Every figure reads back (strtod, "C" locale) to the same double; a

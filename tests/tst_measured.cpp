@@ -689,6 +689,43 @@ class Measured : public QObject {
                  QString("pipe.s1p: it is not a plain file"));
     }
 
+    // R and X between measured points, on the straight line between the two
+    // around the frequency; worked by hand from the three points below.
+    void measuredAt_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("x");
+        QTest::newRow("first point") << 7.0 << true << 50.0 << -10.0;
+        QTest::newRow("halfway between the first two") << 7.05 << true << 55.0 << 0.0;
+        QTest::newRow("middle point") << 7.1 << true << 60.0 << 10.0;
+        QTest::newRow("three quarters to the last") << 7.25 << true << 45.0 << 25.0;
+        QTest::newRow("last point") << 7.3 << true << 40.0 << 30.0;
+        QTest::newRow("below the first") << 6.99 << false << 0.0 << 0.0;
+        QTest::newRow("above the last") << 7.31 << false << 0.0 << 0.0;
+        QTest::newRow("not a number") << std::nan("") << false << 0.0 << 0.0;
+        QTest::newRow("infinite") << HUGE_VAL << false << 0.0 << 0.0;
+    }
+    void measuredAt() {
+        QFETCH(double, mhz);
+        QFETCH(bool, inside);
+        QFETCH(double, r);
+        QFETCH(double, x);
+        const std::vector<MeasuredPoint> points = {{7.0, 50, -10}, {7.1, 60, 10}, {7.3, 40, 30}};
+        const auto at = MeasuredAt(points, mhz);
+        QCOMPARE(at.has_value(), inside);
+        if (!inside) return;
+        QCOMPARE(at->mhz, mhz);
+        QVERIFY2(Near(at->r, r, 1e-9) && Near(at->x, x, 1e-9),
+                 qPrintable(QString("%1 %2").arg(at->r, 0, 'g', 17).arg(at->x, 0, 'g', 17)));
+    }
+    void measuredAtWithoutPoints() {
+        QVERIFY(!MeasuredAt({}, 7).has_value());
+        // One point: its own frequency only.
+        QCOMPARE(MeasuredAt({{14.2, 73, 42}}, 14.2)->r, 73.0);
+        QVERIFY(!MeasuredAt({{14.2, 73, 42}}, 14.3).has_value());
+    }
+
     void readTooLarge() {
         QTemporaryDir dir;
         const QString path = dir.filePath("huge.csv");
