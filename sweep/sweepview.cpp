@@ -175,7 +175,7 @@ void SweepView::BuildMenu() {
          &SweepView::SavePicture_Click},
         {"mnuSweepPdf", "Save all pages as P&DF…", {}, &SweepView::SavePdf_Click},
         {"mnuSweepCsv", "Save the sweep as &CSV…", {}, &SweepView::SaveCsv_Click},
-        {"mnuSweepPrint", "&Print…", QKeySequence::Print, &SweepView::Print_Click},
+        {"mnuSweepPrint", "Prin&t…", QKeySequence::Print, &SweepView::Print_Click},
     };
     for (const Entry &e : entries) {
         QAction *a = file->addAction(QString::fromUtf8(e.caption));
@@ -194,7 +194,7 @@ void SweepView::BuildMenu() {
     connect(useAsBand_, &QAction::triggered, this, &SweepView::UseAsBand_Click);
     FillRemoveMenu();
     file->addSeparator();
-    QAction *close = file->addAction("&Close");
+    QAction *close = file->addAction("C&lose");
     close->setObjectName("mnuSweepClose");
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, this, &QWidget::close);
