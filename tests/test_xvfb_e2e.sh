@@ -28,25 +28,7 @@ pid=$!
 started_pids+=("$pid")
 id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
 
-# Pixels of a part of the window: "x y r g b" per pixel, x and y within the
-# part. Whoever reads them reads them all, so that import never meets a
-# closed pipe.
-region() { # left top width height, in window pixels
-  import -window "$id" -crop "$3x$4+$1+$2" -depth 8 txt:- 2>/dev/null |
-    awk -F'[:(,)]' 'NR > 1 { print $1, $2, $4, $5, $6 }'
-}
-
-# Where the window's client area begins (below the menu bar): found from the
-# chart, the only white area of that size, whose top left corner lies at
-# 64, 40 of the client area (960, 600 in 1/1440 inch, 15 to a pixel).
-find_origin() {
-  local top left
-  top=$(region 94 0 1 300 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $2 }')
-  [ -n "$top" ] || return 1
-  left=$(region 0 $((top + 2)) 300 1 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $1 }')
-  [ -n "$left" ] || return 1
-  ox=$((left - 64)) oy=$((top - 40))
-}
+region() { window_pixels "$id" "$@"; } # left top width height, in window pixels
 wait_until 10 find_origin || fail "no chart on the screen"
 ((ox >= 0 && ox < 30 && oy >= 0 && oy < 100)) || fail "client area at $ox,$oy?"
 echo "client area at $ox,$oy of window $id"

@@ -24,21 +24,6 @@ cd "$work"
 pid=$!
 started_pids+=("$pid")
 id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
-
-# Where the client area begins: the chart's top left corner, the first white
-# pixel, lies at 64, 40 of it.
-region() { # left top width height: "x y r g b" per pixel
-  import -window "$id" -crop "$3x$4+$1+$2" -depth 8 txt:- 2>/dev/null |
-    awk -F'[:(,)]' 'NR > 1 { print $1, $2, $4, $5, $6 }'
-}
-find_origin() {
-  local top left
-  top=$(region 94 0 1 300 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $2 }')
-  [ -n "$top" ] || return 1
-  left=$(region 0 $((top + 2)) 300 1 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $1 }')
-  [ -n "$left" ] || return 1
-  ox=$((left - 64)) oy=$((top - 40))
-}
 wait_until 10 find_origin || fail "no chart on the screen"
 
 # The description and the feedline length in the last-state file.

@@ -32,10 +32,7 @@ echo "sweep view: window $view at $X,$Y, $WIDTH x $HEIGHT"
 ((WIDTH >= 600 && HEIGHT >= 400)) || fail "the view is only $WIDTH x $HEIGHT"
 
 # Pixels of a part of the screen: "x y r g b" per pixel.
-region() { # left top width height, in screen pixels
-  import -window root -crop "$3x$4+$1+$2" -depth 8 txt:- 2>/dev/null |
-    awk -F'[:(,)]' 'NR > 1 { print $1, $2, $4, $5, $6 }'
-}
+region() { window_pixels root "$@"; } # left top width height, in screen pixels
 # Pixels of the view near each of band 1, 2 and 3's colours (0072b2, d55e00,
 # 009e73), and the number of different colours.
 colours() {

@@ -50,6 +50,28 @@ inline void Type(QWidget *w, const char *name, const QString &text) {
         box->insert(text); // as an input method would
 }
 
+// Enters one band through the boxes, as a user does.
+inline void EnterBand(QWidget *w, const char *band, const char *f0, const char *f1,
+                      const char *r0 = "50", const char *x0 = "0", const char *r1 = "50",
+                      const char *x1 = "0") {
+    const std::pair<const char *, const char *> boxes[] = {
+        {"BAND", band}, {"FRQ", f0},    {"LDR", r0},   {"LDX", x0},
+        {"FRQEND", f1}, {"LDREND", r1}, {"LDXEND", x1}};
+    for (auto [name, text] : boxes)
+        Type(w, name, text);
+}
+
+// The feedline, source and power boxes.
+inline void EnterLine(QWidget *w, const char *z0, const char *length, const char *vf,
+                      const char *loss, const char *lossMhz, const char *source = "50",
+                      const char *watts = "100") {
+    const std::pair<const char *, const char *> boxes[] = {
+        {"Z0", z0},          {"LENGTH", length}, {"VF", vf},    {"LOSS", loss},
+        {"FRLOSS", lossMhz}, {"LNZ", source},    {"PWR", watts}};
+    for (auto [name, text] : boxes)
+        Type(w, name, text);
+}
+
 inline void Press(QWidget *w, const char *name) {
     auto *button = w->findChild<QPushButton *>(name);
     if (!button) qFatal("no button named %s", name);

@@ -17,18 +17,6 @@ varnok::ChartBox *Chart(VARNOK &w) {
     return w.findChild<varnok::ChartBox *>("Picture1");
 }
 
-// Enters one band through the boxes, as a user does.
-void EnterBand(VARNOK &w, const char *band, const char *f0, const char *f1, const char *r0 = "50",
-               const char *x0 = "0", const char *r1 = "50", const char *x1 = "0") {
-    Type(&w, "BAND", band);
-    Type(&w, "FRQ", f0);
-    Type(&w, "LDR", r0);
-    Type(&w, "LDX", x0);
-    Type(&w, "FRQEND", f1);
-    Type(&w, "LDREND", r1);
-    Type(&w, "LDXEND", x1);
-}
-
 // Pixel columns [from, to) of the chart where `color` appears.
 int CountColor(const QImage &image, QColor color, int fromX, int toX) {
     int n = 0;
@@ -182,8 +170,8 @@ class ChartTest : public QObject {
 
     void sideBySideCurveLandsInItsTenth() {
         VARNOK w;
-        EnterBand(w, "2", "3.5", "4", "30", "-20", "80", "40");
-        EnterBand(w, "5", "14", "14.35", "60", "10", "40", "-30");
+        EnterBand(&w, "2", "3.5", "4", "30", "-20", "80", "40");
+        EnterBand(&w, "5", "14", "14.35", "60", "10", "40", "-30");
         Type(&w, "BAND", "7");
         Type(&w, "COLOR", "12");
         Press(&w, "Command3");
@@ -229,8 +217,8 @@ class ChartTest : public QObject {
         QFETCH(QString, before);
         QFETCH(QString, after);
         VARNOK w;
-        EnterBand(w, "2", "3.5", "4");
-        EnterBand(w, "5", "14", "14.35");
+        EnterBand(&w, "2", "3.5", "4");
+        EnterBand(&w, "5", "14", "14.35");
         Type(&w, "COLOR", before);
         w.findChild<QCheckBox *>("Check1")->setChecked(index);
         w.findChild<QRadioButton *>(fullWidth ? "Option1" : "Option2")->setChecked(true);
@@ -240,7 +228,7 @@ class ChartTest : public QObject {
 
     void singleBandDrawsInItsColourAndLeavesTheBandsAlone() {
         VARNOK w;
-        EnterBand(w, "3", "21", "21.45", "70", "5", "20", "9");
+        EnterBand(&w, "3", "21", "21.45", "70", "5", "20", "9");
         Type(&w, "FRQ", "21"); // edits of the shown band go to band 3
         const varnok::Global before = w.Project();
         Type(&w, "COLOR", "14");
@@ -313,7 +301,7 @@ class ChartTest : public QObject {
         QFETCH(float, x);
         QFETCH(QString, frq);
         VARNOK w;
-        EnterBand(w, "4", "10.1", "10.15");
+        EnterBand(&w, "4", "10.1", "10.15");
         Type(&w, "BAND", "1");
         w.Picture1_MouseDown(1, 0, x, 7.5f);
         QCOMPARE(Text(&w, "BAND"), QString("4"));
@@ -380,10 +368,10 @@ class ChartTest : public QObject {
     // 8 MHz); its tooltip is the whole text, and neighbours never touch.
     void sideBySideLabelsFitTheirTenth() {
         VARNOK w;
-        EnterBand(w, "2", "14.000", "14.350");
-        EnterBand(w, "3", "18.068", "18.168");
-        EnterBand(w, "4", "21.000", "21.450");
-        EnterBand(w, "5", "7", "7.2");
+        EnterBand(&w, "2", "14.000", "14.350");
+        EnterBand(&w, "3", "18.068", "18.168");
+        EnterBand(&w, "4", "21.000", "21.450");
+        EnterBand(&w, "5", "7", "7.2");
         Type(&w, "BAND", "1");
         Press(&w, "Command3");
         const char *const names[] = {"Label37", "Label38", "Label39", "Label40"};

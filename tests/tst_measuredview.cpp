@@ -18,6 +18,7 @@
 
 #include "sweep/sweepchart.h"
 #include "sweep/sweepview.h"
+#include "sweeputil.h"
 #include "testutil.h"
 
 using namespace testutil;
@@ -27,59 +28,6 @@ using varnok::SweepView;
 using Page = varnok::SweepView::Page;
 
 namespace {
-
-void EnterBand(VARNOK &w, const char *band, const char *f0, const char *f1, const char *r0,
-               const char *x0, const char *r1, const char *x1) {
-    const std::pair<const char *, const char *> boxes[] = {
-        {"BAND", band}, {"FRQ", f0},    {"LDR", r0},   {"LDX", x0},
-        {"FRQEND", f1}, {"LDREND", r1}, {"LDXEND", x1}};
-    for (auto [name, text] : boxes)
-        Type(&w, name, text);
-}
-
-void EnterLine(VARNOK &w, const char *z0, const char *length, const char *vf, const char *loss,
-               const char *lossMhz, const char *source = "50", const char *watts = "100") {
-    const std::pair<const char *, const char *> boxes[] = {
-        {"Z0", z0},          {"LENGTH", length}, {"VF", vf},    {"LOSS", loss},
-        {"FRLOSS", lossMhz}, {"LNZ", source},    {"PWR", watts}};
-    for (auto [name, text] : boxes)
-        Type(&w, name, text);
-}
-
-SweepView *View(VARNOK &w) {
-    return w.findChild<SweepView *>("SweepView");
-}
-
-SweepView *Open(VARNOK &w) {
-    Choose(&w, "mnuSweepView");
-    SweepView *v = View(w);
-    if (!v) qFatal("no sweep view after View, Sweep view");
-    v->RecomputeNow();
-    return v;
-}
-
-QImage Render(SweepView *v, Page page, QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    v->PaintPage(page, p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
-}
-
-// Pixels within a colour distance of `c` inside `r`.
-int CountNear(const QImage &image, QColor c, QRect r, int tolerance = 60) {
-    int n = 0;
-    r = r.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
-                    std::abs(p.blue() - c.blue()) <=
-                tolerance)
-                ++n;
-        }
-    return n;
-}
 
 // A matched antenna: 50 Ω at three uneven frequencies, as Z normalised to
 // R 50 (z = 1), the middle point a third of the way from the first to the last.
@@ -146,8 +94,8 @@ class MeasuredViewTest : public QObject {
         QFETCH(QString, loss);
         QFETCH(double, txTolerance);
         VARNOK &w = Window();
-        EnterLine(w, "50", "100", ".66", qPrintable(loss), "30");
-        EnterBand(w, "1", "14", "14.35", "60", "10", "70", "20");
+        EnterLine(&w, "50", "100", ".66", qPrintable(loss), "30");
+        EnterBand(&w, "1", "14", "14.35", "60", "10", "70", "20");
         SweepView *v = Open(w);
         v->ShowMessage = kQuiet;
         QVERIFY(Put(folder_->File("matched.s1p"), kMatched));
@@ -188,13 +136,14 @@ class MeasuredViewTest : public QObject {
         const QColor colour = varnok::SweptColor(m);
         const int y1 = qRound(plot.bottom());
         const QRect atOne(qRound(plot.left()) + 5, y1 - 2, qRound(plot.width()) - 10, 5);
-        QVERIFY2(CountNear(image, colour, atOne) > plot.width() / 2,
-                 qPrintable(QString::number(CountNear(image, colour, atOne))));
+        QVERIFY2(CountNear(image, colour, atOne, 60) > plot.width() / 2,
+                 qPrintable(QString::number(CountNear(image, colour, atOne, 60))));
         const int y2 = qRound(varnok::SwrY(plot, 2));
-        QCOMPARE(CountNear(image, colour, QRect(atOne.left(), y2 - 3, atOne.width(), 7)), 0);
-        QVERIFY(CountNear(image, colour,
-                          QRect(qRound(plot.left()), qRound(plot.top()) - 20, qRound(plot.width()),
-                                18)) > 20); // the title
+        QCOMPARE(CountNear(image, colour, QRect(atOne.left(), y2 - 3, atOne.width(), 7), 60), 0);
+        QVERIFY(
+            CountNear(image, colour,
+                      QRect(qRound(plot.left()), qRound(plot.top()) - 20, qRound(plot.width()), 18),
+                      60) > 20); // the title
 
         // The points lie at their frequencies: 7.1 MHz a third of the way.
         SweepChart *chart = v->Chart(Page::Swr);
@@ -218,7 +167,7 @@ class MeasuredViewTest : public QObject {
         const QImage smith = Render(v, Page::Smith, size);
         const auto sl = varnok::LayOutSmithChart(QRectF(QPointF(0, 0), QSizeF(size)));
         const QPoint centre = sl.centre.toPoint();
-        QVERIFY(CountNear(smith, colour, QRect(centre - QPoint(3, 3), QSize(7, 7))) > 0);
+        QVERIFY(CountNear(smith, colour, QRect(centre - QPoint(3, 3), QSize(7, 7)), 60) > 0);
 
         // The CSV names the file in its band column.
         QString why;
@@ -237,7 +186,7 @@ class MeasuredViewTest : public QObject {
     // the curve, counted in the table, and the rest is drawn.
     void pointWithoutFiguresIsAGap() {
         VARNOK &w = Window();
-        EnterLine(w, "50", "100", ".66", "0", "30");
+        EnterLine(&w, "50", "100", ".66", "0", "30");
         SweepView *v = Open(w);
         v->ShowMessage = kQuiet;
         QVERIFY(Put(folder_->File("dc.csv"), "Freq(MHz),R,X\n0,50,0\n7,50,0\n7.2,50,0\n"));
@@ -251,7 +200,7 @@ class MeasuredViewTest : public QObject {
 
     void removeMeasured() {
         VARNOK &w = Window();
-        EnterLine(w, "50", "100", ".66", "0", "30");
+        EnterLine(&w, "50", "100", ".66", "0", "30");
         SweepView *v = Open(w);
         v->ShowMessage = kQuiet;
         auto *remove = v->findChild<QMenu *>("mnuSweepRemoveMeasured");
@@ -287,7 +236,7 @@ class MeasuredViewTest : public QObject {
     // The same file added again is read afresh in its place.
     void addingAgainReadsAfresh() {
         VARNOK &w = Window();
-        EnterLine(w, "50", "100", ".66", "0", "30");
+        EnterLine(&w, "50", "100", ".66", "0", "30");
         SweepView *v = Open(w);
         v->ShowMessage = kQuiet;
         const QString path = folder_->File("a.s1p");
@@ -378,7 +327,7 @@ class MeasuredViewTest : public QObject {
     // 55 + j0; at 7.25 MHz, three quarters from 7.1 to 7.3: 45 + j25.
     void useAsBandFillsTheBoxes() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "3.5", "3.8", "10", "1", "20", "2");
+        EnterBand(&w, "1", "3.5", "3.8", "10", "1", "20", "2");
         SweepView *v = Open(w);
         v->ShowMessage = kQuiet;
         QVERIFY(
@@ -427,7 +376,7 @@ class MeasuredViewTest : public QObject {
         QFETCH(double, end);
         QFETCH(int, band);
         VARNOK &w = Window();
-        EnterBand(w, "1", "3.5", "3.8", "10", "1", "20", "2");
+        EnterBand(&w, "1", "3.5", "3.8", "10", "1", "20", "2");
         SweepView *v = Open(w);
         v->ShowMessage = kQuiet;
         QVERIFY(Put(folder_->File("m.s1p"), kMatched));

@@ -19,6 +19,7 @@
 
 #include "sweep/sweepchart.h"
 #include "sweep/sweepview.h"
+#include "sweeputil.h"
 #include "testutil.h"
 
 using namespace testutil;
@@ -28,41 +29,6 @@ using Page = varnok::SweepView::Page;
 
 namespace {
 
-// Enters one band through the boxes, as a user does.
-void EnterBand(VARNOK &w, const char *band, const char *f0, const char *f1, const char *r0,
-               const char *x0, const char *r1, const char *x1) {
-    Type(&w, "BAND", band);
-    Type(&w, "FRQ", f0);
-    Type(&w, "LDR", r0);
-    Type(&w, "LDX", x0);
-    Type(&w, "FRQEND", f1);
-    Type(&w, "LDREND", r1);
-    Type(&w, "LDXEND", x1);
-}
-
-// The feedline, source and power boxes.
-void EnterLine(VARNOK &w, const char *z0, const char *length, const char *vf, const char *loss,
-               const char *lossMhz, const char *source = "50", const char *watts = "100") {
-    const std::pair<const char *, const char *> boxes[] = {
-        {"Z0", z0},          {"LENGTH", length}, {"VF", vf},    {"LOSS", loss},
-        {"FRLOSS", lossMhz}, {"LNZ", source},    {"PWR", watts}};
-    for (auto [name, text] : boxes)
-        Type(&w, name, text);
-}
-
-SweepView *View(VARNOK &w) {
-    return w.findChild<SweepView *>("SweepView");
-}
-
-// Opens the view through its menu entry and lets it sweep what the boxes show.
-SweepView *Open(VARNOK &w) {
-    Choose(&w, "mnuSweepView");
-    SweepView *v = View(w);
-    if (!v) qFatal("no sweep view after View, Sweep view");
-    v->RecomputeNow();
-    return v;
-}
-
 // Every box text of the main window, in a fixed order.
 QStringList BoxTexts(VARNOK &w) {
     QStringList texts;
@@ -70,30 +36,6 @@ QStringList BoxTexts(VARNOK &w) {
         texts << box->objectName() + "=" + box->text();
     texts.sort();
     return texts;
-}
-
-// The picture of a page at `size`, drawn by the view's shared painting.
-QImage Render(SweepView *v, Page page, QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    v->PaintPage(page, p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
-}
-
-// Pixels within a colour distance of `c` inside `r`.
-int CountNear(const QImage &image, QColor c, QRect r, int tolerance = 40) {
-    int n = 0;
-    r = r.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
-                    std::abs(p.blue() - c.blue()) <=
-                tolerance)
-                ++n;
-        }
-    return n;
 }
 
 // The SWR at the transmitter of band index b, point i, or NaN.
@@ -180,8 +122,8 @@ class SweepViewTest : public QObject {
     // and the view never writes into the main window's boxes.
     void followsABoxEdit() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
-        EnterLine(w, "404.9", "36", ".91", ".152", "30");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
         SweepView *v = Open(w);
         QCOMPARE(v->Results().Bands().size(), std::size_t(1));
         const double before = SwrTx(v, 0, 100);
@@ -194,7 +136,7 @@ class SweepViewTest : public QObject {
         QCOMPARE(v->Results().Bands().size(), std::size_t(1));
 
         // A band entered while the view is open appears in it.
-        EnterBand(w, "2", "14", "14.35", "60", "-25", "75", "30");
+        EnterBand(&w, "2", "14", "14.35", "60", "-25", "75", "30");
         QTRY_COMPARE_WITH_TIMEOUT(v->Results().Bands().size(), std::size_t(2), 5000);
         QCOMPARE(v->Results().Bands()[1].input.number, 2);
         QCOMPARE(v->Table()->rowCount(), 2);
@@ -219,7 +161,7 @@ class SweepViewTest : public QObject {
     // is seen at the main window's next activation.
     void followsTheStateOnActivation() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
         SweepView *v = Open(w);
         QCOMPARE(v->Results().Bands().size(), std::size_t(1));
         w.Project().BandFrq[5] = varnok::StateValue::Number(14);
@@ -251,9 +193,9 @@ class SweepViewTest : public QObject {
         QFETCH(QStringList, band);
         QFETCH(QStringList, line);
         VARNOK &w = Window();
-        EnterBand(w, "1", qPrintable(band[0]), qPrintable(band[1]), qPrintable(band[2]),
+        EnterBand(&w, "1", qPrintable(band[0]), qPrintable(band[1]), qPrintable(band[2]),
                   qPrintable(band[3]), qPrintable(band[4]), qPrintable(band[5]));
-        EnterLine(w, qPrintable(line[0]), qPrintable(line[1]), qPrintable(line[2]),
+        EnterLine(&w, qPrintable(line[0]), qPrintable(line[1]), qPrintable(line[2]),
                   qPrintable(line[3]), qPrintable(line[4]), qPrintable(line[5]));
         Press(&w, "Command3"); // PLOT ALL BANDS: band 1 is the last one swept
         QCOMPARE(w.StatusText(), QString());
@@ -291,8 +233,8 @@ class SweepViewTest : public QObject {
         QFETCH(QString, length);
         QFETCH(double, gammaRe);
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7", qPrintable(load), "0", qPrintable(load), "0");
-        EnterLine(w, "50", qPrintable(length), "1", "0", "30");
+        EnterBand(&w, "1", "7", "7", qPrintable(load), "0", qPrintable(load), "0");
+        EnterLine(&w, "50", qPrintable(length), "1", "0", "30");
         SweepView *v = Open(w);
         // The transmitter end only; the antenna end would lie on the same spot.
         v->findChild<QCheckBox *>("chkSweepAnt")->setChecked(false);
@@ -301,22 +243,22 @@ class SweepViewTest : public QObject {
         const varnok::SmithLayout l = varnok::LayOutSmithChart(QRectF(QPointF(0, 0), QSizeF(size)));
         const QPoint at(qRound(l.centre.x() + l.radius * gammaRe), qRound(l.centre.y()));
         const QColor band1 = varnok::BandColor(1);
-        QVERIFY2(CountNear(image, band1, QRect(at - QPoint(3, 3), QSize(7, 7))) >= 9,
+        QVERIFY2(CountNear(image, band1, QRect(at - QPoint(3, 3), QSize(7, 7)), 40) >= 9,
                  "no dot of band 1 where it belongs");
         // And nowhere else: a chart of one point has band 1's colour only
         // around it and in its number and the legend.
         const QRect elsewhere(at + QPoint(-l.radius / 2, l.radius / 3),
                               QSize(l.radius, l.radius / 2));
-        QCOMPARE(CountNear(image, band1, elsewhere.intersected(QRect(QPoint(0, 0), size))), 0);
+        QCOMPARE(CountNear(image, band1, elsewhere.intersected(QRect(QPoint(0, 0), size)), 40), 0);
     }
 
     // A curve lies in its own band's panel: two bands of different SWR, each
     // panel holds its own colour's curve and none of the other's.
     void swrCurveInItsOwnPanel() {
         VARNOK &w = Window();
-        EnterBand(w, "3", "7", "7.3", "50", "0", "80", "40");
-        EnterBand(w, "6", "14", "14.35", "30", "-40", "150", "90");
-        EnterLine(w, "50", "20", ".66", ".5", "10");
+        EnterBand(&w, "3", "7", "7.3", "50", "0", "80", "40");
+        EnterBand(&w, "6", "14", "14.35", "30", "-40", "150", "90");
+        EnterLine(&w, "50", "20", ".66", ".5", "10");
         SweepView *v = Open(w);
         v->findChild<QCheckBox *>("chkSweepAnt")->setChecked(false);
         const QSize size(1000, 600);
@@ -327,15 +269,15 @@ class SweepViewTest : public QObject {
         for (int k = 0; k < 2; ++k) {
             const int band = v->Results().Bands()[k].input.number, other = k == 0 ? 6 : 3;
             const QRect plot = layout.panels[k].plot.toAlignedRect().adjusted(2, 2, -2, -2);
-            QVERIFY2(CountNear(image, varnok::BandColor(band), plot) > 100,
+            QVERIFY2(CountNear(image, varnok::BandColor(band), plot, 40) > 100,
                      qPrintable(QString("no curve of band %1 in its panel").arg(band)));
-            QCOMPARE(CountNear(image, varnok::BandColor(other), plot), 0);
+            QCOMPARE(CountNear(image, varnok::BandColor(other), plot, 40), 0);
             // Its curve goes through the panel at the height of its SWR.
             const int mid = 100;
             const double y = varnok::SwrY(layout.panels[k].plot, SwrTx(v, k, mid));
             const double x = varnok::PointX(layout.panels[k].plot, mid, 201);
             QVERIFY(CountNear(image, varnok::BandColor(band),
-                              QRect(qRound(x) - 2, qRound(y) - 2, 5, 5)) > 0);
+                              QRect(qRound(x) - 2, qRound(y) - 2, 5, 5), 40) > 0);
         }
     }
 
@@ -344,8 +286,8 @@ class SweepViewTest : public QObject {
         VARNOK &w = Window();
         // No end frequency: the sweep runs down to 0 MHz, where its last point
         // has no figures.
-        EnterBand(w, "1", "7", "", "50", "0", "80", "40");
-        EnterLine(w, "50", "20", ".66", ".5", "10");
+        EnterBand(&w, "1", "7", "", "50", "0", "80", "40");
+        EnterLine(&w, "50", "20", ".66", ".5", "10");
         SweepView *v = Open(w);
         v->ShowPage(Page::Swr);
         SweepChart *chart = v->Chart(Page::Swr);
@@ -380,8 +322,8 @@ class SweepViewTest : public QObject {
     // On the Smith chart the nearest point of either end is read out.
     void smithHoverReadsThePointOut() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
-        EnterLine(w, "404.9", "36", ".91", ".152", "30");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
         SweepView *v = Open(w);
         v->ShowPage(Page::Smith);
         QVERIFY(QTest::qWaitForWindowExposed(v));
@@ -426,9 +368,9 @@ class SweepViewTest : public QObject {
         QFETCH(QStringList, line);
         QFETCH(QStringList, expected);
         VARNOK &w = Window();
-        EnterBand(w, "1", qPrintable(band[0]), qPrintable(band[1]), qPrintable(band[2]),
+        EnterBand(&w, "1", qPrintable(band[0]), qPrintable(band[1]), qPrintable(band[2]),
                   qPrintable(band[3]), qPrintable(band[4]), qPrintable(band[5]));
-        EnterLine(w, qPrintable(line[0]), qPrintable(line[1]), qPrintable(line[2]),
+        EnterLine(&w, qPrintable(line[0]), qPrintable(line[1]), qPrintable(line[2]),
                   qPrintable(line[3]), qPrintable(line[4]));
         SweepView *v = Open(w);
         QTableWidget *t = v->Table();
@@ -448,9 +390,9 @@ class SweepViewTest : public QObject {
     // Exports of every kind, read back by the tools people open them with.
     void exports() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
-        EnterBand(w, "2", "14", "14.35", "60", "-25", "75", "30");
-        EnterLine(w, "404.9", "36", ".91", ".152", "30");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterBand(&w, "2", "14", "14.35", "60", "-25", "75", "30");
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
         SweepView *v = Open(w);
         QString why;
 
@@ -460,7 +402,7 @@ class SweepViewTest : public QObject {
             QVERIFY2(v->SavePicture(page, png, QSize(800, 500), &why), qPrintable(why));
             QImage image(png);
             QCOMPARE(image.size(), QSize(800, 500));
-            QVERIFY(CountNear(image, varnok::BandColor(1), image.rect()) > 20);
+            QVERIFY(CountNear(image, varnok::BandColor(1), image.rect(), 40) > 20);
         }
 
         // SVG, rendered by librsvg (what desktops and browsers on Linux use).
@@ -475,17 +417,17 @@ class SweepViewTest : public QObject {
         QCOMPARE(QProcess::execute(rsvg, {"-o", rendered, svg}), 0);
         const QImage fromSvg(rendered);
         QCOMPARE(fromSvg.size(), QSize(700, 600));
-        QVERIFY2(CountNear(fromSvg, varnok::BandColor(1), fromSvg.rect()) > 20,
+        QVERIFY2(CountNear(fromSvg, varnok::BandColor(1), fromSvg.rect(), 40) > 20,
                  "the rendered SVG shows no curve of band 1");
-        QVERIFY2(CountNear(fromSvg, varnok::BandColor(2), fromSvg.rect()) > 20,
+        QVERIFY2(CountNear(fromSvg, varnok::BandColor(2), fromSvg.rect(), 40) > 20,
                  "the rendered SVG shows no curve of band 2");
     }
 
     void csvReadsBack() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
-        EnterBand(w, "4", "14", "", "60", "-25", "75", "30"); // its last point has no figures
-        EnterLine(w, "404.9", "36", ".91", ".152", "30");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterBand(&w, "4", "14", "", "60", "-25", "75", "30"); // its last point has no figures
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
         SweepView *v = Open(w);
         const QString csv = folder_->File("sweep.csv");
         QString why;
@@ -522,8 +464,8 @@ class SweepViewTest : public QObject {
 
     void pdfHasItsPages() {
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
-        EnterLine(w, "404.9", "36", ".91", ".152", "30");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
         SweepView *v = Open(w);
         const QString pdf = folder_->File("sweep.pdf");
         QString why;
@@ -565,7 +507,7 @@ class SweepViewTest : public QObject {
     void failedSaveSaysWhy() {
         QFETCH(QString, entry);
         VARNOK &w = Window();
-        EnterBand(w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
         SweepView *v = Open(w);
         // A folder that is a file: nothing can be written below it.
         QVERIFY(Put(folder_->File("plain"), "x"));

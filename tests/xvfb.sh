@@ -31,6 +31,27 @@ band2=' 14  ,  60 , -25 ,  14.35 ,  75 ,  30 '
 band3=' 21  ,  300 ,  10 ,  21.45 ,  280 , -40 '
 empty=' , , , , , '
 
+# Pixels of a part of a window ("root" for the screen): "x y r g b" per pixel,
+# x and y within the part. Whoever reads them reads them all, so that import
+# never meets a closed pipe.
+window_pixels() { # window left top width height
+  import -window "$1" -crop "$4x$5+$2+$3" -depth 8 txt:- 2>/dev/null |
+    awk -F'[:(,)]' 'NR > 1 { print $1, $2, $4, $5, $6 }'
+}
+
+# Where the main window's client area begins (below the menu bar), into ox
+# and oy: found from the chart, the only white area of that size, whose top
+# left corner lies at 64, 40 of the client area (960, 600 in 1/1440 inch, 15
+# to a pixel). The window is $id.
+find_origin() {
+  local top left
+  top=$(window_pixels "$id" 94 0 1 300 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $2 }')
+  [ -n "$top" ] || return 1
+  left=$(window_pixels "$id" 0 $((top + 2)) 300 1 | awk '$3 == 255 && $4 == 255 && $5 == 255 && !n++ { print $1 }')
+  [ -n "$left" ] || return 1
+  ox=$((left - 64)) oy=$((top - 40))
+}
+
 started_pids=()
 cleanup() {
   for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -92,7 +92,7 @@ void Show(QLineEdit *box, double value) {
     SetText(box, BoxForm(Defined(value, "a figure is out of range")));
 }
 
-bool TextFits(const QLineEdit *box) {
+int TextRoom(const QLineEdit *box) {
     // The width QLineEdit draws text in: its contents less the frame, the
     // text margins and its own margin.
     QStyleOptionFrame frame;
@@ -104,15 +104,28 @@ bool TextFits(const QLineEdit *box) {
     frame.state |= QStyle::State_Sunken;
     const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
     const QMargins margins = box->textMargins();
-    const int width = contents.width() - margins.left() - margins.right() - 2 * kLineEditMargin;
-    return QFontMetrics(box->font()).horizontalAdvance(box->text()) <= width;
+    return contents.width() - margins.left() - margins.right() - 2 * kLineEditMargin;
 }
 
 void TipWhenClipped(const Boxes &boxes) {
     for (const BoxCaption &c : kBoxCaptions) {
         QLineEdit *box = boxes.*c.box;
-        auto tip = [box] { box->setToolTip(TextFits(box) ? QString() : box->text()); };
-        QObject::connect(box, &QLineEdit::textChanged, box, tip);
+        // The boxes keep their size and font, so the room and the metrics are
+        // taken once.
+        auto tip = [box, room = TextRoom(box), metrics = QFontMetrics(box->font())] {
+            const QString text = box->text();
+            const QString wanted = metrics.horizontalAdvance(text) <= room ? QString() : text;
+            if (box->toolTip() != wanted) box->setToolTip(wanted);
+        };
+        // Measuring text is costly next to a write: a command that writes a
+        // box many times (a sweep writes ZX and SWR OUT per point) brings its
+        // tooltip up to date once, when it ends.
+        QObject::connect(box, &QLineEdit::textChanged, box, [box, tip] {
+            if (g_record)
+                g_record->Defer(box, tip);
+            else
+                tip();
+        });
         tip();
     }
 }
@@ -123,6 +136,17 @@ WriteRecord::WriteRecord() : outer_(g_record) {
 
 WriteRecord::~WriteRecord() {
     g_record = outer_;
+    for (auto &[box, update] : deferred_)
+        if (box) update();
+}
+
+void WriteRecord::Defer(QLineEdit *box, std::function<void()> update) {
+    WriteRecord *outermost = this;
+    while (outermost->outer_)
+        outermost = outermost->outer_;
+    for (const auto &[deferred, _] : outermost->deferred_)
+        if (deferred == box) return;
+    outermost->deferred_.emplace_back(box, std::move(update));
 }
 
 void WriteRecord::Note(const QLineEdit *box) {

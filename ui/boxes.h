@@ -4,10 +4,14 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <array>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/datafile.h"
 #include "core/noresult.h"
@@ -140,15 +144,17 @@ void SetText(QLineEdit *box, const std::string &text);
 // Writes the box form of `value`; throws NoResult for a value that is not finite.
 void Show(QLineEdit *box, double value);
 
-// True when the whole text of `box` fits in the box as it draws it.
-bool TextFits(const QLineEdit *box);
+// The width, in pixels, that `box` draws its text in.
+int TextRoom(const QLineEdit *box);
 // Keeps the whole text of every box as its tooltip while it does not fit, for
-// text the program writes and text the user types alike.
+// text the program writes and text the user types alike. The window's boxes
+// keep their size and font.
 void TipWhenClipped(const Boxes &boxes);
 
 // The boxes that SetText (and Show) write while a record lives: what a command
 // has written so far. Records nest; each one notes every write made while it
-// lives.
+// lives. Tooltip updates of the boxes changed meanwhile wait for the
+// outermost record to end.
 class WriteRecord {
   public:
     WriteRecord();
@@ -159,9 +165,12 @@ class WriteRecord {
     bool Wrote(const QLineEdit *box) const { return written_.contains(box); }
     void Forget() { written_.clear(); }
     void Note(const QLineEdit *box);
+    // Runs `update` for `box` once, when the outermost record ends.
+    void Defer(QLineEdit *box, std::function<void()> update);
 
   private:
     std::set<const QLineEdit *> written_;
+    std::vector<std::pair<QPointer<QLineEdit>, std::function<void()>>> deferred_;
     WriteRecord *outer_;
 };
 
