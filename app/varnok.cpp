@@ -102,10 +102,6 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     KeepAltFromTyping(this);
-    ConfirmQuestion = [this](const QString &title, const QString &text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
-    };
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
     BuildWindow();
@@ -353,10 +349,6 @@ QMessageBox::StandardButton VARNOK::Ask(const QString &title, const QString &tex
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) {
     return AskQuestion(title, text, buttons, defaultButton);
-}
-
-bool VARNOK::Confirm(const QString &title, const QString &text) {
-    return ConfirmQuestion(title, text);
 }
 
 void VARNOK::ShowForm(QWidget *form) {

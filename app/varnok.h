@@ -95,9 +95,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)>
         AskQuestion;
-    // A modal question with Yes and No (No the default), true for Yes. Tests
-    // may replace it.
-    std::function<bool(const QString &title, const QString &text)> ConfirmQuestion;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -111,7 +108,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     QMessageBox::StandardButton Ask(const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override;
-    bool Confirm(const QString &title, const QString &text) override;
     void ShowForm(QWidget *form) override;
 
     void BuildWindow();

@@ -38,7 +38,9 @@ bool UnreadFiles::MayOverwrite(const fs::path &file, const char *command) {
         QStringLiteral("%1 could not be read %2; replace it with what is "
                        "shown now?")
             .arg(QFile::decodeName(file.filename().c_str()), QString::fromStdString(noted->second));
-    if (!host_.Confirm(QString::fromUtf8(command), question)) return false;
+    if (host_.Ask(QString::fromUtf8(command), question, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No) != QMessageBox::Yes)
+        return false;
     when_.erase(noted);
     return true;
 }

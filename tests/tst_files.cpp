@@ -118,12 +118,12 @@ class Files : public QObject {
         };
         w.AskQuestion = [this](const QString &title, const QString &text,
                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+            if (buttons == (QMessageBox::Yes | QMessageBox::No)) {
+                questions_ << title + ": " + text;
+                return confirm_ ? QMessageBox::Yes : QMessageBox::No;
+            }
             messages_ << "? " + title + ": " + text;
             return buttons.testFlag(answer_) ? answer_ : QMessageBox::Cancel;
-        };
-        w.ConfirmQuestion = [this](const QString &title, const QString &text) {
-            questions_ << title + ": " + text;
-            return confirm_;
         };
         w.show();
         QCoreApplication::sendPostedEvents();

@@ -50,9 +50,10 @@ int main(int argc, char *argv[]) {
 
     VARNOK w;
     w.ShowMessage = [](const QString &title, const QString &text) { Say("message", title, text); };
-    w.ConfirmQuestion = [answer](const QString &title, const QString &text) {
+    w.AskQuestion = [answer](const QString &title, const QString &text,
+                             QMessageBox::StandardButtons, QMessageBox::StandardButton) {
         Say("question", title, text);
-        return answer;
+        return answer ? QMessageBox::Yes : QMessageBox::No;
     };
     w.show();
     QCoreApplication::sendPostedEvents(); // the start-up's message, if any

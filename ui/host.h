@@ -20,8 +20,6 @@ class PanelHost {
     virtual QMessageBox::StandardButton Ask(const QString &title, const QString &text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) = 0;
-    // A modal question with Yes and No; true for Yes.
-    virtual bool Confirm(const QString &title, const QString &text) = 0;
     // Shows a window of the program beside the main window and makes it the
     // active one (the main window's deactivation runs now).
     virtual void ShowForm(QWidget *form) = 0;
