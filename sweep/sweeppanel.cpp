@@ -10,7 +10,8 @@ void SweepPanel::mnuSweepView_Click() {
     const bool built = !view_;
     if (built) view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
     host_.ShowForm(view_);
-    // The measurements it showed last time that are gone, said once.
+    // The measurements it showed last time that are gone or could not be
+    // read now, said once.
     if (built)
         if (const QString report = view_->TakeReloadReport(); !report.isEmpty())
             host_.Message("Sweep view", report);
