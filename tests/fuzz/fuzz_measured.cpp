@@ -5,7 +5,8 @@
 // finite figures and frequencies of 0 or more that strictly increase. The
 // same bytes read the same way again, the detected format reads as that
 // format named outright, and writing the line ends differently (CR LF, LF or
-// CR alone) changes nothing. The same bytes as a file read by ReadMeasuredFile
+// CR alone) changes nothing, except for UTF-16 text, which is refused as such
+// whatever its lines. The same bytes as a file read by ReadMeasuredFile
 // (and so ReadBytes) give the same reading. Between the points read,
 // MeasuredAt gives each point at its own frequency, R and X between those of
 // the two points around any frequency between them, and nothing outside.
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "core/measured.h"
+#include "core/textkind.h"
 #include "tests/fuzz/fuzzutil.h"
 
 namespace {
@@ -213,7 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
         Check(Same(varnok::ReadMeasured(bytes, kName, format), m),
               [&] { return std::string(FormatName(format)) + " reading differs the second time"; });
+        // UTF-16 text is refused whole, before its lines are looked at; and
+        // a line end written otherwise in its bytes moves every byte after it
+        // to the other half of its pair, which makes it no UTF-16 at all.
+        if (varnok::IsUtf16(bytes))
+            Check(m.error && m.error->what == varnok::kUtf16Text,
+                  [&] { return "UTF-16 text read as " + Describe(m); });
         for (const std::string *other : {&lf, &cr, &crlf}) {
+            if (varnok::IsUtf16(bytes) || varnok::IsUtf16(*other)) continue;
             const Measurement again = varnok::ReadMeasured(*other, kName, format);
             Check(Same(again, m), [&] {
                 return std::string(FormatName(format)) + " reading changes with the line ends:\n" +
