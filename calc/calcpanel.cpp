@@ -68,8 +68,8 @@ void CalcPanel::CZTI() {
     const double alphaL = Attenuation(f, Num(b_.FRLOSS), Loss(), Length());
     const Complex gammaL = CMake(alphaL, n * (2 * kPi));
 
-    const double zx = LineReactiveZ0(f, Num(b_.FRLOSS), Loss(), Length(), vf,
-                                     Num(b_.Z0), ZxForm::Calculator);
+    const double zx =
+        LineReactiveZ0(f, Num(b_.FRLOSS), Loss(), Length(), vf, Num(b_.Z0), ZxForm::Calculator);
     Show(b_.ZX01, zx);
 
     const Complex zc = CMake(Num(b_.Z0), zx);
@@ -163,8 +163,7 @@ void CalcPanel::Command5_Click() {
     const double alphaL = Attenuation(f, lossMhz, Loss(), Length());
     const Complex gammaL = CMake(alphaL, n * (kPi * 2));
 
-    const double zx =
-        LineReactiveZ0(f, lossMhz, Loss(), Length(), vf, Num(b_.Z0), ZxForm::Sweep);
+    const double zx = LineReactiveZ0(f, lossMhz, Loss(), Length(), vf, Num(b_.Z0), ZxForm::Sweep);
     Show(b_.ZX01, zx);
     Show(b_.LAMDA, g_.PtLamda[kCalcSlot]);
 

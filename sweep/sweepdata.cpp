@@ -48,8 +48,7 @@ SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.unit != inputs_.unit ||
-                   inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.unit != inputs_.unit || inputs.bands.size() != inputs_.bands.size() ||
                    inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());

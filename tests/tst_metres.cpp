@@ -63,9 +63,8 @@ bool NearText(const QString &a, const QString &b) {
 }
 
 // The figures boxes of a calculation: the calculator's and the readout's.
-const char *const kFigureBoxes[] = {"ZINR",   "ZINX",   "SWRIN", "SWROUT", "PWLOSS",
-                                    "Pout",   "VOLT",   "AMPS",  "LAMDA",  "ZX01",
-                                    "LDRF",   "LDXF"};
+const char *const kFigureBoxes[] = {"ZINR", "ZINX", "SWRIN", "SWROUT", "PWLOSS", "Pout",
+                                    "VOLT", "AMPS", "LAMDA", "ZX01",   "LDRF",   "LDXF"};
 
 QStringList Figures(VARNOK &w) {
     QStringList out;
@@ -158,8 +157,7 @@ class MetresTest : public QObject {
         QCOMPARE(Box(&w, "LOSS")->accessibleName(), QString("Feedline loss, dB per 100 metres"));
         for (const char *name : {"Label7", "Label9"}) {
             auto *label = w.findChild<QLabel *>(name);
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                     name);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
         }
 
         // The next start shows metres; choosing feet again is remembered too.
@@ -205,8 +203,9 @@ class MetresTest : public QObject {
         const QStringList metres = CalcZIn(w, c);
         QCOMPARE(w.StatusText(), QString());
         for (int k = 0; k < feet.size(); ++k)
-            QVERIFY2(NearText(feet[k], metres[k]),
-                     qPrintable(QString("%1: %2 ft, %3 m").arg(kFigureBoxes[k], feet[k], metres[k])));
+            QVERIFY2(
+                NearText(feet[k], metres[k]),
+                qPrintable(QString("%1: %2 ft, %3 m").arg(kFigureBoxes[k], feet[k], metres[k])));
         // Z IN and the SWR are shown rounded: they agree to the digit.
         QCOMPARE(metres[0], feet[0]);
         QCOMPARE(metres[1], feet[1]);
@@ -221,7 +220,7 @@ class MetresTest : public QObject {
         QFETCH(QStringList, c);
         VARNOK &w = Window();
         const auto sweep = [&w] {
-            Press(&w, "Command1"); // PLOT SINGLE BAND
+            Press(&w, "Command1");                  // PLOT SINGLE BAND
             w.Picture1_MouseDown(1, 0, 5.0f, 3.0f); // the readout of the middle point
             const varnok::Global &g = w.Project();
             return std::tuple(g.PtZinR, g.PtZinX, g.PtSWR, Figures(w));
@@ -244,8 +243,9 @@ class MetresTest : public QObject {
                                     .arg(swrM[i])));
         }
         for (int k = 0; k < readFt.size(); ++k)
-            QVERIFY2(NearText(readFt[k], readM[k]),
-                     qPrintable(QString("%1: %2 ft, %3 m").arg(kFigureBoxes[k], readFt[k], readM[k])));
+            QVERIFY2(
+                NearText(readFt[k], readM[k]),
+                qPrintable(QString("%1: %2 ft, %3 m").arg(kFigureBoxes[k], readFt[k], readM[k])));
     }
 
     // The sweep view's CSV: the same figures, its distances in metres. Its
@@ -309,8 +309,8 @@ class MetresTest : public QObject {
     // The hover readout and the band table give distances in the unit shown.
     void sweepTextsSayTheUnit() {
         VARNOK &w = Window();
-        EnterCase(w, {"404.9", ".91", "0.5", "0.1524", "30", "7", "7.4", "503", "1233", "987",
-                      "1656"},
+        EnterCase(w,
+                  {"404.9", ".91", "0.5", "0.1524", "30", "7", "7.4", "503", "1233", "987", "1656"},
                   false);
         SweepView *v = Open(w);
         const varnok::SweepHit hit{0, 100, false};
@@ -347,8 +347,8 @@ class MetresTest : public QObject {
 
     void fileSavedInMetresReadsInFeet() {
         VARNOK &w = Window();
-        const QStringList c{"404.9", ".91", "0.5", "0.1524", "30", "7",
-                            "7.4",   "503", "1233", "987", "1656"};
+        const QStringList c{"404.9", ".91", "0.5",  "0.1524", "30",  "7",
+                            "7.4",   "503", "1233", "987",    "1656"};
         Unit(w, true);
         EnterCase(w, c, true);
         w.nmuSave_Click();
@@ -357,7 +357,8 @@ class MetresTest : public QObject {
         const QList<QByteArray> lines = Contents("last.dat").split('\n');
         QVERIFY2(lines.size() >= 12, Contents("last.dat").constData());
         // (The colour box is empty: the first activation emptied it.)
-        QCOMPARE(lines[11].trimmed(), QByteArray("404.9,  65.6167979002625 , .91,  .1524 , 30, , 1"));
+        QCOMPARE(lines[11].trimmed(),
+                 QByteArray("404.9,  65.6167979002625 , .91,  .1524 , 30, , 1"));
 
         // Read in feet: the boxes hold the feet figures, and CALC Z IN gives
         // what 65.6168 ft typed in feet gives.
@@ -371,7 +372,8 @@ class MetresTest : public QObject {
         const QStringList typed = CalcZIn(feet, c);
         for (int k = 0; k < read.size(); ++k)
             QVERIFY2(NearText(read[k], typed[k]),
-                     qPrintable(QString("%1: %2 read, %3 typed").arg(kFigureBoxes[k], read[k], typed[k])));
+                     qPrintable(
+                         QString("%1: %2 read, %3 typed").arg(kFigureBoxes[k], read[k], typed[k])));
     }
 
     // A figure from a file, shown in metres and stored back each time the
@@ -386,7 +388,7 @@ class MetresTest : public QObject {
         QCOMPARE(Text(&w, "LENGTH"), QString("65.6168"));
         for (int k = 0; k < 20; ++k) {
             Unit(w, true);
-            QCOMPARE(Text(&w, "LENGTH"), QString("20.00000064")); // 65.6168 · 0.3048
+            QCOMPARE(Text(&w, "LENGTH"), QString("20.00000064"));     // 65.6168 · 0.3048
             QCOMPARE(Text(&w, "LOSS"), QString("0.498687664041995")); // 0.152 / 0.3048
             w.Form_Deactivate(); // stores the boxes, as leaving the window does
             w.RefillBoxes();     // and coming back shows the state
@@ -405,6 +407,32 @@ class MetresTest : public QObject {
         QVERIFY(Contents("last.dat").split('\n')[11].startsWith("50, 65.6168, 0.66, 0.152, 14"));
     }
 
+    // A file shown in metres is no change of the user's: New does not ask
+    // to save it; a length typed in metres is, and New asks.
+    void metresAloneAreNoChange() {
+        {
+            VARNOK &w = Window();
+            EnterLine(&w, "50", "65.6168", ".66", ".152", "14");
+            w.nmuSave_Click();
+            Unit(w, true);
+        }
+        VARNOK &w = Window();
+        QCOMPARE(Text(&w, "LENGTH"), QString("20.00000064"));
+        QStringList asked;
+        w.AskQuestion = [&asked](const QString &, const QString &text,
+                                 QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            asked << text;
+            return QMessageBox::Cancel;
+        };
+        Unit(w, false);
+        Unit(w, true);
+        w.MnuNew_Click();
+        QCOMPARE(asked, QStringList());
+        Type(&w, "LENGTH", "20");
+        w.MnuNew_Click();
+        QCOMPARE(asked.size(), 1);
+    }
+
     // Switching converts what a box shows, also a figure typed and not yet
     // stored, and leaves the state alone.
     void switchingConvertsTheBoxesOnly() {
@@ -414,7 +442,7 @@ class MetresTest : public QObject {
         const varnok::Global before = w.Project();
         Type(&w, "LENGTH", "200");
         Unit(w, true);
-        QCOMPARE(Text(&w, "LENGTH"), QString("60.96")); // 200 ft
+        QCOMPARE(Text(&w, "LENGTH"), QString("60.96"));          // 200 ft
         QCOMPARE(Text(&w, "LOSS"), QString("3.28083989501312")); // 1 dB/100 ft
         QCOMPARE(Text(&w, "Z0"), QString("50"));
         QVERIFY(w.Project() == before);

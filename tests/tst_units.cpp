@@ -96,17 +96,26 @@ class Units : public QObject {
     void shownText_data() {
         CellColumns();
         QTest::addColumn<QString>("metres");
-        QTest::newRow("empty") << "empty" << "" << 0.0 << kLength << "";
-        QTest::newRow("typed feet") << "text" << "36" << 0.0 << kLength << "10.9728";
-        QTest::newRow("typed with a word after it") << "text" << "36 ft" << 0.0 << kLength
-                                                    << "10.9728";
-        QTest::newRow("read from a file") << "number" << "" << 65.6168 << kLength << "20.00000064";
-        QTest::newRow("typed as empty text") << "text" << "" << 0.0 << kLength << "";
-        QTest::newRow("no number: shown as typed") << "text" << "abc" << 0.0 << kLength << "abc";
-        QTest::newRow("zero") << "number" << "" << 0.0 << kLength << "0";
-        QTest::newRow("loss") << "text" << ".152" << 0.0 << kLoss << "0.498687664041995";
-        QTest::newRow("loss of a whole dB/100 m") << "number" << "" << 0.3048 << kLoss << "1";
-        QTest::newRow("not a length: as it is") << "text" << " 404.9" << 0.0 << kPlain << " 404.9";
+        QTest::newRow("empty") << "empty"
+                               << "" << 0.0 << kLength << "";
+        QTest::newRow("typed feet") << "text"
+                                    << "36" << 0.0 << kLength << "10.9728";
+        QTest::newRow("typed with a word after it") << "text"
+                                                    << "36 ft" << 0.0 << kLength << "10.9728";
+        QTest::newRow("read from a file") << "number"
+                                          << "" << 65.6168 << kLength << "20.00000064";
+        QTest::newRow("typed as empty text") << "text"
+                                             << "" << 0.0 << kLength << "";
+        QTest::newRow("no number: shown as typed") << "text"
+                                                   << "abc" << 0.0 << kLength << "abc";
+        QTest::newRow("zero") << "number"
+                              << "" << 0.0 << kLength << "0";
+        QTest::newRow("loss") << "text"
+                              << ".152" << 0.0 << kLoss << "0.498687664041995";
+        QTest::newRow("loss of a whole dB/100 m") << "number"
+                                                  << "" << 0.3048 << kLoss << "1";
+        QTest::newRow("not a length: as it is") << "text"
+                                                << " 404.9" << 0.0 << kPlain << " 404.9";
     }
     void shownText() {
         QFETCH(QString, kind);
@@ -124,13 +133,20 @@ class Units : public QObject {
     // the very same, whatever its kind: no figure drifts by a rounding.
     void storedAsShownKeepsTheCell_data() {
         CellColumns();
-        QTest::newRow("file figure") << "number" << "" << 65.6168 << kLength;
-        QTest::newRow("typed feet") << "text" << "36" << 0.0 << kLength;
-        QTest::newRow("typed with blanks") << "text" << " 36 " << 0.0 << kLength;
-        QTest::newRow("a third of a foot") << "number" << "" << 1.0 / 3 << kLength;
-        QTest::newRow("awkward loss") << "number" << "" << 0.1234567890123 << kLoss;
-        QTest::newRow("empty") << "empty" << "" << 0.0 << kLength;
-        QTest::newRow("not a number") << "text" << "abc" << 0.0 << kLoss;
+        QTest::newRow("file figure") << "number"
+                                     << "" << 65.6168 << kLength;
+        QTest::newRow("typed feet") << "text"
+                                    << "36" << 0.0 << kLength;
+        QTest::newRow("typed with blanks") << "text"
+                                           << " 36 " << 0.0 << kLength;
+        QTest::newRow("a third of a foot") << "number"
+                                           << "" << 1.0 / 3 << kLength;
+        QTest::newRow("awkward loss") << "number"
+                                      << "" << 0.1234567890123 << kLoss;
+        QTest::newRow("empty") << "empty"
+                               << "" << 0.0 << kLength;
+        QTest::newRow("not a number") << "text"
+                                      << "abc" << 0.0 << kLoss;
     }
     void storedAsShownKeepsTheCell() {
         QFETCH(QString, kind);

@@ -61,7 +61,8 @@ void ProjectBoxes::SetUnit(LengthUnit unit) {
         if (line.measure == Measure::Plain) continue;
         QLineEdit *box = b_.*line.box;
         // What the box stands for in the old unit, shown in the new one.
-        const StateValue held = HeldCell(box->text().toStdString(), g_.*line.cell, line.measure, old);
+        const StateValue held =
+            HeldCell(box->text().toStdString(), g_.*line.cell, line.measure, old);
         SetText(box, ShownText(held, line.measure, unit));
     }
 }
@@ -78,8 +79,8 @@ double ProjectBoxes::Held(QLineEdit *Boxes::*box) const {
 FeedlineValues ProjectBoxes::LineValues() const {
     FeedlineValues values;
     for (std::size_t k = 0; k < kLineBoxes.size(); ++k)
-        values[k] = HeldCell((b_.*kLineBoxes[k].box)->text().toStdString(),
-                             g_.*kLineBoxes[k].cell, kLineBoxes[k].measure, unit_);
+        values[k] = HeldCell((b_.*kLineBoxes[k].box)->text().toStdString(), g_.*kLineBoxes[k].cell,
+                             kLineBoxes[k].measure, unit_);
     return values;
 }
 
