@@ -337,7 +337,21 @@ class MetresTest : public QObject {
             QVERIFY2(std::fabs(ft * 0.3048 - m) <= 0.05 + 0.05 * 0.3048,
                      qPrintable(inFeet[k] + " / " + inMetres[k]));
         }
-        // The figures themselves stay in feet: 20 m and 0.5 dB/100 m.
+        // The band table names the feedline in metres: 65.6168 ft is 20.00 m
+        // and 0.1524 dB/100 ft is 0.500 dB/100 m.
+        const QString svg = folder_->File("table.svg");
+        QString why;
+        QVERIFY2(v->SavePicture(SweepView::Page::Table, svg, QSize(1100, 700), &why),
+                 qPrintable(why));
+        // The texts of the drawing, in order (a run of text breaks where the
+        // face changes, at "Ω").
+        QString drawn;
+        const QRegularExpression run(">([^<]*)</text>");
+        for (const auto &m : run.globalMatch(QString::fromUtf8(Contents(svg))))
+            drawn += m.captured(1);
+        QVERIFY2(drawn.contains("20.00 m, VF 0.910, 0.500 dB/100 m at 30 MHz"),
+                 qPrintable(drawn.left(300)));
+        // The figures themselves stay in feet.
         QVERIFY(v->Results().Inputs().unit == varnok::LengthUnit::Metres);
         QVERIFY(Near(v->Results().Inputs().line.lengthFeet, 65.6168, 1e-12));
         QVERIFY(Near(v->Results().Inputs().line.lossDb100, 0.1524, 1e-12));
@@ -419,8 +433,8 @@ class MetresTest : public QObject {
         VARNOK &w = Window();
         QCOMPARE(Text(&w, "LENGTH"), QString("20.00000064"));
         QStringList asked;
-        w.AskQuestion = [&asked](const QString &, const QString &text,
-                                 QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        w.AskQuestion = [&asked](const QString &, const QString &text, QMessageBox::StandardButtons,
+                                 QMessageBox::StandardButton) {
             asked << text;
             return QMessageBox::Cancel;
         };
