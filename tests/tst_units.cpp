@@ -8,6 +8,7 @@
 
 #include "core/numtext.h"
 #include "core/units.h"
+#include "linemath/sweepcsv.h"
 
 using namespace varnok;
 
@@ -207,6 +208,38 @@ class Units : public QObject {
             HeldCell(typed.toStdString(), StateValue::Number(36), kLength, kMetres);
         QCOMPARE(cell, StateValue::Text(typed.toStdString()));
         QCOMPARE(QString::fromStdString(ShownText(cell, kLength, kMetres)), typed);
+    }
+
+    // The CSV of the sweep gives its two distances in the unit chosen: a
+    // maximum 100 ft from the load is 30.48 m from it, one at 12.5 ft 3.81 m.
+    void csvDistances() {
+        ExactPoint p;
+        p.mhz = 7;
+        p.load = {50, 0};
+        p.volts.feetFromLoad = 100;
+        p.amps.feetFromLoad = 12.5;
+        const ExactPoint points[] = {p};
+        const CsvBand bands[] = {{1, points}};
+        const auto fields = [](const std::string &csv, int line) {
+            return QString::fromStdString(csv).split("\r\n").at(line).split(',');
+        };
+        const std::string feet = SweepCsv(bands), metres = SweepCsv(bands, kMetres);
+        const QStringList headFt = fields(feet, 0), headM = fields(metres, 0);
+        const int v = int(headFt.indexOf("Vmax from load (ft)"));
+        const int i = int(headFt.indexOf("Imax from load (ft)"));
+        QVERIFY(v > 0 && i > 0);
+        QCOMPARE(headM[v], QString("Vmax from load (m)"));
+        QCOMPARE(headM[i], QString("Imax from load (m)"));
+        QCOMPARE(fields(feet, 1)[v], QString("100"));
+        QCOMPARE(fields(feet, 1)[i], QString("12.5"));
+        QCOMPARE(fields(metres, 1)[v].toDouble(), 30.48);
+        QCOMPARE(fields(metres, 1)[i].toDouble(), 3.81);
+        // Every other field is the same in both.
+        for (int k = 0; k < headFt.size(); ++k)
+            if (k != v && k != i) {
+                QCOMPARE(headM[k], headFt[k]);
+                QCOMPARE(fields(metres, 1)[k], fields(feet, 1)[k]);
+            }
     }
 
     void symbols() {
