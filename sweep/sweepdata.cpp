@@ -1,6 +1,6 @@
 #include "sweep/sweepdata.h"
 
-#include "ui/boxes.h"
+#include "ui/project.h"
 
 #include <algorithm>
 
@@ -65,9 +65,13 @@ bool SweepResults::Sweeping() const {
     return std::any_of(bands_.begin(), bands_.end(), [](const SweptBand &b) { return b.sweeping; });
 }
 
-SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes) {
+SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
+    const Global &g = project.State();
+    const Boxes &boxes = project.Box();
     SweepInputs in;
-    in.line = {Num(boxes.Z0), Num(boxes.LENGTH), Num(boxes.VF), Num(boxes.LOSS), Num(boxes.FRLOSS)};
+    in.line = {Num(boxes.Z0), project.Held(&Boxes::LENGTH), Num(boxes.VF),
+               project.Held(&Boxes::LOSS), Num(boxes.FRLOSS)};
+    in.unit = project.Unit();
     in.sourceOhms = Num(boxes.LNZ);
     in.watts = Num(boxes.PWR);
     in.description = g.DescText.BoxText();
@@ -86,7 +90,7 @@ SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes) {
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.unit != inputs_.unit || inputs.bands.size() != inputs_.bands.size() ||
                    inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());
@@ -140,7 +144,7 @@ bool SweepResults::Update(const SweepInputs &inputs) {
     }
     first_ = false;
     inputs_ = inputs;
-    bands_ = std::move(bands);
+    dropped_ = std::exchange(bands_, std::move(bands));
     return changed;
 }
 

@@ -42,6 +42,8 @@
 #include "linemath/sweepcsv.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
+#include "ui/project.h"
+#include "ui/settings.h"
 
 namespace varnok {
 
@@ -74,25 +76,10 @@ bool PositivelyGone(const QString &path) {
     return true;
 }
 
-// The settings file: the application's names where it has set them, else
-// VARNOK's own; an INI file in the user's configuration folder.
-class Settings : public QSettings {
-  public:
-    Settings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
-                    QStringLiteral("varnok")) {}
-
-  private:
-    static QString Organisation() {
-        const QString name = QCoreApplication::organizationName();
-        return name.isEmpty() ? QStringLiteral("varnok") : name;
-    }
-};
-
 } // namespace
 
-SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
-    : QMainWindow(parent), g_(g), b_(boxes) {
+SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
+    : QMainWindow(parent), project_(project), b_(project.Box()) {
     setObjectName("SweepView");
     setWindowTitle("Sweep view - VARNOK");
     setWindowFlag(Qt::Window);
@@ -229,11 +216,18 @@ void SweepView::Follow() {
 
 void SweepView::RecomputeNow() {
     follow_.stop();
-    SweepInputs inputs = ReadSweepInputs(g_, b_);
+    SweepInputs inputs = ReadSweepInputs(project_);
     for (const MeasuredFile &m : measured_)
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
     const bool changed = results_.Update(inputs);
     StartSweeps();
+    // Large figures replaced are freed on another thread.
+    std::vector<SweptBand> dropped = results_.TakeDropped();
+    std::size_t points = 0;
+    for (const SweptBand &band : dropped)
+        points += band.points.size();
+    if (points > kBackgroundSweepPoints)
+        (void)QtConcurrent::run([old = std::move(dropped)] {});
     if (!changed) return;
     swr_->Invalidate();
     smith_->Invalidate();
@@ -348,7 +342,7 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
     for (const SweptBand &band : results_.Bands())
         bands.push_back({band.input.number, band.points,
                          band.Measured() ? SweptName(band).toStdString() : std::string()});
-    const std::string text = SweepCsv(bands);
+    const std::string text = SweepCsv(bands, results_.Inputs().unit);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 
