@@ -226,8 +226,7 @@ void SweepView::RecomputeNow() {
     std::size_t points = 0;
     for (const SweptBand &band : dropped)
         points += band.points.size();
-    if (points > kBackgroundSweepPoints)
-        (void)QtConcurrent::run([old = std::move(dropped)] {});
+    if (points > kBackgroundSweepPoints) (void)QtConcurrent::run([old = std::move(dropped)] {});
     if (!changed) return;
     swr_->Invalidate();
     smith_->Invalidate();
