@@ -1,5 +1,7 @@
 #include "core/measured.h"
 
+#include "core/nec.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -898,6 +900,17 @@ std::vector<MeasuredPoint> ReadCsv(std::string_view text) {
     return std::move(collected).Sorted();
 }
 
+// ---- NEC output -------------------------------------------------------------
+
+std::vector<MeasuredPoint> ReadNecOutput(std::string_view text) {
+    NecPrinted printed = ScanNecOutput(text);
+    if (!printed.error.empty()) throw Fault{printed.errorLine, std::move(printed.error)};
+    Collected collected(text);
+    for (std::size_t k = 0; k < printed.points.size(); ++k)
+        collected.Add(printed.points[k], printed.lines[k]);
+    return std::move(collected).Sorted();
+}
+
 bool EndsWith(std::string_view name, std::string_view lowerTail) {
     return name.size() >= lowerTail.size() &&
            Is(name.substr(name.size() - lowerTail.size()), lowerTail);
@@ -992,6 +1005,7 @@ std::string MeasuredError::Text() const {
 MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes) {
     if (EndsWith(name, ".csv")) return MeasuredFormat::Csv;
     if (EndsWith(name, ".s1p") || EndsWith(name, ".ts")) return MeasuredFormat::Touchstone;
+    if (LooksLikeNecOutput(bytes)) return MeasuredFormat::NecOutput;
     Lines lines(WithoutMark(bytes));
     while (lines.Next()) {
         const std::string_view text = Trim(lines.Text());
@@ -1012,7 +1026,9 @@ Measurement ReadMeasured(std::string_view bytes, std::string_view name, Measured
             throw Fault{0, "the file is UTF-16 text; only ASCII or UTF-8 text can be read"};
         if (format == MeasuredFormat::Detect) format = MeasuredFormatOf(name, bytes);
         const std::string_view text = WithoutMark(bytes);
-        result.points = format == MeasuredFormat::Csv ? ReadCsv(text) : ReadTouchstone(text);
+        result.points = format == MeasuredFormat::Csv         ? ReadCsv(text)
+                        : format == MeasuredFormat::NecOutput ? ReadNecOutput(text)
+                                                              : ReadTouchstone(text);
     } catch (Fault &fault) {
         result.points.clear();
         result.error = MeasuredError{std::string(name), fault.line, std::move(fault.what)};

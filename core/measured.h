@@ -94,10 +94,12 @@ enum class MeasuredFormat {
     Detect,     // by the name's extension, else by the content (MeasuredFormatOf)
     Touchstone, // Touchstone version 1, one port
     Csv,        // frequency, R and X with a heading
+    NecOutput,  // the printed output of nec2c or another NEC-2 (core/nec.h)
 };
 
 // The format `Detect` takes: CSV for a name ending in ".csv", Touchstone for
-// ".s1p" or ".ts" (case ignored); otherwise Touchstone when the first line
+// ".s1p" or ".ts" (case ignored); NEC output when the text holds NEC's
+// "ANTENNA INPUT PARAMETERS" or its banner; otherwise Touchstone when the first line
 // that is not blank starts with "!", "[" or "#" and a word of an option line,
 // CSV when it starts with anything else ("#Freq;R;X" among them).
 MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes);
