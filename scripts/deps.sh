@@ -12,7 +12,7 @@ set -euo pipefail
 # parts of Qt (and the OpenGL headers its CMake files ask for); Qt SVG is for
 # the sweep view's SVG pictures; Liberation Sans stands in for
 # Arial, the face the windows are laid out for; nec2c runs the NEC-2 models
-# of modelled antennas.
+# of modelled antennas (and its test, in the test set, which holds the run set).
 run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation nec2c)
 # CPack's Debian generator: dpkg-shlibdeps (dpkg-dev) turns the libraries the
 # program links into package dependencies, and needs file to find them.
@@ -24,7 +24,6 @@ test=(
   clang-14 libclang-rt-14-dev                                     # fuzzing
   desktop-file-utils appstream                                    # menu entry, metainfo
   locales                                                         # number tests under a German locale
-  nec2c                                                           # NEC-2 runs of modelled antennas
 )
 
 list=0
