@@ -187,8 +187,15 @@ NecPrinted ScanNecOutput(std::string_view output) {
         out.errorLine = line;
         return out;
     };
-    std::vector<double> echoed, figures; // frequencies of the FR card echoed last
-    std::size_t nextEchoed = 0;
+    // The FR card echoed last: frequency k is f0 + k·df (linear) or f0·df^k.
+    struct Echo {
+        bool multiplied = false;
+        double f0 = 0, df = 0;
+        double count = 0;
+        double At(double k) const { return multiplied ? f0 * std::pow(df, k) : f0 + df * k; }
+    } echo;
+    std::vector<double> figures;
+    double nextEchoed = 0;
     std::optional<double> frequency;
     bool wantRow = false, taken = false;
     LineReader lines(output);
@@ -200,13 +207,9 @@ NecPrinted ScanNecOutput(std::string_view output) {
             // "  2 FR   0     3     0     0  1.40000E+01  1.00000E-01 ..."
             const std::size_t fr = rest.find("FR");
             if (fr != std::string_view::npos && Figures(rest.substr(fr + 2), figures) &&
-                figures.size() >= 6 && figures[1] >= 1 && figures[1] <= 1e6) {
-                echoed.clear();
+                figures.size() >= 6) {
+                echo = {figures[0] == 1, figures[4], figures[5], std::floor(figures[1])};
                 nextEchoed = 0;
-                const int count = static_cast<int>(figures[1]);
-                for (int k = 0; k < count; ++k)
-                    echoed.push_back(figures[0] == 1 ? figures[4] * std::pow(figures[5], k)
-                                                     : figures[4] + figures[5] * k);
             }
             continue;
         }
@@ -219,8 +222,13 @@ NecPrinted ScanNecOutput(std::string_view output) {
                 return fail(number, "the frequency of this line cannot be read");
             double f = figures[0];
             if (!(f > 0)) return fail(number, "the frequency is not above 0");
-            if (nextEchoed < echoed.size() && Agrees(f, echoed[nextEchoed]))
-                f = echoed[nextEchoed++];
+            if (nextEchoed < echo.count) {
+                const double echoed = echo.At(nextEchoed);
+                if (std::isfinite(echoed) && echoed > 0 && Agrees(f, echoed)) {
+                    f = echoed;
+                    ++nextEchoed;
+                }
+            }
             frequency = f;
             taken = false;
             wantRow = false;

@@ -89,6 +89,8 @@ bool SweepView::RunModel(const QString &path, const std::string &deck) {
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     connect(progress_, &QProgressDialog::canceled, this, &SweepView::CancelModel);
+    // Escape closes the window without "canceled": it cancels all the same.
+    connect(progress_, &QDialog::rejected, this, &SweepView::CancelModel);
     connect(run_, &NecRun::Progress, progress_, &QProgressDialog::setValue);
     connect(run_, &NecRun::Finished, this, [this, path](bool ok, const QString &message) {
         NecRun *run = std::exchange(run_, nullptr);

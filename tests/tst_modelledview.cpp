@@ -162,10 +162,16 @@ class ModelledViewTest : public QObject {
         QVERIFY(v->MeasuredPaths().isEmpty());
         QCOMPARE(int(v->Results().Bands().size()), 1);
         QVERIFY(told_.isEmpty());
-        // The view can run again at once.
+        // The view can run again at once; Escape in the progress window
+        // cancels as its button does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first window
         QVERIFY(v->RunModel(folder_->File("slow.nec"), kDipole.toStdString()));
-        v->CancelModel();
+        progress = v->findChild<QProgressDialog *>("SweepModelProgress");
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QTest::keyClick(progress, Qt::Key_Escape);
         QVERIFY(!v->ModelRunning());
+        QVERIFY(v->MeasuredPaths().isEmpty());
     }
 
     // A run that fails shows what nec2c said, from its error output or else
