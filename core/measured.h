@@ -1,5 +1,6 @@
 // Measured antenna impedances: an analyser's sweep, read from a Touchstone
-// version 1 one-port file (.s1p) or from a CSV export of frequency, R and X.
+// version 1 one-port file (.s1p) or from a CSV export in any of the common
+// layouts; also the impedances of nec2c's printed output (core/nec.h).
 //
 // Touchstone version 1, one port:
 //   - `!` starts a comment, on a line of its own or after the data; blanks and
