@@ -873,18 +873,21 @@ std::vector<MeasuredPoint> ReadCsv(std::string_view text) {
                                   std::to_string(heading->fields)};
         const auto value = [&](std::size_t column, Column kind) {
             const std::string_view field = fields[column];
-            const std::string where = " in the " + std::string(ColumnName(kind)) + " column";
-            if (field.empty()) throw Fault{line, "no value" + where};
+            // The column in a message, built only for one.
+            const auto where = [kind] {
+                return " in the " + std::string(ColumnName(kind)) + " column";
+            };
+            if (field.empty()) throw Fault{line, "no value" + where()};
             double v = 0;
             switch (ReadField(field, dataSep, scratch, v)) {
             case NumberRead::Ok:
                 return v;
             case NumberRead::NotNumber:
-                throw Fault{line, Quoted(field) + where + " is not a number"};
+                throw Fault{line, Quoted(field) + where() + " is not a number"};
             case NumberRead::NotFinite:
                 break;
             }
-            throw Fault{line, Quoted(field) + where + " is not a finite number"};
+            throw Fault{line, Quoted(field) + where() + " is not a finite number"};
         };
         const double f = value(heading->frequency, Column::Frequency);
         const double a = value(heading->a, heading->first);
