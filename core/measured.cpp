@@ -631,12 +631,12 @@ constexpr std::pair<Column, Column> kImpedancePairs[] = {
 
 struct Heading {
     std::size_t fields = 0;
-    std::size_t frequency = 0;        // column index of the frequency
-    std::size_t a = 0, b = 0;         // column indices of the impedance pair
+    std::size_t frequency = 0; // column index of the frequency
+    std::size_t a = 0, b = 0;  // column indices of the impedance pair
     Column first = Column::R, second = Column::X;
     Unit unit = Unit::MHz;
-    bool unitGiven = false;           // the heading names the frequency's unit
-    bool headerless = false;          // frequency (MHz), R and X without a heading
+    bool unitGiven = false;  // the heading names the frequency's unit
+    bool headerless = false; // frequency (MHz), R and X without a heading
 };
 
 // Frequencies without a unit from this figure up are in Hz: no analyser
@@ -682,17 +682,26 @@ Column ColumnOf(std::string_view field, Unit &unit, std::size_t line) {
     rest = field;
     while (NextLetters(rest, word)) {
         words = true;
-        if (Is(word, "z") || Is(word, "impedance")) z = true;
-        else if (Is(word, "zmag")) z = mag = true;
-        else if (Is(word, "zphase")) z = phase = true;
-        else if (Is(word, "re") || Is(word, "real")) re = true;
-        else if (Is(word, "im") || Is(word, "imag") || Is(word, "imaginary")) im = true;
-        else if (Is(word, "mag") || Is(word, "magnitude") || Is(word, "abs")) mag = true;
-        else if (Is(word, "db") || Is(word, "logmag")) db = true;
-        else if (Is(word, "loss")) loss = true;
+        if (Is(word, "z") || Is(word, "impedance"))
+            z = true;
+        else if (Is(word, "zmag"))
+            z = mag = true;
+        else if (Is(word, "zphase"))
+            z = phase = true;
+        else if (Is(word, "re") || Is(word, "real"))
+            re = true;
+        else if (Is(word, "im") || Is(word, "imag") || Is(word, "imaginary"))
+            im = true;
+        else if (Is(word, "mag") || Is(word, "magnitude") || Is(word, "abs"))
+            mag = true;
+        else if (Is(word, "db") || Is(word, "logmag"))
+            db = true;
+        else if (Is(word, "loss"))
+            loss = true;
         else if (Is(word, "phase") || Is(word, "angle") || Is(word, "ang") || Is(word, "arg"))
             phase = true;
-        else if (Is(word, "theta")) theta = true;
+        else if (Is(word, "theta"))
+            theta = true;
         else if (!Is(word, "s") && !Is(word, "return") && !Is(word, "deg") &&
                  !Is(word, "degrees") && !Is(word, "ohm") && !Is(word, "ohms"))
             others = true;
@@ -775,8 +784,8 @@ Heading ReadHeading(std::string_view text, std::size_t line, char sep,
         return heading;
     }
     if (found(Column::R) || found(Column::X))
-        throw Fault{line, "the heading names no " +
-                              std::string(found(Column::R) ? "X" : "R") + " column" + example};
+        throw Fault{line, "the heading names no " + std::string(found(Column::R) ? "X" : "R") +
+                              " column" + example};
     throw Fault{line, "the heading names no R and X columns, nor the real and imaginary part or "
                       "magnitude and phase of S11 or Z" +
                           example};
@@ -893,9 +902,9 @@ std::vector<MeasuredPoint> ReadCsv(std::string_view text) {
         const double a = value(heading->a, heading->first);
         const double b = value(heading->b, heading->second);
         const Complex z = CsvImpedance(heading->first, a, b, line);
-        collected.Add({Frequency(f, heading->unit, fields[heading->frequency], line), z.real(),
-                       z.imag()},
-                      line);
+        collected.Add(
+            {Frequency(f, heading->unit, fields[heading->frequency], line), z.real(), z.imag()},
+            line);
     }
     if (!heading) throw Fault{0, "no data points"};
     if (!heading->unitGiven && !heading->headerless && collected.Highest() >= kHzWithoutUnit)
@@ -1013,8 +1022,9 @@ MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes) {
     while (lines.Next()) {
         const std::string_view text = Trim(lines.Text());
         if (text.empty()) continue;
-        if (text.front() == '#') return OptionLineStart(text.substr(1)) ? MeasuredFormat::Touchstone
-                                                                         : MeasuredFormat::Csv;
+        if (text.front() == '#')
+            return OptionLineStart(text.substr(1)) ? MeasuredFormat::Touchstone
+                                                   : MeasuredFormat::Csv;
         const bool touchstone = text.front() == '!' || text.front() == '[';
         return touchstone ? MeasuredFormat::Touchstone : MeasuredFormat::Csv;
     }

@@ -61,7 +61,7 @@ std::string Figure(double value) {
     value += 0.0;
     const double size = std::abs(value);
     const auto format = size == 0 || (size >= 1e-5 && size < 1e15) ? std::chars_format::fixed
-                                                                    : std::chars_format::general;
+                                                                   : std::chars_format::general;
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format).ptr;
     return std::string(buffer, end);
 }
@@ -252,8 +252,7 @@ NecPrinted ScanNecOutput(std::string_view output) {
             return fail(number, "the row of the antenna input parameters does not hold the "
                                 "10 or 11 figures NEC prints (tag, segment, voltage, current, "
                                 "impedance, admittance, power)");
-        if (!frequency)
-            return fail(number, "an antenna input impedance before any frequency");
+        if (!frequency) return fail(number, "an antenna input impedance before any frequency");
         out.points.push_back({*frequency, figures[6], figures[7]});
         out.lines.push_back(number);
         wantRow = false;
@@ -288,8 +287,7 @@ Measurement ReadNecRun(std::string_view output, std::string_view name, const Nec
         const double asked = sweep.At(static_cast<int>(k));
         if (!Agrees(printed.points[k].mhz, asked))
             return fail(printed.lines[k], "nec2c computed " + Figure(printed.points[k].mhz) +
-                                              " MHz where " + Figure(asked) +
-                                              " MHz was asked for");
+                                              " MHz where " + Figure(asked) + " MHz was asked for");
         printed.points[k].mhz = asked;
     }
     m.points = std::move(printed.points);
@@ -317,11 +315,10 @@ std::vector<MeasuredPoint> MergeRuns(std::span<const std::vector<MeasuredPoint>>
         all.insert(all.end(), run.begin(), run.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const MeasuredPoint &a, const MeasuredPoint &b) { return a.mhz < b.mhz; });
-    all.erase(std::unique(all.begin(), all.end(),
-                          [](const MeasuredPoint &a, const MeasuredPoint &b) {
-                              return a.mhz == b.mhz;
-                          }),
-              all.end());
+    all.erase(
+        std::unique(all.begin(), all.end(),
+                    [](const MeasuredPoint &a, const MeasuredPoint &b) { return a.mhz == b.mhz; }),
+        all.end());
     return all;
 }
 
@@ -339,10 +336,10 @@ std::string DoubletProblem(const Doublet &d) {
         return "the length must be a number above 0";
     if (!(d.diameterMm > 0) || !std::isfinite(d.diameterMm))
         return "the wire diameter must be a number above 0";
-    if (d.ground != NecGround::FreeSpace && (!(d.heightMetres > 0) || !std::isfinite(d.heightMetres)))
+    if (d.ground != NecGround::FreeSpace &&
+        (!(d.heightMetres > 0) || !std::isfinite(d.heightMetres)))
         return "the height must be a number above 0 over ground";
-    if (!(d.highestMhz > 0) || !std::isfinite(d.highestMhz))
-        return "no frequency to run it at";
+    if (!(d.highestMhz > 0) || !std::isfinite(d.highestMhz)) return "no frequency to run it at";
     // NEC's thin-wire kernel wants segments several times longer than thick.
     if (d.diameterMm / 1000 * 2 > d.lengthMetres / DoubletSegments(d))
         return "the wire is too thick for segments of " +

@@ -41,8 +41,8 @@ struct NecSweep {
 
 // A deck made for an impedance run, or why none could be made.
 struct NecDeck {
-    std::string text;   // the deck to hand to nec2c; empty on a fault
-    std::string error;  // why the deck cannot be run; empty when it can
+    std::string text;  // the deck to hand to nec2c; empty on a fault
+    std::string error; // why the deck cannot be run; empty when it can
     bool Ok() const { return error.empty(); }
 };
 
@@ -102,11 +102,11 @@ inline constexpr double kAverageGroundPermittivity = 13;
 inline constexpr double kAverageGroundSiemensPerMetre = 0.005;
 
 struct Doublet {
-    double lengthMetres = 0;    // end to end
-    double heightMetres = 0;    // above the ground (ignored in free space)
-    double diameterMm = 0;      // of the wire
+    double lengthMetres = 0; // end to end
+    double heightMetres = 0; // above the ground (ignored in free space)
+    double diameterMm = 0;   // of the wire
     NecGround ground = NecGround::FreeSpace;
-    double highestMhz = 30;     // highest frequency it will be run at
+    double highestMhz = 30; // highest frequency it will be run at
 };
 
 // Segments of the doublet's wire: odd, so that one sits at the centre feed;

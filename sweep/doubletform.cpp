@@ -97,9 +97,9 @@ void DoubletForm::WriteDeck() {
                     static_cast<NecGround>(ground_->currentIndex()), highestMhz_};
     height_->setEnabled(d.ground != NecGround::FreeSpace);
     const std::string problem = DoubletProblem(d);
-    problem_->setText(problem.empty() ? QString()
-                                      : QStringLiteral("No deck: %1.")
-                                            .arg(QString::fromStdString(problem)));
+    problem_->setText(problem.empty()
+                          ? QString()
+                          : QStringLiteral("No deck: %1.").arg(QString::fromStdString(problem)));
     run_->setEnabled(problem.empty());
     deck_->setPlainText(problem.empty() ? QString::fromStdString(DoubletDeck(d)) : QString());
 }

@@ -23,8 +23,8 @@ std::string_view View(const QByteArray &bytes) {
 
 NecRun::NecRun(QString program, std::string deck, QString name, std::vector<NecSweep> sweeps,
                QObject *parent)
-    : QObject(parent), program_(std::move(program)), name_(std::move(name)),
-      deck_(std::move(deck)), sweeps_(std::move(sweeps)) {
+    : QObject(parent), program_(std::move(program)), name_(std::move(name)), deck_(std::move(deck)),
+      sweeps_(std::move(sweeps)) {
     total_ = std::accumulate(sweeps_.begin(), sweeps_.end(), 0,
                              [](int sum, const NecSweep &s) { return sum + std::max(s.count, 1); });
     poll_.setInterval(kPollMs);
@@ -103,9 +103,9 @@ void NecRun::BandEnded(int exitCode, QProcess::ExitStatus status) {
         QString message = QString::fromLocal8Bit(said);
         if (message.isEmpty()) message = QString::fromStdString(NecFailureText(View(printed)));
         if (message.isEmpty())
-            message = status != QProcess::NormalExit ? QStringLiteral("nec2c stopped unexpectedly")
-                                                      : QStringLiteral("nec2c ended with code %1")
-                                                            .arg(exitCode);
+            message = status != QProcess::NormalExit
+                          ? QStringLiteral("nec2c stopped unexpectedly")
+                          : QStringLiteral("nec2c ended with code %1").arg(exitCode);
         Fail(QStringLiteral("nec2c could not compute %1:\n\n%2").arg(name_, message));
         return;
     }

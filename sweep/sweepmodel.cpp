@@ -78,10 +78,9 @@ bool SweepView::RunModel(const QString &path, const std::string &deck) {
     }
 
     run_ = new NecRun(program, deck, name, std::move(sweeps), this);
-    progress_ = new QProgressDialog(QStringLiteral("nec2c computes %1 at %2 frequencies…")
-                                        .arg(name)
-                                        .arg(run_->Total()),
-                                    QStringLiteral("Cancel"), 0, run_->Total(), this);
+    progress_ = new QProgressDialog(
+        QStringLiteral("nec2c computes %1 at %2 frequencies…").arg(name).arg(run_->Total()),
+        QStringLiteral("Cancel"), 0, run_->Total(), this);
     progress_->setObjectName("SweepModelProgress");
     progress_->setWindowTitle(kTitle);
     progress_->setWindowModality(Qt::WindowModal);
@@ -131,10 +130,11 @@ void SweepView::AddModelled_Click() {
     }
     QFile f(info.absoluteFilePath());
     if (!info.isFile() || info.size() > kMostDeckBytes || !f.open(QIODevice::ReadOnly)) {
-        const QString why = !info.exists()                ? QStringLiteral("the file does not exist")
-                            : !info.isFile()              ? QStringLiteral("it is not a plain file")
-                            : info.size() > kMostDeckBytes ? QStringLiteral("it is too large for a deck")
-                                                           : f.errorString();
+        const QString why = !info.exists()   ? QStringLiteral("the file does not exist")
+                            : !info.isFile() ? QStringLiteral("it is not a plain file")
+                            : info.size() > kMostDeckBytes
+                                ? QStringLiteral("it is too large for a deck")
+                                : f.errorString();
         ShowMessage(kTitle, QStringLiteral("%1: %2").arg(info.fileName(), why) + kNothingAdded);
         return;
     }

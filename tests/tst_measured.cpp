@@ -372,8 +372,7 @@ class Measured : public QObject {
             << QByteArray("#Freq(MHz);R;X\r\n14.2,50,-10\r\n21.2,75.5,0\r\n") << two;
         QTest::newRow("comments before the heading and after it")
             << QByteArray("! exported\nFreq,R,X\n14.2,50,-10\n# band 2\n21.2,75.5,0\n") << two;
-        QTest::newRow("no heading: MHz, R, X")
-            << QByteArray("14.2,50,-10\n21.2,75.5,0\n") << two;
+        QTest::newRow("no heading: MHz, R, X") << QByteArray("14.2,50,-10\n21.2,75.5,0\n") << two;
         QTest::newRow("no heading, exponents")
             << QByteArray("1.42E+01,5e1,-1e1\n21.2,75.5,0\n") << two;
         QTest::newRow("MHz names the frequency column")
@@ -424,17 +423,17 @@ class Measured : public QObject {
         const auto miniVna = [&](char sep, bool decimalComma) {
             const QByteArray s(1, sep);
             return "Frequency(Hz)" + s + "Return Loss(dB)" + s + "Phase(deg)" + s + "Rs" + s +
-                   "SWR" + s + "Xs" + s + "|Z|" + s + "Theta\r\n" +
-                   lines([&](double f, Complex z) {
+                   "SWR" + s + "Xs" + s + "|Z|" + s + "Theta\r\n" + lines([&](double f, Complex z) {
                        const Complex g = gamma(z, 50);
                        const double swr = (1 + std::abs(g)) / (1 - std::abs(g));
-                       const QByteArray fields[] = {n(f * 1e6), n(-20 * std::log10(std::abs(g))),
-                                                    n(degrees(g)), n(z.real()), n(swr),
-                                                    n(z.imag()), n(std::abs(z)), n(degrees(z))};
+                       const QByteArray fields[] = {
+                           n(f * 1e6),     n(-20 * std::log10(std::abs(g))),
+                           n(degrees(g)),  n(z.real()),
+                           n(swr),         n(z.imag()),
+                           n(std::abs(z)), n(degrees(z))};
                        QByteArray out;
                        for (const QByteArray &field : fields)
-                           out += (out.isEmpty() ? "" : s) +
-                                  (decimalComma ? comma(field) : field);
+                           out += (out.isEmpty() ? "" : s) + (decimalComma ? comma(field) : field);
                        return out + "\r\n";
                    });
         };
@@ -448,13 +447,11 @@ class Measured : public QObject {
         row("xnec2c --write-csv", "dipole.csv",
             "mhz,zreal,zimag,zmag,zphase,vswr,s11\n" + lines([&](double f, Complex z) {
                 const Complex g = gamma(z, 50);
-                return n(f) + "," + n(z.real()) + "," + n(z.imag()) + "," + n(std::abs(z)) +
-                       "," + n(degrees(z)) + "," +
-                       n((1 + std::abs(g)) / (1 - std::abs(g))) + "," +
+                return n(f) + "," + n(z.real()) + "," + n(z.imag()) + "," + n(std::abs(z)) + "," +
+                       n(degrees(z)) + "," + n((1 + std::abs(g)) / (1 - std::abs(g))) + "," +
                        n(20 * std::log10(std::abs(g))) + "\n";
             }));
-        row("serial dump: MHz,R,X without a heading", "dump.txt",
-            lines([&](double f, Complex z) {
+        row("serial dump: MHz,R,X without a heading", "dump.txt", lines([&](double f, Complex z) {
                 return n(f) + "," + n(z.real()) + "," + n(z.imag()) + "\n";
             }));
         row("NanoVNA: S RI in Hz, CR LF", "nano.s1p",
@@ -470,16 +467,17 @@ class Measured : public QObject {
         row("Touchstone Z DB normalised to 100", "z.s1p",
             "# kHz Z DB R 100\n" + lines([&](double f, Complex z) {
                 const Complex zn = z / 100.0;
-                return n(f * 1e3) + " " + n(20 * std::log10(std::abs(zn))) + " " +
-                       n(degrees(zn)) + "\n";
-            }));
-        row("Touchstone S DB, GHz", "s.s1p", "# GHz S DB R 50\n" + lines([&](double f, Complex z) {
-                const Complex g = gamma(z, 50);
-                return n(f / 1e3) + " " + n(20 * std::log10(std::abs(g))) + " " + n(degrees(g)) +
+                return n(f * 1e3) + " " + n(20 * std::log10(std::abs(zn))) + " " + n(degrees(zn)) +
                        "\n";
             }));
-        row("|Z| and Theta, tabs, kHz", "z.csv", "Freq(kHz)\t|Z|\tTheta\n" +
-            lines([&](double f, Complex z) {
+        row("Touchstone S DB, GHz", "s.s1p", "# GHz S DB R 50\n" + lines([&](double f, Complex z) {
+                                                 const Complex g = gamma(z, 50);
+                                                 return n(f / 1e3) + " " +
+                                                        n(20 * std::log10(std::abs(g))) + " " +
+                                                        n(degrees(g)) + "\n";
+                                             }));
+        row("|Z| and Theta, tabs, kHz", "z.csv",
+            "Freq(kHz)\t|Z|\tTheta\n" + lines([&](double f, Complex z) {
                 return n(f * 1e3) + "\t" + n(std::abs(z)) + "\t" + n(degrees(z)) + "\n";
             }));
         row("return loss and phase, semicolons, decimal commas", "rl.csv",
@@ -488,8 +486,8 @@ class Measured : public QObject {
                 return comma(n(f)) + ";" + comma(n(-20 * std::log10(std::abs(g)))) + ";" +
                        comma(n(degrees(g))) + "\n";
             }));
-        row("S11 magnitude and phase", "s.csv", "Freq(MHz),Mag,Phase\n" +
-            lines([&](double f, Complex z) {
+        row("S11 magnitude and phase", "s.csv",
+            "Freq(MHz),Mag,Phase\n" + lines([&](double f, Complex z) {
                 const Complex g = gamma(z, 50);
                 return n(f) + "," + n(std::abs(g)) + "," + n(degrees(g)) + "\n";
             }));

@@ -3,18 +3,18 @@
 // what a missing nec2c, a failing run and a cancelled run leave (nothing).
 // The runs that must fail or hang use a stand-in program written by the
 // test; the real runs need nec2c and are skipped without it.
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QPushButton>
 
 #include "sweep/doubletform.h"
 #include "sweep/sweepview.h"
@@ -115,7 +115,8 @@ class ModelledViewTest : public QObject {
         QVERIFY(v->findChild<QProgressDialog *>("SweepModelProgress"));
         QTRY_VERIFY_WITH_TIMEOUT(!v->ModelRunning(), 60000);
         QVERIFY2(told_.isEmpty(), qPrintable(told_.join('\n')));
-        QCOMPARE(v->MeasuredPaths(), QStringList{QFileInfo(folder_->File("dipole.nec")).absoluteFilePath()});
+        QCOMPARE(v->MeasuredPaths(),
+                 QStringList{QFileInfo(folder_->File("dipole.nec")).absoluteFilePath()});
         const auto &bands = v->Results().Bands();
         QCOMPARE(int(bands.size()), 2);
         const auto &m = bands[1];
@@ -141,8 +142,8 @@ class ModelledViewTest : public QObject {
     void cancelledRunLeavesNothing() {
         SweepView *v = View20m();
         const QString started = folder_->File("started");
-        const QString program = Program("echo \"$4\" > '" + started.toLocal8Bit() +
-                                        "'\nexec sleep 60\n");
+        const QString program =
+            Program("echo \"$4\" > '" + started.toLocal8Bit() + "'\nexec sleep 60\n");
         v->FindNec2c = [program] { return program; };
         QVERIFY(v->RunModel(folder_->File("slow.nec"), kDipole.toStdString()));
         QVERIFY(v->ModelRunning());

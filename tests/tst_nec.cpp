@@ -38,8 +38,8 @@ QString ErrorText(const Measurement &m) {
 // power; impedance given here, the other figures only filler).
 QByteArray PrintedFrequency(double mhz, const QList<std::pair<double, double>> &sources) {
     QByteArray out = "\n                               --------- FREQUENCY --------\n";
-    out += QByteArray("                                FREQUENCY : ") +
-           Printf("%.4E", mhz) + " MHz\n";
+    out +=
+        QByteArray("                                FREQUENCY : ") + Printf("%.4E", mhz) + " MHz\n";
     out += "                                WAVELENGTH: 2.1414E+01 Mtr\n\n";
     out += "                        --------- ANTENNA INPUT PARAMETERS ---------\n";
     out += "  TAG   SEG       VOLTAGE (VOLTS)         CURRENT (AMPS)         IMPEDANCE (OHMS)"
@@ -49,8 +49,8 @@ QByteArray PrintedFrequency(double mhz, const QList<std::pair<double, double>> &
     int segment = 11;
     for (const auto &[r, x] : sources)
         out += Printf("    1 %5d %11.4E %11.4E %11.4E %11.4E %11.4E %11.4E %11.4E "
-                                    "%11.4E %11.4E\n",
-                                    segment++, 1.0, 0.0, 1e-2, -1e-3, r, x, 1e-2, -1e-3, 5e-3);
+                      "%11.4E %11.4E\n",
+                      segment++, 1.0, 0.0, 1e-2, -1e-3, r, x, 1e-2, -1e-3, 5e-3);
     out += "\n\n                           -------- CURRENTS AND LOCATION --------\n";
     return out;
 }
@@ -129,8 +129,9 @@ class Nec : public QObject {
         QTest::newRow("source after EN")
             << QByteArray("CE\nGW 1 21 0 -5 0 0 5 0 0.001\nGE 0\nEN\nEX 0 1 11 0 1 0\n")
             << "the deck has no EX card: without a source NEC computes no feed-point impedance";
-        QTest::newRow("empty") << QByteArray() << "the deck has no wires (no GW card or other "
-                                                  "geometry)";
+        QTest::newRow("empty") << QByteArray()
+                               << "the deck has no wires (no GW card or other "
+                                  "geometry)";
     }
     void impedanceDeckRefused() {
         QFETCH(QByteArray, deck);
@@ -146,10 +147,9 @@ class Nec : public QObject {
     void printedOutput_data() {
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QList<double>>("points"); // MHz, R, X, ...
-        QTest::newRow("two frequencies")
-            << kBanner + PrintedFrequency(14, {{68.174, -27.409}}) +
-                   PrintedFrequency(14.1, {{69.5, -20.25}})
-            << QList<double>{14, 68.174, -27.409, 14.1, 69.5, -20.25};
+        QTest::newRow("two frequencies") << kBanner + PrintedFrequency(14, {{68.174, -27.409}}) +
+                                                PrintedFrequency(14.1, {{69.5, -20.25}})
+                                         << QList<double>{14, 68.174, -27.409, 14.1, 69.5, -20.25};
         QTest::newRow("two sources: the first one's")
             << PrintedFrequency(7.05, {{36.5, 12.5}, {1000, -2000}})
             << QList<double>{7.05, 36.5, 12.5};
@@ -161,9 +161,8 @@ class Nec : public QObject {
         QTest::newRow("printed out of order: sorted")
             << PrintedFrequency(21, {{90, 300}}) + PrintedFrequency(7, {{12, -700}})
             << QList<double>{7, 12, -700, 21, 90, 300};
-        QTest::newRow("CR LF")
-            << (PrintedFrequency(3.6, {{55.25, -3.5}})).replace("\n", "\r\n")
-            << QList<double>{3.6, 55.25, -3.5};
+        QTest::newRow("CR LF") << (PrintedFrequency(3.6, {{55.25, -3.5}})).replace("\n", "\r\n")
+                               << QList<double>{3.6, 55.25, -3.5};
         QTest::newRow("a minus sign run into the figure before it")
             << QByteArray("FREQUENCY : 1.4000E+01 MHz\n ANTENNA INPUT PARAMETERS\n  TAG SEG\n"
                           "    1    11  1.0000E+00 0.0000E+00 1.2627E-02 5.0767E-03 "
@@ -214,7 +213,8 @@ class Nec : public QObject {
     void printedOutputRefused() {
         QFETCH(QByteArray, output);
         QFETCH(QString, error);
-        const Measurement m = ReadMeasured(output.toStdString(), "run.out", MeasuredFormat::NecOutput);
+        const Measurement m =
+            ReadMeasured(output.toStdString(), "run.out", MeasuredFormat::NecOutput);
         QVERIFY(!m.Ok());
         QVERIFY(m.points.empty());
         QCOMPARE(ErrorText(m), error);
@@ -248,8 +248,8 @@ class Nec : public QObject {
     }
 
     void mergeRuns() {
-        const std::vector<std::vector<MeasuredPoint>> runs = {
-            {{14, 50, 0}, {14.35, 60, 10}}, {{7, 30, -50}, {14, 99, 99}}};
+        const std::vector<std::vector<MeasuredPoint>> runs = {{{14, 50, 0}, {14.35, 60, 10}},
+                                                              {{7, 30, -50}, {14, 99, 99}}};
         const std::vector<MeasuredPoint> merged = MergeRuns(runs);
         QCOMPARE(merged.size(), std::size_t{3});
         QCOMPARE(merged[0].mhz, 7.0);
@@ -263,7 +263,7 @@ class Nec : public QObject {
         QTest::addColumn<double>("mhz");
         QTest::addColumn<int>("segments");
         // 20·L/λ = 20·L·f/299.792458
-        QTest::newRow("short: the least") << 10.0 << 14.0 << 21;        // 9.34
+        QTest::newRow("short: the least") << 10.0 << 14.0 << 21; // 9.34
         QTest::newRow("40 m at 30 MHz: 80.05 up, odd") << 40.0 << 30.0 << 81;
         QTest::newRow("41 m at 29.7 MHz: 81.2 up to 82, odd") << 41.0 << 29.7 << 83;
     }
@@ -360,7 +360,8 @@ class Nec : public QObject {
         // nec2c's own figures: the 7th and 8th number of the row after each
         // table heading.
         const QRegularExpression row(
-            "ANTENNA INPUT PARAMETERS[^\\n]*\\n[^\\n]*\\n[^\\n]*\\n\\s*(\\S+\\s+){6}(\\S+)\\s+(\\S+)");
+            "ANTENNA INPUT "
+            "PARAMETERS[^\\n]*\\n[^\\n]*\\n[^\\n]*\\n\\s*(\\S+\\s+){6}(\\S+)\\s+(\\S+)");
         QList<std::pair<double, double>> printed;
         for (auto it = row.globalMatch(QString::fromLatin1(output)); it.hasNext();) {
             const auto match = it.next();

@@ -135,9 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string lf = WithLineEnds(bytes, "\n"), cr = WithLineEnds(bytes, "\r"),
                       crlf = WithLineEnds(bytes, "\r\n");
 
-    for (MeasuredFormat format :
-         {MeasuredFormat::Touchstone, MeasuredFormat::Csv, MeasuredFormat::NecOutput,
-          MeasuredFormat::Detect}) {
+    for (MeasuredFormat format : {MeasuredFormat::Touchstone, MeasuredFormat::Csv,
+                                  MeasuredFormat::NecOutput, MeasuredFormat::Detect}) {
         const Measurement m = varnok::ReadMeasured(bytes, kName, format);
         CheckReading(m, lines, format, bytes);
 
