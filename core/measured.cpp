@@ -934,7 +934,7 @@ bool EndsWith(std::string_view name, std::string_view lowerTail) {
 bool OptionLineStart(std::string_view rest) {
     std::string_view word;
     if (!NextWord(rest, word)) return true;
-    Unit unit;
+    Unit unit = Unit::None;
     for (std::string_view option : {"s", "y", "z", "g", "h", "ri", "ma", "db", "r"})
         if (Is(word, option)) return true;
     return UnitOf(word, unit) || word.front() == '!';

@@ -135,7 +135,8 @@ void NecRun::Fail(const QString &message) {
         process_->disconnect(this);
         process_->kill();
         process_->waitForFinished(3000);
-        delete process_;
+        // Not deleted here: this may run inside one of its own signals.
+        process_->deleteLater();
         process_ = nullptr;
     }
     dir_.reset(); // the temporary folder and all in it

@@ -222,6 +222,15 @@ class ModelledViewTest : public QObject {
         QVERIFY2(told_[1].startsWith("a.nec: the deck has no EX card"), qPrintable(told_[1]));
         QVERIFY(!v->ModelRunning());
         QVERIFY(v->MeasuredPaths().isEmpty());
+
+        // A program that cannot be started (not executable) is a failed run.
+        QVERIFY(Put(folder_->File("not-a-program"), "x"));
+        v->FindNec2c = [this] { return folder_->File("not-a-program"); };
+        if (v->RunModel(folder_->File("a.nec"), kDipole.toStdString()))
+            QTRY_VERIFY_WITH_TIMEOUT(!v->ModelRunning(), 10000);
+        QCOMPARE(told_.size(), 3);
+        QVERIFY2(told_[2].contains("could not be started"), qPrintable(told_[2]));
+        QVERIFY(v->MeasuredPaths().isEmpty());
     }
 
     // nec2c's printed output and xnec2c's CSV chosen in the same entry are
