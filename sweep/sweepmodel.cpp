@@ -1,11 +1,9 @@
 // The sweep view's modelled antennas: a NEC-2 deck, from a file or from the
 // doublet form, run through nec2c at the bands' sweep points and shown like a
 // measured antenna.
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "sweep/doubletform.h"
 #include "sweep/necrun.h"
 #include "sweep/sweepview.h"
+#include "ui/settings.h"
 
 namespace varnok {
 
@@ -24,20 +23,6 @@ const QString kModelFolderKey = QStringLiteral("SweepView/modelFolder");
 const QString kNothingAdded = QStringLiteral("\n\nNothing was added.");
 // Decks are a few kilobytes; a file far larger is no deck.
 constexpr qint64 kMostDeckBytes = qint64{4} << 20;
-
-// The view's settings file, as sweepview.cpp opens it.
-class UserSettings : public QSettings {
-  public:
-    UserSettings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
-                    QStringLiteral("varnok")) {}
-
-  private:
-    static QString Organisation() {
-        const QString name = QCoreApplication::organizationName();
-        return name.isEmpty() ? QStringLiteral("varnok") : name;
-    }
-};
 
 } // namespace
 
@@ -56,7 +41,7 @@ bool SweepView::RunModel(const QString &path, const std::string &deck) {
     // The bands' sweep points, as the view sweeps a band: from its start to
     // its end frequency (the start alone where there is no end).
     std::vector<NecSweep> sweeps;
-    for (const SweepBandInput &band : ReadSweepInputs(g_, b_).bands) {
+    for (const SweepBandInput &band : ReadSweepInputs(project_).bands) {
         double low = band.ends.startMhz, high = band.ends.endMhz;
         if (!(low > 0)) continue;
         if (!(high > 0)) high = low;
@@ -115,7 +100,7 @@ void SweepView::CancelModel() {
 }
 
 void SweepView::AddModelled_Click() {
-    UserSettings s;
+    Settings s;
     const QString path = AskOpenFileName(
         kTitle, s.value(kModelFolderKey).toString(),
         QStringLiteral("NEC-2 deck (*.nec);;nec2c output or xnec2c CSV (*.out *.txt *.csv);;"
@@ -151,7 +136,7 @@ void SweepView::Doublet_Click() {
     }
     // Segments short enough for the highest band.
     double highest = 0;
-    for (const SweepBandInput &band : ReadSweepInputs(g_, b_).bands)
+    for (const SweepBandInput &band : ReadSweepInputs(project_).bands)
         highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
     doublet_->SetHighestMhz(highest > 0 ? highest : 30);
     doublet_->show();
