@@ -197,6 +197,12 @@ void SweepView::BuildMenu() {
     QAction *add = file->addAction(QString::fromUtf8("&Add measured antenna…"));
     add->setObjectName("mnuSweepAddMeasured");
     connect(add, &QAction::triggered, this, &SweepView::AddMeasured_Click);
+    QAction *modelled = file->addAction(QString::fromUtf8("Add &modelled antenna…"));
+    modelled->setObjectName("mnuSweepAddModelled");
+    connect(modelled, &QAction::triggered, this, &SweepView::AddModelled_Click);
+    QAction *doublet = file->addAction(QString::fromUtf8("Model a d&oublet…"));
+    doublet->setObjectName("mnuSweepDoublet");
+    connect(doublet, &QAction::triggered, this, &SweepView::Doublet_Click);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
     useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
@@ -500,17 +506,28 @@ bool SweepView::AddMeasured(const QString &path) {
                     QString::fromStdString(m.error->Text()) + "\n\nNothing was added.");
         return false;
     }
-    auto points = std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points));
     std::erase_if(unread_, [&](const UnreadFile &u) { return u.path == absolute; });
+    AddPoints(absolute, std::move(m.points), false);
+    return true;
+}
+
+void SweepView::AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled) {
+    auto shared = std::make_shared<const std::vector<MeasuredPoint>>(std::move(points));
     const auto same = std::find_if(measured_.begin(), measured_.end(),
-                                   [&](const MeasuredFile &f) { return f.path == absolute; });
+                                   [&](const MeasuredFile &f) { return f.path == path; });
     // A file added again is read afresh; a new number sweeps it again.
     if (same != measured_.end())
-        *same = {nextMeasuredId_++, absolute, std::move(points)};
+        *same = {nextMeasuredId_++, path, std::move(shared), modelled};
     else
-        measured_.push_back({nextMeasuredId_++, absolute, std::move(points)});
+        measured_.push_back({nextMeasuredId_++, path, std::move(shared), modelled});
     MeasuredChanged();
-    return true;
+}
+
+QStringList SweepView::RememberedPaths() const {
+    QStringList paths;
+    for (const MeasuredFile &m : measured_)
+        if (!m.modelled) paths << m.path;
+    return paths;
 }
 
 bool SweepView::RemoveMeasured(int index) {
@@ -603,7 +620,7 @@ void SweepView::LoadRemembered() {
 }
 
 void SweepView::RememberMeasured() const {
-    QStringList paths = MeasuredPaths();
+    QStringList paths = RememberedPaths();
     for (const UnreadFile &u : unread_)
         paths << u.path;
     Settings().setValue(kMeasuredKey, paths);
@@ -632,7 +649,7 @@ void SweepView::AddMeasured_Click() {
     Settings s;
     const QString name =
         AskOpenFileName("Add measured antenna", s.value(kMeasuredFolderKey).toString(),
-                        "Measured antenna (*.s1p *.csv);;All files (*)");
+                        "Measured antenna (*.s1p *.csv *.txt *.out);;All files (*)");
     if (name.isEmpty() || reading_) return;
     s.setValue(kMeasuredFolderKey, QFileInfo(name).absolutePath());
     AddMeasured(name);
