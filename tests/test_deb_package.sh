@@ -112,8 +112,9 @@ done
 [[ $(field Description | wc -l) -ge 3 ]] || fail "no long description: $(field Description)"
 
 # The long description names what the program does now.
+description=$(field Description)
 for words in "sweep view" "cable chooser" "measured"; do
-  field Description | grep -qi "$words" || fail "the long description does not name the $words"
+  grep -qi "$words" <<<"$description" || fail "the long description does not name the $words"
 done
 
 # lintian: no errors. Its warnings are printed; those that remain on purpose

@@ -57,14 +57,17 @@ installed=$(realpath "$prefix/share/varnok")
 # says in one line what is missing, in words for an installed program: the
 # desktop's menu, not the repository's ./run.sh. Its manual page is installed.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=)
-"${nodisplay[@]}" "$prefix/bin/varnok" --help | grep -qF "Usage: varnok" ||
+usage=$("${nodisplay[@]}" "$prefix/bin/varnok" --help)
+grep -qF "Usage: varnok" <<<"$usage" ||
   fail "the installed varnok --help does not print its usage"
-"${nodisplay[@]}" "$prefix/bin/varnok" --version | grep -qx "VARNOK [0-9.]*" ||
+version=$("${nodisplay[@]}" "$prefix/bin/varnok" --version)
+grep -qx "VARNOK [0-9.]*" <<<"$version" ||
   fail "the installed varnok --version does not print its version"
 msg=$("${nodisplay[@]}" "$prefix/bin/varnok" 2>&1) && fail "varnok without a display ended with 0"
 [[ $(wc -l <<<"$msg") -eq 1 && $msg == *"desktop's menu"* && $msg != *run.sh* ]] ||
   fail "the installed program without a display says: $msg"
-zcat "$prefix/share/man/man1/varnok.1.gz" | grep -q '^\.TH VARNOK 1' ||
+page=$(zcat "$prefix/share/man/man1/varnok.1.gz" 2>/dev/null || true)
+grep -q '^\.TH VARNOK 1' <<<"$page" ||
   fail "no manual page share/man/man1/varnok.1.gz"
 echo "installed: --help, --version, no display: $msg; manual page installed"
 
