@@ -23,6 +23,7 @@ test=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils # real-printer test
   clang-14 libclang-rt-14-dev                                     # fuzzing
   desktop-file-utils appstream                                    # menu entry, metainfo
+  lintian groff-base                                              # the package's checks, the manual page
   locales                                                         # number tests under a German locale
 )
 

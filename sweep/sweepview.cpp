@@ -212,7 +212,9 @@ void SweepView::BuildMenu() {
     file->addSeparator();
     QAction *close = file->addAction("C&lose");
     close->setObjectName("mnuSweepClose");
-    close->setShortcut(QKeySequence::Close);
+    // The platform's Close (Ctrl+W) and Escape, as every window of VARNOK.
+    close->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close)
+                        << QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QWidget::close);
 }
 
