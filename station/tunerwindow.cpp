@@ -106,6 +106,10 @@ TunerWindow::TunerWindow(Station &station, QWidget *parent) : QDialog(parent), s
     reset->setObjectName("TunerDefault");
     QPushButton *close = buttons->addButton("&Close", QDialogButtonBox::RejectRole);
     close->setObjectName("TunerClose");
+    // Enter ends the typing of a value; it must not press a button (Default
+    // would undo the whole tuner).
+    reset->setAutoDefault(false);
+    close->setAutoDefault(false);
     top->addWidget(buttons);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -116,7 +120,8 @@ TunerWindow::TunerWindow(Station &station, QWidget *parent) : QDialog(parent), s
     connect(preset_, &QComboBox::activated, this, [this](int index) {
         if (index < 1) return;
         Show(TunerPresets()[index - 1].tuner);
-        Edited();
+        preset_->setCurrentIndex(index); // names the preset until a value is changed
+        station_.SetTuner(Shown());
     });
     for (QComboBox *box : {network_, coilLoss_, balun_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Edited(); });
@@ -185,6 +190,7 @@ void TunerWindow::Enable() {
 
 void TunerWindow::Edited() {
     if (filling_) return;
+    preset_->setCurrentIndex(0);
     Enable();
     station_.SetTuner(Shown());
 }
