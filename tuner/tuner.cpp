@@ -602,12 +602,14 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 StationFigures StationAt(const TunerSolution &solution, const ExactPoint &line) {
     StationFigures f;
     f.wattsIn = solution.wattsIn;
-    if (!solution.matched || !line.Ok() || !line.totalLossDb || !(solution.wattsIn > 0)) return f;
+    if (!solution.matched || !line.Ok() || !line.totalLossDb || !(solution.wattsIn > 0) ||
+        !(line.wattsIn > 0))
+        return f;
     f.matched = true;
-    f.wattsAntenna = line.wattsLoad;
+    f.wattsAntenna = line.wattsLoad * (solution.wattsOut / line.wattsIn);
     f.tunerLossDb = solution.lossDb;
     f.lineLossDb = *line.totalLossDb;
-    f.efficiency = line.wattsLoad / solution.wattsIn;
+    f.efficiency = f.wattsAntenna / solution.wattsIn;
     f.totalLossDb = f.efficiency > 0 ? -10 * std::log10(f.efficiency) : 0;
     return f;
 }
