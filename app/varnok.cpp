@@ -214,6 +214,7 @@ void VARNOK::BuildWindow() {
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
     stationPanel_ = std::make_unique<StationPanel>(host, *station_);
+    sweep_->SetStation(*station_);
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");

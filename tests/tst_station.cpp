@@ -1,15 +1,20 @@
 // The Station menu and its Tuner window, driven through the real windows: the
 // window is built on first use and closes with Escape, a first start shows the
 // default tuner and SOURCE 50, PW IN 100, the station survives a restart
-// through the user's settings, and no data file ever holds it.
+// through the user's settings, and no data file ever holds it. The sweep
+// view carries the tuner along every band: its band table and CSV.
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QTableWidget>
+
 #include "station/tunerwindow.h"
+#include "sweep/sweepview.h"
 #include "testutil.h"
 
 using namespace testutil;
@@ -160,6 +165,62 @@ class TestStation : public QObject {
         QVERIFY(!after.contains("1234"));
         QVERIFY(!after.contains("45.678"));
         QCOMPARE(after, before);
+    }
+
+    // A short vertical on 160 m, which the default T cannot match at the low
+    // end (37.7 uH needed at 1.8 MHz, the coil reaches 30 uH), and a 40 m band
+    // it matches throughout, through a foot of ladder line.
+    void sweepViewCarriesTheTuner() {
+        auto w = Start();
+        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
+        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        Choose(w.get(), "mnuSweepView");
+        auto *view = w->findChild<varnok::SweepView *>("SweepView");
+        QVERIFY(view);
+        view->RecomputeNow();
+        QTableWidget *t = view->Table();
+        QCOMPARE(t->rowCount(), 2);
+        const auto column = [t](const QString &caption) {
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (t->horizontalHeaderItem(c)->text() == caption) return c;
+            qFatal("no column %s", qPrintable(caption));
+            return -1;
+        };
+        const int matches = column("Tuner matches"), tunerLoss = column("Tuner loss (dB)");
+        const int efficiency = column("Efficiency (%)"), volts = column("Highest capacitor V peak");
+        QVERIFY(t->item(0, matches)->text().startsWith("no: "));
+        QVERIFY(t->item(0, matches)->text().endsWith(" of 201 points"));
+        QVERIFY2(t->item(0, matches)->toolTip().contains("Not matched from 1.8 MHz on: needs "),
+                 qPrintable(t->item(0, matches)->toolTip()));
+        QVERIFY(t->item(0, matches)->toolTip().contains("the coil reaches 30 uH"));
+        QCOMPARE(t->item(1, matches)->text(), QString("whole band"));
+        QVERIFY(t->item(1, tunerLoss)->text().contains(QRegularExpression("^\\d+\\.\\d\\d")));
+        QVERIFY(t->item(1, efficiency)->text().contains(QRegularExpression("^\\d+\\.\\d")));
+        QVERIFY(t->item(1, volts)->text().endsWith(" MHz"));
+
+        // The CSV names the station's columns and has them on every row.
+        QString why;
+        QVERIFY2(view->SaveCsv(folder_->File("station.csv"), &why), qPrintable(why));
+        const QList<QByteArray> lines = Contents(folder_->File("station.csv")).split('\n');
+        QCOMPARE(lines.size(), 1 + 2 * 201 + 1);
+        QVERIFY(lines[0].contains(",note,tuner matched,tuner loss (dB),station loss (dB),"
+                                  "P antenna (W),efficiency (%),"));
+        QVERIFY(lines[1].contains(",no,"));
+        QVERIFY(lines[1].contains("the coil reaches 30 uH"));
+        QVERIFY(lines[1 + 201].contains(",yes,"));
+
+        // Another tuner in the Tuner window: the table follows it at once.
+        varnok::TunerWindow *tw = OpenTuner(*w);
+        TypeSpin(tw, "CoilMax", "60");
+        QCOMPARE(t->item(0, matches)->text(), QString("whole band"));
+        QCOMPARE(t->item(1, matches)->text(), QString("whole band"));
+        // A rig's tuner has no loss figure.
+        QComboBox *network = Find<QComboBox>(tw, "TunerNetwork");
+        network->setCurrentIndex(network->count() - 1);
+        QCOMPARE(network->currentText(), QString("Automatic tuner (no loss figure)"));
+        QCOMPARE(t->item(0, matches)->text(), QString("no: 201 of 201 points"));
+        QVERIFY(t->item(0, matches)->toolTip().contains("the tuner matches up to 3:1"));
     }
 };
 
