@@ -52,4 +52,29 @@ QString StationTableWhy(const StationSummary &s) {
         .arg(Mhz(s.firstUnmatchedMhz), QString::fromStdString(s.firstWhy));
 }
 
+QString StationReadout(const StationPoint &p) {
+    const TunerSolution &t = p.tuner;
+    if (!p.station.matched)
+        return QStringLiteral("Tuner: not matched, %1").arg(QString::fromStdString(t.why));
+    QStringList parts;
+    for (int k = 0; k < t.partCount; ++k) {
+        const TunedPart &part = t.parts[k];
+        if (part.kind == PartKind::Capacitor)
+            parts << QStringLiteral("%1 %2 pF (%3 V peak)")
+                         .arg(QString::fromUtf8(part.role), Fixed(part.value, 1),
+                              Fixed(part.peakVolts, 0));
+        else
+            parts << QStringLiteral("%1 %2 \u00b5H (%3 A RMS)")
+                         .arg(QString::fromUtf8(part.role), Fixed(part.value, 2),
+                              Fixed(part.rmsAmps, 2));
+    }
+    QString s = QStringLiteral("Tuner: ") + (parts.isEmpty() ? QStringLiteral("matched") : parts.join(", "));
+    s += t.hasLossFigure ? QStringLiteral("; loss %1 dB").arg(Fixed(p.station.tunerLossDb, 2))
+                         : QStringLiteral("; loss not known");
+    s += QStringLiteral("; %1 W of %2 W reach the antenna (%3 %), %4 dB with the line")
+             .arg(Fixed(p.station.wattsAntenna, 1), Fixed(p.station.wattsIn, 1),
+                  Fixed(100 * p.station.efficiency, 1), Fixed(p.station.totalLossDb, 2));
+    return s;
+}
+
 } // namespace varnok

@@ -13,5 +13,9 @@ QStringList StationTableHeader();
 QStringList StationTableRow(const StationSummary &summary);
 // The tooltip of the "matches" cell: where and why the tuner does not match.
 QString StationTableWhy(const StationSummary &summary);
+// The station at one point, for the hover readout: the tuner's settings with
+// the stress on each part, its loss, and the power at the antenna; or why the
+// tuner does not match.
+QString StationReadout(const StationPoint &point);
 
 } // namespace varnok

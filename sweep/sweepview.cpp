@@ -134,8 +134,14 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     setCentralWidget(client);
 
     for (SweepChart *chart : {swr_, smith_})
-        chart->Readout = [this](const QString &text) {
-            readout_->setText(text.isEmpty() ? kHint : text);
+        chart->Readout = [this, chart](const QString &text) {
+            QString all = text;
+            // The station at the point hovered, on a line of its own.
+            if (const auto hit = chart->Hovered(); hit && !text.isEmpty() &&
+                                                   hit->band < int(stationPoints_.size()) &&
+                                                   hit->point < int(stationPoints_[hit->band].size()))
+                all += "\n" + StationReadout(stationPoints_[hit->band][hit->point]);
+            readout_->setText(all.isEmpty() ? kHint : all);
         };
     connect(showTx_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
     connect(showAnt_, &QCheckBox::toggled, this, [this] { ApplyShown(); });

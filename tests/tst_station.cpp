@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 
 #include "station/tunerwindow.h"
+#include "sweep/sweepchart.h"
 #include "sweep/sweepview.h"
 #include "testutil.h"
 
@@ -209,6 +211,25 @@ class TestStation : public QObject {
         QVERIFY(lines[1].contains(",no,"));
         QVERIFY(lines[1].contains("the coil reaches 30 uH"));
         QVERIFY(lines[1 + 201].contains(",yes,"));
+
+        // Hovering a point of the 40 m band reads out the tuner there.
+        view->ShowPage(varnok::SweepView::Page::Swr);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        varnok::SweepChart *chart = view->Chart(varnok::SweepView::Page::Swr);
+        const auto place = chart->PlaceOf({1, 100, false});
+        QVERIFY(place);
+        // Delivered to the chart directly: the offscreen platform does not
+        // always pass QTest's moves on to a page just shown.
+        QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QVERIFY(chart->Hovered().has_value());
+        QCOMPARE(chart->Hovered()->band, 1);
+        const QString hover = Find<QLabel>(view, "SweepReadout")->text();
+        for (const char *part : {"Tuner: input capacitor ", " pF (", " V peak), coil ",
+                                 " A RMS), output capacitor ", "; loss ", " W reach the antenna",
+                                 " dB with the line"})
+            QVERIFY2(hover.contains(QString::fromUtf8(part)), qPrintable(hover));
 
         // Another tuner in the Tuner window: the table follows it at once.
         varnok::TunerWindow *tw = OpenTuner(*w);
