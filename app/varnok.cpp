@@ -385,6 +385,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     lines_->CloseWindows();
     sweep_->CloseWindows();
     stationPanel_->CloseWindows();
+    station_->RememberBoxes();
     event->accept();
 }
 

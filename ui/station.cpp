@@ -107,10 +107,15 @@ void Station::KeepBoxes(QLineEdit *source, QLineEdit *power) {
         if (s.contains("Source")) source->setText(s.value("Source").toString());
         if (s.contains("Power")) power->setText(s.value("Power").toString());
     }
-    connect(source, &QLineEdit::textChanged, this,
-            [](const QString &text) { StationSettings().setValue("Source", text); });
-    connect(power, &QLineEdit::textChanged, this,
-            [](const QString &text) { StationSettings().setValue("Power", text); });
+    source_ = source;
+    power_ = power;
+}
+
+void Station::RememberBoxes() const {
+    if (!source_ || !power_) return;
+    StationSettings s;
+    s.setValue("Source", source_->text());
+    s.setValue("Power", power_->text());
 }
 
 const std::vector<TunerPreset> &TunerPresets() {
