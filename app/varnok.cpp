@@ -19,10 +19,12 @@
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "station/stationpanel.h"
 #include "sweep/sweeppanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/settings.h"
+#include "ui/station.h"
 #include "ui/toolkit.h"
 
 using namespace varnok;
@@ -221,6 +223,10 @@ void VARNOK::BuildWindow() {
         }
         boxes_.*s.member = box;
     }
+    // The station's SOURCE and PW IN as remembered, before any handler
+    // watches the boxes.
+    station_ = std::make_unique<Station>();
+    station_->KeepBoxes(boxes_.LNZ, boxes_.PWR);
     TipWhenClipped(boxes_);
 
     statusBar()->setObjectName("StatusLine");
@@ -235,6 +241,8 @@ void VARNOK::BuildWindow() {
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
+    stationPanel_ = std::make_unique<StationPanel>(host, *station_);
+    sweep_->SetStation(*station_);
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -297,6 +305,7 @@ void VARNOK::BuildMenus() {
     InfoPanel &i = *info_;
     LinesPanel &l = *lines_;
     SweepPanel &s = *sweep_;
+    StationPanel &st = *stationPanel_;
     const Menu menus[] = {
         {"mnufile",
          "&File",
@@ -321,6 +330,7 @@ void VARNOK::BuildMenus() {
         {"mnuView",
          "&View",
          {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }}}},
+        {"mnuStation", "&Station", {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }}}},
         {"mnuHelp",
          "&Help",
          {{"mnuIntro", "&Basic information", {}, [&i] { i.mnuIntro_Click(); }},
@@ -390,6 +400,8 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     info_->CloseWindows();
     lines_->CloseWindows();
     sweep_->CloseWindows();
+    stationPanel_->CloseWindows();
+    station_->RememberBoxes();
     event->accept();
 }
 
@@ -552,6 +564,9 @@ void VARNOK::mnuChooseFeedline_Click() {
     commands_->Run([this] { lines_->mnuChooseFeedline_Click(); });
 }
 
+void VARNOK::mnuTuner_Click() {
+    commands_->Run([this] { stationPanel_->mnuTuner_Click(); });
+}
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });
 }

@@ -32,6 +32,8 @@ class InfoPanel;
 class LinesPanel;
 class ProjectBoxes;
 class SweepPanel;
+class Station;
+class StationPanel;
 } // namespace varnok
 
 class VARNOK : public QMainWindow, private varnok::PanelHost {
@@ -90,6 +92,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuUnitsFeet_Click();
     void mnuUnitsMetres_Click();
 
+    // --- Station ---
+    void mnuTuner_Click();
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
     // A modal question with the given buttons, answered by the button chosen.
@@ -137,5 +142,7 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::InfoPanel> info_;
     std::unique_ptr<varnok::LinesPanel> lines_;
     std::unique_ptr<varnok::SweepPanel> sweep_;
+    std::unique_ptr<varnok::Station> station_; // the tuner, SOURCE and PW IN, remembered
+    std::unique_ptr<varnok::StationPanel> stationPanel_;
     bool firstShow_ = true;
 };

@@ -14,6 +14,7 @@ void SweepPanel::mnuSweepView_Click() {
     if (built) {
         building_ = true;
         view_ = new SweepView(project_, host_.Window());
+        view_->SetStation(station_);
         building_ = false;
     }
     host_.ShowForm(view_);

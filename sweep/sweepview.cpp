@@ -40,10 +40,12 @@
 #include <sys/stat.h>
 
 #include "linemath/sweepcsv.h"
+#include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
 #include "ui/project.h"
 #include "ui/settings.h"
+#include "ui/station.h"
 
 namespace varnok {
 
@@ -142,8 +144,14 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     setCentralWidget(client);
 
     for (SweepChart *chart : {swr_, smith_})
-        chart->Readout = [this](const QString &text) {
-            readout_->setText(text.isEmpty() ? kHint : text);
+        chart->Readout = [this, chart](const QString &text) {
+            QString all = text;
+            // The station at the point hovered, on a line of its own.
+            if (const auto hit = chart->Hovered(); hit && !text.isEmpty() &&
+                                                   hit->band < int(stationPoints_.size()) &&
+                                                   hit->point < int(stationPoints_[hit->band].size()))
+                all += "\n" + StationReadout(stationPoints_[hit->band][hit->point]);
+            readout_->setText(all.isEmpty() ? kHint : all);
         };
     connect(showTx_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
     connect(showAnt_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
@@ -238,7 +246,40 @@ void SweepView::RecomputeNow() {
     if (!changed) return;
     swr_->Invalidate();
     smith_->Invalidate();
+    SweepStation();
     FillTable();
+}
+
+void SweepView::SetStation(const Station *station) {
+    station_ = station;
+    QStringList header = BandTableHeader();
+    if (station_) {
+        header += StationTableHeader();
+        connect(station_, &Station::Changed, this, [this] {
+            SweepStation();
+            FillTable();
+        });
+    }
+    table_->setColumnCount(header.size());
+    table_->setHorizontalHeaderLabels(header);
+    SweepStation();
+    FillTable();
+}
+
+void SweepView::SweepStation() {
+    stationPoints_.clear();
+    stationSummaries_.clear();
+    if (!station_) return;
+    const SweepInputs &in = results_.Inputs();
+    for (const SweptBand &band : results_.Bands()) {
+        // A measurement too large for the GUI thread's pause (its line sweep
+        // runs in the background) gets no station figures: its cells stay empty.
+        stationPoints_.push_back(
+            band.points.size() > std::size_t(kExactSweepMaxPoints)
+                ? std::vector<StationPoint>()
+                : StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
+        stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
+    }
 }
 
 void SweepView::StartSweeps() {
@@ -260,6 +301,7 @@ void SweepView::RunSweep(MeasuredSweepJob job) {
         if (results_.Deliver(job, watcher->future().takeResult())) {
             swr_->Invalidate();
             smith_->Invalidate();
+            SweepStation();
             FillTable();
         }
         if (const auto next = sweepsWaiting_.find(job.id); next != sweepsWaiting_.end()) {
@@ -275,8 +317,11 @@ void SweepView::FillTable() {
     const auto &bands = results_.Bands();
     table_->setRowCount(static_cast<int>(bands.size()));
     for (int r = 0; r < static_cast<int>(bands.size()); ++r) {
-        const QStringList cells = BandTableRow(bands[r]);
-        for (int c = 0; c < cells.size(); ++c) {
+        QStringList cells = BandTableRow(bands[r]);
+        const int stationFrom = cells.size();
+        if (r < static_cast<int>(stationSummaries_.size()))
+            cells += StationTableRow(stationSummaries_[r]);
+        for (int c = 0; c < cells.size() && c < table_->columnCount(); ++c) {
             QTableWidgetItem *item = table_->item(r, c);
             if (!item) table_->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
@@ -287,6 +332,7 @@ void SweepView::FillTable() {
                 item->setIcon(QIcon(swatch));
                 item->setForeground(colour);
             }
+            if (c == stationFrom) item->setToolTip(StationTableWhy(stationSummaries_[r]));
         }
     }
 }
@@ -349,7 +395,9 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
     for (const SweptBand &band : results_.Bands())
         bands.push_back({band.input.number, band.points,
                          band.Measured() ? SweptName(band).toStdString() : std::string()});
-    const std::string text = SweepCsv(bands, results_.Inputs().unit);
+    // With a station, its columns follow the line's on every row.
+    const std::string text = station_ ? StationCsv(bands, stationPoints_, results_.Inputs().unit)
+                                      : SweepCsv(bands, results_.Inputs().unit);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 

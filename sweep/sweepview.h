@@ -25,6 +25,7 @@
 #include "core/state.h"
 #include "sweep/sweepdata.h"
 #include "sweep/sweepexport.h"
+#include "tuner/stationsweep.h"
 
 class QCheckBox;
 class QLabel;
@@ -38,6 +39,7 @@ namespace varnok {
 
 struct Boxes;
 class ProjectBoxes;
+class Station;
 class SweepChart;
 class NecRun;
 class DoubletForm;
@@ -63,6 +65,11 @@ class SweepView : public QMainWindow {
     void RecomputeNow();
 
     const SweepResults &Results() const { return results_; }
+    // The station (tuner, SOURCE and PW IN) at every point of every band and
+    // measurement, and its band table columns and CSV columns; none before
+    // SetStation.
+    void SetStation(const Station *station);
+    const std::vector<std::vector<StationPoint>> &StationPoints() const { return stationPoints_; }
     SweepChart *Chart(Page page) const;
     QTableWidget *Table() const { return table_; }
     Page CurrentPage() const;
@@ -203,6 +210,7 @@ class SweepView : public QMainWindow {
     void FillRemoveMenu();
     void LoadRemembered();
     void FillTable();
+    void SweepStation(); // the tuner along every swept band
     void ApplyShown();
     void SaveSettings() const;
     void RestoreSettings();
@@ -233,6 +241,9 @@ class SweepView : public QMainWindow {
     NecRun *run_ = nullptr;
     QProgressDialog *progress_ = nullptr;
     DoubletForm *doublet_ = nullptr;
+    const Station *station_ = nullptr;
+    std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
+    std::vector<StationSummary> stationSummaries_;
 };
 
 } // namespace varnok

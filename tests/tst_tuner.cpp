@@ -1,0 +1,630 @@
+// The antenna tuner model. Expected figures come from W9CF's published table
+// of T-network losses (QEX, July 1997, Table 1), from the textbook closed
+// forms of the lossless L network (Q = √(R_high/R_low − 1), X_series = Q·R_low,
+// X_shunt = R_high/Q), and from invariants checked with a ladder computed here
+// with std::complex from the settings the model reports: the settings must
+// show SOURCE at the input, the power into the input must equal the power out
+// plus what each part turns into heat, and a network of lossless parts must
+// deliver all the power.
+#include <QTest>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "linemath/exactline.h"
+#include "tuner/stationsweep.h"
+#include "tuner/tuner.h"
+
+using namespace varnok;
+
+Q_DECLARE_METATYPE(varnok::Complex)
+Q_DECLARE_METATYPE(varnok::TunerNetwork)
+Q_DECLARE_METATYPE(varnok::CoilLoss)
+Q_DECLARE_METATYPE(varnok::PartRange)
+namespace {
+// Fields of one CSV line, double quotes taken into account.
+int CsvFields(const std::string &line) {
+    int fields = 1;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) ++fields;
+    }
+    return fields;
+}
+
+std::vector<std::string> CsvLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+const ExactFeedline kLadder{450, 100, .9, .3, 30};
+// A short vertical on 160 m through a foot of ladder line: its low end needs
+// more coil than the default T's 30 uH (37.7 uH at 1.8 MHz), its high end
+// matches.
+const ExactFeedline kStub{450, 1, .9, .3, 30};
+const ExactBand kLowBand{1.8, 2.0, {6, -330}, {30, -60}};
+} // namespace
+
+namespace {
+
+using Cx = std::complex<double>;
+constexpr double kInfQ = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double Omega(double mhz) {
+    return 2 * std::numbers::pi * mhz * 1e6;
+}
+
+// Impedance of a part at its reported value, straight from its physics.
+Cx PartZ(const TunedPart &part, const Tuner &t, double mhz, int index) {
+    const double w = Omega(mhz);
+    if (part.kind == PartKind::Capacitor) {
+        const PartRange &r = (t.network == TunerNetwork::HighPassT && index == 2) ? t.cap2 : t.cap1;
+        const double x = 1 / (w * part.value * 1e-12);
+        return Cx(x / r.q, -x); // ESR |X|/Qc in series
+    }
+    const double x = w * part.value * 1e-6;
+    if (t.coilLoss == CoilLoss::Series) return Cx(x / t.coil.q, x);
+    const double rp = t.coil.q * x; // Rp = Q·XL across jXL
+    return 1.0 / (1.0 / rp + 1.0 / Cx(0, x));
+}
+
+// Which parts of a network stand across the line (shunt), from the
+// transmitter side.
+std::vector<bool> Shunts(TunerNetwork n, const TunerSolution &s) {
+    switch (n) {
+    case TunerNetwork::HighPassT: return {false, true, false};
+    case TunerNetwork::LSeriesLShuntCTx:
+    case TunerNetwork::LSeriesCShuntLTx: return {true, false};
+    case TunerNetwork::LSeriesLShuntCLine:
+    case TunerNetwork::LSeriesCShuntLLine: return {false, true};
+    case TunerNetwork::LSeriesLShuntCAuto:
+        // The shunt part is the capacitor, on whichever side it was put.
+        return {s.parts[0].kind == PartKind::Capacitor, s.parts[1].kind == PartKind::Capacitor};
+    case TunerNetwork::Automatic: return {};
+    }
+    return {};
+}
+
+struct Ladder {
+    Cx zin;
+    double wattsOut = 0;
+    std::vector<double> lost, volts, amps;
+};
+
+// The ladder of the reported parts into `load`, driven with `watts` into its
+// input: the reference calculation of the tests.
+Ladder Run(const Tuner &t, const TunerSolution &s, Cx load, double mhz, double watts) {
+    const std::vector<bool> shunt = Shunts(t.network, s);
+    const int n = s.partCount;
+    std::vector<Cx> z(n + 1);
+    z[n] = load;
+    for (int i = n - 1; i >= 0; --i) {
+        const Cx p = PartZ(s.parts[i], t, mhz, i);
+        z[i] = shunt[i] ? 1.0 / (1.0 / z[i + 1] + 1.0 / p) : z[i + 1] + p;
+    }
+    Ladder l;
+    l.zin = z[0];
+    Cx i = std::sqrt(watts / z[0].real());
+    Cx v = i * z[0];
+    for (int k = 0; k < n; ++k) {
+        const Cx p = PartZ(s.parts[k], t, mhz, k);
+        Cx across, through;
+        if (shunt[k]) {
+            across = v;
+            through = v / p;
+            i -= through;
+        } else {
+            through = i;
+            across = i * p;
+            v -= across;
+        }
+        l.lost.push_back((across * std::conj(through)).real());
+        l.volts.push_back(std::abs(across));
+        l.amps.push_back(std::abs(through));
+    }
+    l.wattsOut = (v * std::conj(i)).real();
+    return l;
+}
+
+// W9CF's check: capacitors of very high Q up to 250 pF, a coil of Q 100 as a
+// parallel resistance, any coil the match needs.
+Tuner W9cfT() {
+    Tuner t;
+    t.network = TunerNetwork::HighPassT;
+    t.cap1 = {1, 250, 1e9};
+    t.cap2 = {1, 250, 1e9};
+    t.coil = {0.01, 1000, 100};
+    t.coilLoss = CoilLoss::Parallel;
+    return t;
+}
+
+Tuner Lossless(TunerNetwork n) {
+    Tuner t;
+    t.network = n;
+    t.cap1 = {0.1, 1e6, kInfQ};
+    t.cap2 = {0.1, 1e6, kInfQ};
+    t.coil = {0.001, 1e4, kInfQ};
+    return t;
+}
+
+QByteArray Text(double v) {
+    return QByteArray::number(v, 'g', 12);
+}
+
+#define VERIFY_NEAR(actual, expected, tol)                                                         \
+    QVERIFY2(std::fabs((actual) - (expected)) <= (tol),                                            \
+             Text(actual) + " is not within " + Text(tol) + " of " + Text(expected))
+
+} // namespace
+
+class TestTuner : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void w9cfTable_data();
+    void w9cfTable();
+    void lClosedForms_data();
+    void lClosedForms();
+    void matchAndPowerBalance_data();
+    void matchAndPowerBalance();
+    void losslessDeliversAll_data();
+    void losslessDeliversAll();
+    void outOfRange_data();
+    void outOfRange();
+    void automaticTuner_data();
+    void automaticTuner();
+    void balunDividesTheLoad();
+    void inputsWithoutSolution_data();
+    void inputsWithoutSolution();
+    void extremeLoadsStayFinite_data();
+    void extremeLoadsStayFinite();
+    void station();
+    void stationScalesTheLine();
+    void stationSweepAndSummary();
+    void stationCsv();
+};
+
+// QEX July 1997, Table 1: a high-pass T at 3.7 MHz into resistive loads from a
+// 50-ohm source, least-loss settings within 250 pF, coil Q 100.
+void TestTuner::w9cfTable_data() {
+    QTest::addColumn<double>("ohms");
+    QTest::addColumn<double>("lossDb");
+    QTest::newRow("1 ohm") << 1.0 << 4.99;
+    QTest::newRow("5 ohms") << 5.0 << 1.69;
+    QTest::newRow("10 ohms") << 10.0 << 1.00;
+    QTest::newRow("25 ohms") << 25.0 << 0.49;
+    QTest::newRow("50 ohms") << 50.0 << 0.31;
+    QTest::newRow("250 ohms") << 250.0 << 0.21;
+    QTest::newRow("2500 ohms") << 2500.0 << 0.31;
+}
+
+void TestTuner::w9cfTable() {
+    QFETCH(double, ohms);
+    QFETCH(double, lossDb);
+    const Tuner t = W9cfT();
+    const TunerSolution s = SolveTuner(t, {ohms, 0}, 50, 3.7, 100);
+    QVERIFY2(s.matched, s.why.c_str());
+    VERIFY_NEAR(s.lossDb, lossDb, 0.02);
+    QCOMPARE(s.partCount, 3);
+    QVERIFY(s.parts[0].value <= 250 * (1 + 1e-9) && s.parts[2].value <= 250 * (1 + 1e-9));
+    // The settings do match, by the reference ladder.
+    const Ladder l = Run(t, s, {ohms, 0}, 3.7, 100);
+    VERIFY_NEAR(l.zin.real(), 50.0, 1e-6 * 50);
+    VERIFY_NEAR(l.zin.imag(), 0.0, 1e-6 * 50);
+}
+
+// Lossless L networks into resistive loads against their textbook closed form.
+void TestTuner::lClosedForms_data() {
+    QTest::addColumn<TunerNetwork>("network");
+    QTest::addColumn<double>("ohms");
+    QTest::addColumn<double>("mhz");
+    // A load above 50 ohms needs the shunt part across the line, one below it
+    // across the transmitter.
+    QTest::newRow("series L, shunt C at line, 200 ohms, 7 MHz")
+        << TunerNetwork::LSeriesLShuntCLine << 200.0 << 7.0;
+    QTest::newRow("series C, shunt L at line, 200 ohms, 7 MHz")
+        << TunerNetwork::LSeriesCShuntLLine << 200.0 << 7.0;
+    QTest::newRow("shunt C at tx, series L, 12.5 ohms, 3.6 MHz")
+        << TunerNetwork::LSeriesLShuntCTx << 12.5 << 3.6;
+    QTest::newRow("shunt L at tx, series C, 12.5 ohms, 3.6 MHz")
+        << TunerNetwork::LSeriesCShuntLTx << 12.5 << 3.6;
+    QTest::newRow("series L, shunt C at line, 2000 ohms, 28 MHz")
+        << TunerNetwork::LSeriesLShuntCLine << 2000.0 << 28.0;
+    QTest::newRow("either side, 3 ohms, 1.9 MHz") << TunerNetwork::LSeriesLShuntCAuto << 3.0 << 1.9;
+    QTest::newRow("either side, 600 ohms, 14 MHz") << TunerNetwork::LSeriesLShuntCAuto << 600.0 << 14.0;
+}
+
+void TestTuner::lClosedForms() {
+    QFETCH(TunerNetwork, network);
+    QFETCH(double, ohms);
+    QFETCH(double, mhz);
+    const double rs = 50;
+    const double hi = std::max(ohms, rs), lo = std::min(ohms, rs);
+    const double q = std::sqrt(hi / lo - 1);
+    const double xSeries = q * lo, xShunt = hi / q;
+    const double w = Omega(mhz);
+    const TunerSolution s = SolveTuner(Lossless(network), {ohms, 0}, rs, mhz, 100);
+    QVERIFY2(s.matched, s.why.c_str());
+    QCOMPARE(s.partCount, 2);
+    VERIFY_NEAR(s.lossDb, 0.0, 1e-9);
+    for (int i = 0; i < 2; ++i) {
+        const TunedPart &p = s.parts[i];
+        const bool isShunt = std::string(p.role).find("shunt") != std::string::npos;
+        const double x = isShunt ? xShunt : xSeries;
+        const double expected = p.kind == PartKind::Capacitor ? 1 / (w * x) * 1e12 : x / w * 1e6;
+        QVERIFY2(std::fabs(p.value - expected) <= 1e-7 * expected,
+                 QByteArray(p.role) + " " + Text(p.value) + " against " + Text(expected));
+    }
+    // The shunt part sits across the higher resistance.
+    const bool shuntFirst = std::string(s.parts[0].role).find("shunt") != std::string::npos;
+    QCOMPARE(shuntFirst, ohms < rs);
+}
+
+// Every network, lossy parts, resistive and reactive loads: the reported
+// settings put into the reference ladder show SOURCE at the input; the loss,
+// the power out and the stress of each part agree with it; power in equals
+// power out plus the heat of each part; every part is in its range.
+void TestTuner::matchAndPowerBalance_data() {
+    QTest::addColumn<TunerNetwork>("network");
+    QTest::addColumn<CoilLoss>("coilLoss");
+    QTest::addColumn<Complex>("load");
+    QTest::addColumn<double>("source");
+    QTest::addColumn<double>("mhz");
+    const struct {
+        const char *name;
+        Complex load;
+        double mhz;
+    } loads[] = {{"doublet 80 m", {12, -450}, 3.6},
+                 {"doublet 40 m", {1800, 900}, 7.1},
+                 {"short whip 160 m", {8, -250}, 1.85},
+                 {"resistive 300 ohms", {300, 0}, 14.2},
+                 {"inductive 20 ohms", {20, 80}, 21.2}};
+    const struct {
+        const char *name;
+        TunerNetwork network;
+        double source;
+    } nets[] = {{"T", TunerNetwork::HighPassT, 50},
+                {"T from 75 ohms", TunerNetwork::HighPassT, 75},
+                {"L shunt C at line", TunerNetwork::LSeriesLShuntCLine, 50},
+                {"L shunt C at tx", TunerNetwork::LSeriesLShuntCTx, 50},
+                {"L shunt L at line", TunerNetwork::LSeriesCShuntLLine, 50},
+                {"L shunt L at tx", TunerNetwork::LSeriesCShuntLTx, 50},
+                {"L either side", TunerNetwork::LSeriesLShuntCAuto, 50}};
+    for (const auto &n : nets)
+        for (const auto &l : loads)
+            for (const CoilLoss c : {CoilLoss::Parallel, CoilLoss::Series})
+                QTest::addRow("%s, %s, coil %s", n.name, l.name,
+                              c == CoilLoss::Parallel ? "parallel" : "series")
+                    << n.network << c << l.load << n.source << l.mhz;
+}
+
+void TestTuner::matchAndPowerBalance() {
+    QFETCH(TunerNetwork, network);
+    QFETCH(CoilLoss, coilLoss);
+    QFETCH(Complex, load);
+    QFETCH(double, source);
+    QFETCH(double, mhz);
+    Tuner t;
+    t.network = network;
+    t.cap1 = {5, 5000, 300};
+    t.cap2 = {5, 5000, 500};
+    t.coil = {0.05, 100, 80};
+    t.coilLoss = coilLoss;
+    const double watts = 1500;
+    const TunerSolution s = SolveTuner(t, load, source, mhz, watts);
+    if (!s.matched) {
+        // Some L forms cannot match some loads; then there must be a reason
+        // and no figure.
+        QVERIFY(network != TunerNetwork::HighPassT);
+        QVERIFY(!s.why.empty());
+        QCOMPARE(s.wattsOut, 0.0);
+        return;
+    }
+    const Ladder l = Run(t, s, {load.Re, load.Im}, mhz, watts);
+    VERIFY_NEAR(l.zin.real(), source, 1e-6 * source);
+    VERIFY_NEAR(l.zin.imag(), 0.0, 1e-6 * source);
+    VERIFY_NEAR(s.wattsOut, l.wattsOut, 1e-6 * watts);
+    VERIFY_NEAR(s.lossDb, 10 * std::log10(watts / l.wattsOut), 1e-6);
+    double heat = 0;
+    for (int i = 0; i < s.partCount; ++i) {
+        const TunedPart &p = s.parts[i];
+        VERIFY_NEAR(p.wattsLost, l.lost[i], 1e-6 * watts);
+        VERIFY_NEAR(p.rmsVolts, l.volts[i], 1e-6 * l.volts[i] + 1e-9);
+        VERIFY_NEAR(p.rmsAmps, l.amps[i], 1e-6 * l.amps[i] + 1e-9);
+        VERIFY_NEAR(p.peakVolts, p.rmsVolts * std::sqrt(2.0), 1e-9 * p.peakVolts);
+        VERIFY_NEAR(p.peakAmps, p.rmsAmps * std::sqrt(2.0), 1e-9 * p.peakAmps);
+        QVERIFY(p.wattsLost > 0);
+        heat += p.wattsLost;
+        const PartRange &r = p.kind == PartKind::Coil ? t.coil
+                             : (network == TunerNetwork::HighPassT && i == 2) ? t.cap2
+                                                                               : t.cap1;
+        QVERIFY2(p.value >= r.min * (1 - 1e-12) && p.value <= r.max * (1 + 1e-12), p.role);
+    }
+    VERIFY_NEAR(watts, s.wattsOut + heat, 1e-6 * watts);
+}
+
+// With lossless parts every network delivers all the power into the load.
+void TestTuner::losslessDeliversAll_data() {
+    QTest::addColumn<TunerNetwork>("network");
+    QTest::addColumn<Complex>("load");
+    QTest::newRow("T, 5 - j300") << TunerNetwork::HighPassT << Complex{5, -300};
+    QTest::newRow("T, 900 + j1200") << TunerNetwork::HighPassT << Complex{900, 1200};
+    QTest::newRow("L at line, 400 - j100") << TunerNetwork::LSeriesLShuntCLine << Complex{400, -100};
+    QTest::newRow("L at tx, 10 + j20") << TunerNetwork::LSeriesCShuntLTx << Complex{10, 20};
+}
+
+void TestTuner::losslessDeliversAll() {
+    QFETCH(TunerNetwork, network);
+    QFETCH(Complex, load);
+    Tuner t = Lossless(network);
+    t.cap1 = {1, 1e5, kInfQ};
+    t.cap2 = {1, 1e5, kInfQ};
+    const TunerSolution s = SolveTuner(t, load, 50, 7, 100);
+    QVERIFY2(s.matched, s.why.c_str());
+    VERIFY_NEAR(s.lossDb, 0.0, 1e-9);
+    VERIFY_NEAR(s.wattsOut, 100.0, 1e-7);
+    for (int i = 0; i < s.partCount; ++i) VERIFY_NEAR(s.parts[i].wattsLost, 0.0, 1e-9);
+}
+
+// A load outside the ranges: not matched, why in words with the figure the
+// closed form needs, no figures.
+void TestTuner::outOfRange_data() {
+    QTest::addColumn<TunerNetwork>("network");
+    QTest::addColumn<PartRange>("cap");
+    QTest::addColumn<PartRange>("coil");
+    QTest::addColumn<QString>("why");
+    // 200 ohms from 50 at 7 MHz: X_shunt = 200/√3 = 115.47 ohms, 196.9 pF or
+    // 2.625 µH; X_series = 50·√3 = 86.60 ohms, 1.969 µH or 262.5 pF.
+    QTest::newRow("shunt C too large")
+        << TunerNetwork::LSeriesLShuntCLine << PartRange{10, 100, kInfQ} << PartRange{0.1, 30, kInfQ}
+        << "needs 197 pF; the shunt capacitor reaches 100 pF";
+    QTest::newRow("series coil too large")
+        << TunerNetwork::LSeriesLShuntCLine << PartRange{10, 1000, kInfQ} << PartRange{0.1, 1.5, kInfQ}
+        << "needs 1.97 uH; the series coil reaches 1.5 uH";
+    QTest::newRow("shunt coil too small")
+        << TunerNetwork::LSeriesCShuntLLine << PartRange{10, 1000, kInfQ} << PartRange{5, 30, kInfQ}
+        << "needs 2.63 uH; the shunt coil goes down to 5 uH";
+    QTest::newRow("series capacitor too small")
+        << TunerNetwork::LSeriesCShuntLLine << PartRange{300, 1000, kInfQ} << PartRange{0.1, 30, kInfQ}
+        << "needs 263 pF; the series capacitor goes down to 300 pF";
+}
+
+void TestTuner::outOfRange() {
+    QFETCH(TunerNetwork, network);
+    QFETCH(PartRange, cap);
+    QFETCH(PartRange, coil);
+    QFETCH(QString, why);
+    Tuner t;
+    t.network = network;
+    t.cap1 = cap;
+    t.coil = coil;
+    const TunerSolution s = SolveTuner(t, {200, 0}, 50, 7, 100);
+    QVERIFY(!s.matched);
+    QCOMPARE(QString::fromStdString(s.why), why);
+    QCOMPARE(s.partCount, 0);
+    QCOMPARE(s.wattsOut, 0.0);
+    QCOMPARE(s.lossDb, 0.0);
+}
+
+// The automatic tuner matches up to its SWR against SOURCE and reports no
+// loss: 145 ohms is 2.9:1 on 50 ohms, 155 ohms 3.1:1.
+void TestTuner::automaticTuner_data() {
+    QTest::addColumn<Complex>("load");
+    QTest::addColumn<bool>("matched");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("2.9:1") << Complex{145, 0} << true << "";
+    QTest::newRow("3.1:1") << Complex{155, 0} << false << "the SWR is 3.1; the tuner matches up to 3:1";
+    QTest::newRow("1/2.9") << Complex{50 / 2.9, 0} << true << "";
+    QTest::newRow("open") << Complex{1e300, 0} << false << "the SWR is too high; the tuner matches up to 3:1";
+}
+
+void TestTuner::automaticTuner() {
+    QFETCH(Complex, load);
+    QFETCH(bool, matched);
+    QFETCH(QString, why);
+    Tuner t;
+    t.network = TunerNetwork::Automatic;
+    t.autoMaxSwr = 3;
+    const TunerSolution s = SolveTuner(t, load, 50, 14, 100);
+    QCOMPARE(s.matched, matched);
+    QCOMPARE(QString::fromStdString(s.why), why);
+    QVERIFY(!s.hasLossFigure);
+    QCOMPARE(s.wattsOut, matched ? 100.0 : 0.0);
+    QCOMPARE(s.partCount, 0);
+}
+
+// A 4:1 balun: the network sees 800 ohms as 200, and is set as for 200.
+void TestTuner::balunDividesTheLoad() {
+    Tuner t = Lossless(TunerNetwork::LSeriesLShuntCLine);
+    t.balun = 4;
+    const TunerSolution s = SolveTuner(t, {800, -40}, 50, 7, 100);
+    QVERIFY2(s.matched, s.why.c_str());
+    QCOMPARE(s.zSeen.Re, 200.0);
+    QCOMPARE(s.zSeen.Im, -10.0);
+    t.balun = 1;
+    const TunerSolution direct = SolveTuner(t, {200, -10}, 50, 7, 100);
+    QCOMPARE(s.parts[0].value, direct.parts[0].value);
+    QCOMPARE(s.parts[1].value, direct.parts[1].value);
+}
+
+// Inputs without a match: a reason, no figures, never NaN.
+void TestTuner::inputsWithoutSolution_data() {
+    QTest::addColumn<Complex>("load");
+    QTest::addColumn<double>("source");
+    QTest::addColumn<double>("mhz");
+    QTest::addColumn<double>("watts");
+    QTest::newRow("source 0") << Complex{50, 0} << 0.0 << 7.0 << 100.0;
+    QTest::newRow("frequency 0") << Complex{50, 0} << 50.0 << 0.0 << 100.0;
+    QTest::newRow("negative power") << Complex{50, 0} << 50.0 << 7.0 << -1.0;
+    QTest::newRow("negative resistance") << Complex{-5, 20} << 50.0 << 7.0 << 100.0;
+    QTest::newRow("no resistance") << Complex{0, 200} << 50.0 << 7.0 << 100.0;
+    QTest::newRow("short") << Complex{0, 0} << 50.0 << 7.0 << 100.0;
+    QTest::newRow("NaN load") << Complex{kNaN, 0} << 50.0 << 7.0 << 100.0;
+    QTest::newRow("NaN frequency") << Complex{50, 0} << 50.0 << kNaN << 100.0;
+    QTest::newRow("huge load") << Complex{1e300, 1e300} << 50.0 << 7.0 << 100.0;
+}
+
+void TestTuner::inputsWithoutSolution() {
+    QFETCH(Complex, load);
+    QFETCH(double, source);
+    QFETCH(double, mhz);
+    QFETCH(double, watts);
+    for (const TunerNetwork n : {TunerNetwork::HighPassT, TunerNetwork::LSeriesLShuntCLine,
+                                 TunerNetwork::LSeriesCShuntLTx}) {
+        Tuner t;
+        t.network = n;
+        const TunerSolution s = SolveTuner(t, load, source, mhz, watts);
+        QVERIFY(!s.matched);
+        QVERIFY(!s.why.empty());
+        QCOMPARE(s.wattsOut, 0.0);
+        QCOMPARE(s.lossDb, 0.0);
+    }
+}
+
+// Extreme loads that a lossy T still turns into SOURCE (burning nearly all
+// the power): finite figures, every part in range.
+void TestTuner::extremeLoadsStayFinite_data() {
+    QTest::addColumn<Complex>("load");
+    QTest::newRow("1e-9 ohms") << Complex{1e-9, 0};
+    QTest::newRow("1e-300 ohms") << Complex{1e-300, 0};
+    QTest::newRow("1e9 ohms") << Complex{1e9, -1e9};
+}
+
+void TestTuner::extremeLoadsStayFinite() {
+    QFETCH(Complex, load);
+    Tuner t = W9cfT();
+    t.coil = {0.01, 1e6, 100};
+    t.cap1.min = t.cap2.min = 1e-3;
+    const TunerSolution s = SolveTuner(t, load, 50, 3.7, 100);
+    if (!s.matched) {
+        QVERIFY(!s.why.empty());
+        return;
+    }
+    QVERIFY(std::isfinite(s.lossDb) && s.lossDb > 0);
+    QVERIFY(s.wattsOut >= 0 && s.wattsOut < 100);
+    for (int i = 0; i < s.partCount; ++i)
+        QVERIFY(std::isfinite(s.parts[i].rmsVolts) && std::isfinite(s.parts[i].rmsAmps));
+}
+
+// The station: the tuner's power out into the line, the line's into the
+// antenna. Losses in dB add; the efficiency is the antenna's share of PW IN.
+void TestTuner::station() {
+    const ExactFeedline line{450, 100, .9, .3, 30};
+    const Complex antenna{60, -300};
+    const double mhz = 7.1, watts = 100;
+    const ExactPoint first = ExactLinePoint(line, mhz, antenna, 50, watts);
+    QVERIFY(first.Ok());
+    const TunerSolution s = SolveTuner(Tuner{}, first.zin, 50, mhz, watts);
+    QVERIFY2(s.matched, s.why.c_str());
+    const ExactPoint p = ExactLinePoint(line, mhz, antenna, 50, s.wattsOut);
+    const StationFigures f = StationAt(s, p);
+    QVERIFY(f.matched);
+    VERIFY_NEAR(f.wattsAntenna, p.wattsLoad, 1e-12);
+    VERIFY_NEAR(f.totalLossDb, f.tunerLossDb + f.lineLossDb, 1e-9);
+    VERIFY_NEAR(f.efficiency, std::pow(10, -f.totalLossDb / 10), 1e-12);
+    VERIFY_NEAR(f.efficiency * watts, f.wattsAntenna, 1e-9);
+    QVERIFY(f.tunerLossDb > 0 && f.lineLossDb > 0);
+
+    TunerSolution unmatched;
+    unmatched.wattsIn = watts;
+    const StationFigures none = StationAt(unmatched, p);
+    QVERIFY(!none.matched);
+    QCOMPARE(none.wattsAntenna, 0.0);
+}
+
+// The line is linear: a point computed at 100 W and scaled to the tuner's
+// power out gives what the line point computed at that power gives.
+void TestTuner::stationScalesTheLine() {
+    const Complex antenna{60, -300};
+    const ExactPoint at100 = ExactLinePoint(kLadder, 7.1, antenna, 50, 100);
+    const TunerSolution s = SolveTuner(Tuner{}, at100.zin, 50, 7.1, 100);
+    QVERIFY2(s.matched, s.why.c_str());
+    const ExactPoint atOut = ExactLinePoint(kLadder, 7.1, antenna, 50, s.wattsOut);
+    VERIFY_NEAR(StationAt(s, at100).wattsAntenna, atOut.wattsLoad, 1e-9 * atOut.wattsLoad);
+    VERIFY_NEAR(StationAt(s, at100).wattsAntenna, StationAt(s, atOut).wattsAntenna, 1e-9);
+}
+
+// Along a band: every point's total loss is tuner plus line; the summary says
+// the band is not matched throughout, with the reason of its first unmatched
+// point, and its ranges hold every matched point's figures.
+void TestTuner::stationSweepAndSummary() {
+    const std::vector<ExactPoint> line = ExactSweep(kLowBand, kStub, 50, 100, 21);
+    const std::vector<StationPoint> st = StationSweep(Tuner{}, line, 50, 100);
+    QCOMPARE(st.size(), line.size());
+    QVERIFY(!st.front().station.matched);
+    QVERIFY(st.back().station.matched);
+    int unmatched = 0;
+    for (std::size_t i = 0; i < st.size(); ++i) {
+        if (!st[i].station.matched) {
+            ++unmatched;
+            continue;
+        }
+        VERIFY_NEAR(st[i].station.totalLossDb,
+                    st[i].station.tunerLossDb + *line[i].totalLossDb, 1e-9);
+    }
+    const StationSummary sum = SummariseStation(line, st);
+    QCOMPARE(sum.points, 21);
+    QCOMPARE(sum.unmatched, unmatched);
+    QVERIFY(!sum.MatchedWholeBand());
+    QCOMPARE(QString::fromStdString(sum.firstWhy), QString::fromStdString(st.front().tuner.why));
+    QVERIFY(sum.firstWhy.find("coil reaches 30 uH") != std::string::npos);
+    QCOMPARE(sum.firstUnmatchedMhz, 1.8);
+    QVERIFY(sum.tunerLossDb && sum.totalLossDb && sum.efficiency);
+    QVERIFY(sum.highestCapPeakVolts && sum.highestCoilRmsAmps);
+    for (std::size_t i = 0; i < st.size(); ++i) {
+        if (!st[i].station.matched) continue;
+        QVERIFY(st[i].station.totalLossDb <= sum.totalLossDb->max + 1e-12);
+        QVERIFY(st[i].station.totalLossDb >= sum.totalLossDb->min - 1e-12);
+    }
+    // A band the default T matches throughout.
+    const ExactBand easy{7.0, 7.3, {60, -300}, {90, 150}};
+    const std::vector<ExactPoint> line40 = ExactSweep(easy, kLadder, 50, 100, 21);
+    const StationSummary sum40 = SummariseStation(line40, StationSweep(Tuner{}, line40, 50, 100));
+    QVERIFY(sum40.MatchedWholeBand());
+    QVERIFY(sum40.firstWhy.empty());
+}
+
+// The CSV: the line's columns, then the station's; every row as many fields
+// as the header; an unmatched row says no and why, a matched one yes with
+// P antenna = efficiency · PW IN.
+void TestTuner::stationCsv() {
+    const std::vector<ExactPoint> line = ExactSweep(kLowBand, kStub, 50, 100, 11);
+    const std::vector<std::vector<StationPoint>> st = {StationSweep(Tuner{}, line, 50, 100)};
+    const CsvBand band{3, line};
+    const std::string csv = StationCsv({&band, 1}, st);
+    const std::vector<std::string> lines = CsvLines(csv);
+    QCOMPARE(lines.size(), std::size_t(12));
+    QCOMPARE(lines[0], std::string(kSweepCsvHeader) + "," + kStationCsvHeader);
+    QVERIFY(lines[0].find("tuner loss (dB)") != std::string::npos);
+    const int fields = CsvFields(lines[0]);
+    for (const std::string &l : lines) QCOMPARE(CsvFields(l), fields);
+    QVERIFY(lines[1].find(",no,") != std::string::npos);
+    QVERIFY(lines[1].find("coil reaches 30 uH") != std::string::npos);
+    const std::string &last = lines.back();
+    QVERIFY(last.find(",yes,") != std::string::npos);
+    // Matched: P antenna and efficiency are fields 4 and 5 of the station's.
+    const std::size_t yes = last.find(",yes,");
+    std::vector<double> v;
+    std::size_t at = yes + 5;
+    for (int k = 0; k < 4; ++k) {
+        const std::size_t comma = last.find(',', at);
+        v.push_back(std::stod(last.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    VERIFY_NEAR(v[2], v[3] / 100 * 100, 1e-9 * v[2]);
+    VERIFY_NEAR(v[1], -10 * std::log10(v[3] / 100), 1e-9);
+}
+
+QTEST_APPLESS_MAIN(TestTuner)
+#include "tst_tuner.moc"
