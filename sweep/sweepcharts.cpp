@@ -963,6 +963,9 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
                     ++m;
                 const double left = Stretch(r, band, k).first, right = Stretch(r, band, m).second;
                 const QRectF whole(left, r.top(), std::max(1.0, right - left), r.height());
+                QColor wash = unmatched;
+                wash.setAlpha(40);
+                p.fillRect(whole, wash);
                 p.fillRect(whole, QBrush(unmatched, Qt::BDiagPattern));
                 p.fillRect(QRectF(left, r.bottom() - kUnmatchedStrip, whole.width(), kUnmatchedStrip),
                            unmatched);
@@ -979,10 +982,11 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
         p.setPen(kTextColor);
         if (r.top() != rowTop) {
             rowTop = r.top();
+            // The unit on the top label: the axis has no room of its own.
             for (int q = 0; q <= 4; ++q)
                 Text(p, fm, r.left() - 4, r.bottom() - r.height() * q / 4 + kLabelPx * 0.35,
-                     LossLabel(top * q / 4), Anchor::Right);
-            Text(p, fm, r.left() - 4, r.top() - 5, QStringLiteral("dB"), Anchor::Right);
+                     LossLabel(top * q / 4) + (q == 4 ? QStringLiteral(" dB") : QString()),
+                     Anchor::Right);
         }
         const double base = r.bottom() + kLabelPx + 2;
         const ExactBand &e = band.input.ends;

@@ -126,7 +126,7 @@ std::optional<QPointF> SmithPointPlace(const SmithLayout &layout, const ChartCon
 // from 0 dB, the tuner's loss a darker area stacked on it, so that the top
 // edge is the loss of both (in dB they add: the efficiencies multiply). Where
 // the tuner cannot match, a red strip runs along the bottom of the panel with
-// red hatching above it, and no area is drawn. The loss axis is linear and
+// red hatching on a pale red wash above it, and no area is drawn. The loss axis is linear and
 // shared by all panels.
 
 // The colour of the strip and hatching that mark what the tuner cannot match.
