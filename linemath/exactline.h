@@ -96,10 +96,13 @@ struct ExactPoint {
 //   V(d) = a·(e^(−γ(l−d)) + Γ·e^(−γ(l+d))), I(d) = a/Zc·(e^(−γ(l−d)) − Γ·e^(−γ(l+d)))
 // at a distance d from the load (l: the length); |a| follows from P_in = |I(l)|²·Re Zin, and
 // P_load = |I(0)|²·Re ZL. |V(d)|² is a rising and a falling exponential plus a
-// standing wave; its greatest value lies at an end of the line or near a crest
-// of the standing wave, and of the crests only the first or the last can be
-// the highest (their heights are convex in d). Those are refined by Newton
-// steps on d|V|²/dd = 0; |I| likewise.
+// standing wave; its greatest value lies at an end of the line or at the top
+// of one period of the standing wave. Of the periods wholly on the line only
+// the first or the last can be the highest (the heights of their tops are
+// convex in d); those and the periods cut by either end (a crest just beyond
+// the load puts the highest point a little way onto the line) are sampled
+// and refined by Newton steps on d|V|²/dd = 0, and both ends are compared:
+// the true maximum wherever it falls. |I| likewise.
 //
 // A lossless line (lossDb100 = 0) loses nothing: total loss 0, P_load = P_in.
 // A line of length 0 passes the load through.
