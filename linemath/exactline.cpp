@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "core/noresult.h"
 #include "linemath/feedline.h"
 
 namespace varnok {
@@ -190,13 +192,15 @@ const char *Refusal(const ExactFeedline &line, double mhz, const Complex &load, 
     if (line.lengthFeet < 0) return "the line length is negative";
     if (line.vf == 0) return "the velocity factor is 0";
     if (line.vf < 0) return "the velocity factor is negative";
-    if (line.lossDb100 < 0) return "the line loss is negative";
-    if (line.lossDb100 > 0 && line.lossMhz == 0) return "the loss frequency is 0";
-    if (line.lossDb100 > 0 && line.lossMhz < 0) return "the loss frequency is negative";
+    if (!line.table) {
+        if (line.lossDb100 < 0) return "the line loss is negative";
+        if (line.lossDb100 > 0 && line.lossMhz == 0) return "the loss frequency is 0";
+        if (line.lossDb100 > 0 && line.lossMhz < 0) return "the loss frequency is negative";
+    }
     if (load.Re < 0) return "the load resistance is negative";
     if (sourceOhms < 0) return "the source resistance is negative";
     if (watts < 0) return "the input power is negative";
-    if (line.lossDb100 == 0 && load.Re == 0)
+    if (!line.table && line.lossDb100 == 0 && load.Re == 0)
         return "a lossless line into a load without resistance takes no power";
     return nullptr;
 }
@@ -211,8 +215,9 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
     if (const char *why = Refusal(line, mhz, load, sourceOhms, watts)) return Without(p, why);
 
     // Loss per foot at f (dB), attenuation and phase per metre.
-    const double dbPerFoot =
-        line.lossDb100 == 0 ? 0 : line.lossDb100 * std::sqrt(mhz / line.lossMhz) / kFeetPer100;
+    const double db100 = line.LossDb100At(mhz);
+    if (!std::isfinite(db100)) return Without(p, "the table has no loss figure at this frequency");
+    const double dbPerFoot = db100 / kFeetPer100;
     const double alpha = dbPerFoot * kNepersPerDb / kMetresPerFoot;
     const double beta0 = kTwoPi * mhz / (line.vf * kExactLightSpeed);
     const double beta = std::sqrt(beta0 * beta0 + alpha * alpha);
@@ -282,6 +287,17 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
                            p.totalLossDb.value_or(0), p.swrTx.value_or(0), p.swrAnt.value_or(0)})
         if (!std::isfinite(v)) return Without(p, "the figures are out of range");
     return p;
+}
+
+double ExactFeedline::LossDb100At(double mhz) const {
+    if (table) {
+        try {
+            return LossAt(*table, mhz).dbPer100Ft;
+        } catch (const NoResult &) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return lossDb100 == 0 ? 0 : lossDb100 * std::sqrt(mhz / lossMhz);
 }
 
 ExactFeedline GuardedFeedline(const ExactFeedline &line, double startMhz) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -566,6 +567,43 @@ class ExactLine : public QObject {
                             ++cases;
                         }
         QCOMPARE(cases, 3 * 2 * 4 * 3 * 9);
+    }
+
+    // A line of the cable table carries its own loss at every frequency: on
+    // 100 ft the matched loss is the table's figure at each tabulated
+    // frequency (the sample's window line: 0.25 dB on 160 m where √f from
+    // 0.26 @ 7 MHz gives 0.13), log-log between them; the typed figures
+    // beside it are not used. Without the table the same line scales √f.
+    void tableLoss_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("tableDb");
+        QTest::addRow("1.8 MHz") << 1.8 << .25;
+        QTest::addRow("3.5 MHz") << 3.5 << .26;
+        QTest::addRow("7 MHz") << 7.0 << .26;
+        QTest::addRow("14 MHz") << 14.0 << .29;
+        QTest::addRow("28 MHz") << 28.0 << .34;
+        // √(10/7) of the way on log-log scales: 0.26·(10/7)^(ln(.29/.26)/ln 2).
+        QTest::addRow("10 MHz, between") << 10.0 << .26 * std::pow(10.0 / 7, std::log(.29 / .26) / std::log(2.0));
+    }
+    void tableLoss() {
+        QFETCH(double, mhz);
+        QFETCH(double, tableDb);
+        auto row = std::make_shared<Feedline>();
+        row->name = "Window line";
+        row->group = LineGroup::Parallel;
+        row->z0 = 400;
+        row->vf = .902;
+        row->points = {{1.8, .25}, {3.5, .26}, {7, .26}, {14, .29}, {21, .31}, {28, .34}};
+        row->fit = LossFit{.0446, .0012, .25};
+        ExactFeedline line{400, 100, .902, .26, 7};
+        line.table = row;
+        const ExactPoint p = ExactLinePoint(line, mhz, {400, 0}, 50, kWatts);
+        QVERIFY(p.Ok());
+        VERIFY_NEAR(p.matchedLossDb, tableDb, 1e-12);
+        VERIFY_NEAR(line.LossDb100At(mhz), tableDb, 1e-12);
+        line.table = nullptr;
+        const ExactPoint typed = ExactLinePoint(line, mhz, {400, 0}, 50, kWatts);
+        VERIFY_NEAR(typed.matchedLossDb, .26 * std::sqrt(mhz / 7), 1e-12);
     }
 
     // A lossless line: V_max = √(P·R0·SWR) and I_max = √(P·SWR/R0), the line
