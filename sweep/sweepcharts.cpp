@@ -129,6 +129,17 @@ void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QS
     const QFont label = Font(kLabelPx);
     const QFontMetricsF fm(label);
     p.setFont(label);
+    // The feedline, source and power right of the description, so that a
+    // picture names the line it was drawn for.
+    {
+        const QFontMetricsF fmTitle(Font(kTitlePx, true));
+        const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
+        const double room = area.right() - kMargin - left;
+        if (room > 40)
+            p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
+                       fm.elidedText(QString::fromStdString(FeedlineNote(in)), Qt::ElideRight,
+                                     room));
+    }
     double x = area.left() + kMargin;
     const double y = area.top() + kMargin + kTitlePx + 6 + kLabelPx;
     for (const bool antenna : {false, true}) {
@@ -660,7 +671,7 @@ std::optional<QPointF> SmithPointPlace(const SmithLayout &l, const ChartContent 
 
 QString BackgroundKey(const ChartContent &c) {
     const SweepInputs &in = c.results->Inputs();
-    QString key = QString::fromStdString(in.description);
+    QString key = QString::fromStdString(in.description + "|" + FeedlineNote(in));
     key += QStringLiteral("|%1|%2|%3%4")
                .arg(in.sourceOhms, 0, 'g', 17)
                .arg(in.line.r0, 0, 'g', 17)
@@ -756,11 +767,8 @@ void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
     p.setFont(label);
     p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx + 6 + kLabelPx),
-               QStringLiteral("Feedline ZR %1 \u03a9, %2 ft, VF %3, %4 dB/100 ft at %5 MHz; "
-                              "SOURCE %6 \u03a9; PW IN %7 W")
-                   .arg(Fixed(in.line.r0, 1), Fixed(in.line.lengthFeet, 2), Fixed(in.line.vf, 3),
-                        Fixed(in.line.lossDb100, 3), Mhz(in.line.lossMhz), Fixed(in.sourceOhms, 1),
-                        Fixed(in.watts, 1)));
+               QFontMetricsF(label).elidedText(QString::fromStdString(FeedlineNote(in)),
+                                               Qt::ElideRight, area.width() - 2 * kMargin));
 
     // Column widths in proportion to what they hold.
     constexpr double kWeights[] = {0.6, 1.4, 1, 0.9, 1.1, 1.1, 1.3, 1.6, 1.6, 1};

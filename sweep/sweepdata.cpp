@@ -1,5 +1,6 @@
 #include "sweep/sweepdata.h"
 
+#include "core/numtext.h"
 #include "ui/boxes.h"
 
 namespace varnok {
@@ -13,7 +14,8 @@ bool Same(const Complex &a, const Complex &b) {
 bool SameLine(const SweepInputs &a, const SweepInputs &b) {
     const ExactFeedline &p = a.line, &q = b.line;
     return p.r0 == q.r0 && p.lengthFeet == q.lengthFeet && p.vf == q.vf &&
-           p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz && a.sourceOhms == b.sourceOhms &&
+           p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz && p.table == q.table &&
+           a.sourceOhms == b.sourceOhms &&
            a.watts == b.watts;
 }
 
@@ -23,9 +25,29 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
            Same(a.ends.loadEnd, b.ends.loadEnd);
 }
 
-SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes) {
+std::string LossNote(const ExactFeedline &line) {
+    if (line.table) return "loss from the table: " + line.table->name;
+    if (line.lossDb100 == 0) return "no loss (DB/100 is 0)";
+    return "loss " + BoxForm(line.lossDb100) + " dB/100 ft at " + BoxForm(line.lossMhz) +
+           " MHz as typed, scaled with the square root of frequency";
+}
+
+std::string FeedlineNote(const SweepInputs &in) {
+    const ExactFeedline &l = in.line;
+    std::string text = "Feedline: ";
+    if (l.table) text += l.table->name + " (";
+    text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
+    if (l.table) text += ")";
+    text += ", " + BoxForm(l.lengthFeet) + " ft, " + LossNote(l) + "; source " +
+            BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
+    return text;
+}
+
+SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes,
+                            std::shared_ptr<const Feedline> tableLine) {
     SweepInputs in;
     in.line = {Num(boxes.Z0), Num(boxes.LENGTH), Num(boxes.VF), Num(boxes.LOSS), Num(boxes.FRLOSS)};
+    in.line.table = std::move(tableLine);
     in.sourceOhms = Num(boxes.LNZ);
     in.watts = Num(boxes.PWR);
     in.description = g.DescText.BoxText();

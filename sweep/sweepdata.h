@@ -47,7 +47,18 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 // (a band counts when its start frequency reads as a number other than 0; an
 // edit of a band box is in the table already), the feedline, source and power
 // from the boxes, each read by the program's rule for numbers.
-SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes);
+// `tableLine`, when not null, is the cable table's line the feedline boxes
+// were filled from: its own loss is taken at every frequency.
+SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes,
+                            std::shared_ptr<const Feedline> tableLine = nullptr);
+
+// Where the loss comes from, in one line: "loss from the table: <line>" for a
+// table line, else the typed figure and its √f scaling.
+std::string LossNote(const ExactFeedline &line);
+// The feedline, source and power in one line, as exports name them:
+// "Feedline: Window line (ZR 400 ohm, VF 0.902), 58 ft, loss from the table:
+// Window line; source 50 ohm, 100 W".
+std::string FeedlineNote(const SweepInputs &in);
 
 // A band swept, or a measured antenna carried through the line: its points
 // and their summary. A measurement has band number 0, its first and last

@@ -101,6 +101,10 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     shown->addWidget(showTx_);
     shown->addWidget(showAnt_);
     shown->addStretch(1);
+    lossNote_ = new QLabel(client);
+    lossNote_->setObjectName("SweepLossNote");
+    lossNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->addWidget(lossNote_);
     column->addLayout(shown);
 
     tabs_ = new QTabWidget(client);
@@ -206,9 +210,10 @@ void SweepView::Follow() {
 
 void SweepView::RecomputeNow() {
     follow_.stop();
-    SweepInputs inputs = ReadSweepInputs(g_, b_);
+    SweepInputs inputs = ReadSweepInputs(g_, b_, TableLine ? TableLine() : nullptr);
     for (const MeasuredFile &m : measured_)
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
+    lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     if (!results_.Update(inputs)) return;
     swr_->Invalidate();
     smith_->Invalidate();
@@ -264,7 +269,8 @@ QString SweepView::PictureTitle(Page page) const {
                        : page == Page::Smith ? "Smith chart"
                                              : "Band table";
     const std::string &d = results_.Inputs().description;
-    return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d));
+    return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d)) +
+           " - " + QString::fromStdString(FeedlineNote(results_.Inputs()));
 }
 
 std::vector<PaintPicture> SweepView::AllPages() const {
@@ -293,7 +299,13 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
     for (const SweptBand &band : results_.Bands())
         bands.push_back({band.input.number, band.points,
                          band.Measured() ? SweptName(band).toStdString() : std::string()});
-    const std::string text = SweepCsv(bands);
+    const SweepInputs &in = results_.Inputs();
+    CsvStyle style;
+    style.notes.push_back("VARNOK sweep" + (in.description.empty() ? std::string()
+                                                                   : ": " + in.description));
+    style.notes.push_back(FeedlineNote(in));
+    style.digits = kCsvDigits;
+    const std::string text = SweepCsv(bands, style);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 

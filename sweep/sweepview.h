@@ -109,6 +109,9 @@ class SweepView : public QMainWindow {
     std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
                           QString *filter)>
         AskFileName;
+    // The cable table's line the feedline boxes were filled from, or null:
+    // the view then takes that line's own loss at every frequency.
+    std::function<std::shared_ptr<const Feedline>()> TableLine;
     // The open-file dialog: a path, or "" when the user cancels. Tests may replace it.
     std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
         AskOpenFileName;
@@ -147,6 +150,7 @@ class SweepView : public QMainWindow {
     QTableWidget *table_;
     QCheckBox *showTx_, *showAnt_;
     QLabel *readout_;
+    QLabel *lossNote_; // where the loss comes from
     std::vector<MeasuredFile> measured_;
     int nextMeasuredId_ = 1;
     QString reloadReport_;

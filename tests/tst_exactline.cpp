@@ -1092,6 +1092,45 @@ class ExactLine : public QObject {
         QVERIFY(lines[8].ends_with(",\"the frequency is 0\""));
     }
 
+    // With notes and digits: the notes come first as "# " lines (a line end
+    // in a note as a blank), frequencies to the hertz without a step's
+    // rounding (1.876, not 1.8760000000000001), every other figure to seven
+    // significant digits, and every field still reads back within that.
+    void csvNotesAndPrecision() {
+        const auto points = ExactSweep({1.8, 2.0, {40, -20}, {70, 100}}, kDoubletLine, 50, kWatts);
+        const CsvBand bands[] = {{1, points}};
+        const std::string csv =
+            SweepCsv(bands, CsvStyle{{"Feedline: 450 ohm, 58 ft", "two\nlines"}, kCsvDigits});
+        const auto lines = Lines(csv);
+        QCOMPARE(int(lines.size()), 2 + 1 + 201);
+        QCOMPARE(lines[0], std::string("# Feedline: 450 ohm, 58 ft"));
+        QCOMPARE(lines[1], std::string("# two lines"));
+        QCOMPARE(lines[2], std::string(kSweepCsvHeader));
+        QVERIFY2(csv.find("1.8760000000000001") == std::string::npos, csv.c_str());
+        QCOMPARE(Fields(lines[3 + 76])[1], std::string("1.876"));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const auto f = Fields(lines[3 + i]);
+            const ExactPoint &p = points[i];
+            const std::size_t dot = f[1].find('.');
+            QVERIFY2(dot == std::string::npos || f[1].size() - dot - 1 <= 6, f[1].c_str());
+            VERIFY_NEAR(std::strtod(f[1].c_str(), nullptr), p.mhz, 5e-7);
+            const double figures[] = {p.zin.Re, *p.swrTx, p.volts.rms, p.amps.feetFromLoad};
+            const int columns[] = {4, 6, 11, 14};
+            for (int k = 0; k < 4; ++k) {
+                const std::string &cell = f[columns[k]];
+                // Significant digits: from the first digit that is not 0.
+                const std::string mantissa = cell.substr(0, cell.find('e'));
+                const std::size_t first = mantissa.find_first_of("123456789");
+                int digits = 0;
+                for (const char c : first == std::string::npos ? "" : mantissa.substr(first))
+                    if (c >= '0' && c <= '9') ++digits;
+                QVERIFY2(digits <= kCsvDigits, cell.c_str());
+                VERIFY_NEAR(std::strtod(cell.c_str(), nullptr), figures[k],
+                            5e-7 * std::fabs(figures[k]));
+            }
+        }
+    }
+
     // A label in the band column, in quotes, a quote in it doubled.
     void csvLabel() {
         const auto points =

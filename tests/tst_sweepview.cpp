@@ -432,13 +432,22 @@ class SweepViewTest : public QObject {
         const QString csv = folder_->File("sweep.csv");
         QString why;
         QVERIFY2(v->SaveCsv(csv, &why), qPrintable(why));
-        const QList<QByteArray> lines = Contents(csv).split('\n');
+        QList<QByteArray> lines = Contents(csv).split('\n');
+        // First the notes: the description, then the feedline, source and power.
+        QVERIFY(lines[0].startsWith("# VARNOK sweep"));
+        QCOMPARE(lines[1], QByteArray("# Feedline: ZR 404.9 ohm, VF 0.91, 36 ft, loss 0.152 "
+                                      "dB/100 ft at 30 MHz as typed, scaled with the square "
+                                      "root of frequency; source 50 ohm, 100 W\r"));
+        lines.remove(0, 2);
         QCOMPARE(lines.size(),
                  1 + 2 * 201 + 1); // header, rows, the empty text after the last CR LF
         QVERIFY(lines[0].startsWith("band,f (MHz),"));
         QVERIFY(lines.last().isEmpty());
         // Every row: band, f, load R and X, input R and X, SWR tx, ... as the
-        // view holds them, to the last bit.
+        // view holds them, to the seven digits written (frequencies to the hertz).
+        const auto near = [](double written, double held, double tolerance) {
+            return std::fabs(written - held) <= tolerance;
+        };
         const auto &bands = v->Results().Bands();
         int row = 1;
         for (const auto &band : bands)
@@ -448,18 +457,77 @@ class SweepViewTest : public QObject {
                 line.chop(1);
                 const QList<QByteArray> cells = line.split(',');
                 QCOMPARE(cells[0].toInt(), band.input.number);
-                QCOMPARE(cells[1].toDouble(), pt.mhz);
-                QCOMPARE(cells[2].toDouble(), pt.load.Re);
-                QCOMPARE(cells[3].toDouble(), pt.load.Im);
+                QVERIFY(near(cells[1].toDouble(), pt.mhz, 5e-7));
+                QVERIFY(near(cells[2].toDouble(), pt.load.Re, 5e-7 * std::fabs(pt.load.Re)));
+                QVERIFY(near(cells[3].toDouble(), pt.load.Im, 5e-7 * std::fabs(pt.load.Im)));
                 if (pt.Ok()) {
-                    QCOMPARE(cells[4].toDouble(), pt.zin.Re);
-                    QCOMPARE(cells[5].toDouble(), pt.zin.Im);
-                    QCOMPARE(cells[6].toDouble(), *pt.swrTx);
+                    QVERIFY(near(cells[4].toDouble(), pt.zin.Re, 5e-7 * std::fabs(pt.zin.Re)));
+                    QVERIFY(near(cells[5].toDouble(), pt.zin.Im, 5e-7 * std::fabs(pt.zin.Im)));
+                    QVERIFY(near(cells[6].toDouble(), *pt.swrTx, 5e-7 * *pt.swrTx));
                 } else {
                     QVERIFY(cells[4].isEmpty());
                     QVERIFY(line.contains(pt.why));
                 }
             }
+    }
+
+    // A line chosen from the cable table: on 100 ft the CSV's matched loss at
+    // 1.8, 3.5, 7, 14 and 28 MHz is the table's own figure (the published
+    // figures, copied by hand), and the view says where the loss comes from.
+    // An edit of DB/100 afterwards makes it a typed line again: √f scaling.
+    void tableLineLossInCsv() {
+        QVERIFY(Put(folder_->File("Feedlines.txt"),
+                    Contents(QStringLiteral(VARNOK_SOURCE_DIR "/data/Feedlines.txt"))));
+        VARNOK &w = Window();
+        const char *starts[] = {"1.8", "3.5", "7", "14", "28"};
+        const double published[] = {.25, .26, .26, .29, .34};
+        for (int b = 0; b < 5; ++b)
+            EnterBand(&w, QByteArray::number(b + 1).constData(), starts[b],
+                      QByteArray::number(QByteArray(starts[b]).toDouble() + .2).constData(),
+                      "400", "0", "400", "0");
+        EnterLine(&w, "400", "100", ".9", ".2", "7");
+        Choose(&w, "mnuChooseFeedline");
+        QWidget *chooser = w.findChild<QWidget *>("FeedlineChooser");
+        QVERIFY(chooser);
+        Type(chooser, "FeedlineFilter", "#18 solid");
+        Press(chooser, "FeedlineUse");
+        const QString name = "Window line, #18 solid copper-clad steel (measured; sold as \"450 ohm\")";
+        SweepView *v = Open(w);
+        auto *note = v->findChild<QLabel *>("SweepLossNote");
+        QVERIFY(note);
+        QVERIFY2(note->text().contains("loss from the table: " + name), qPrintable(note->text()));
+
+        // The matched loss (column 9) of the first row of each band.
+        const auto firstRows = [&](const QString &file) {
+            QString why;
+            if (!v->SaveCsv(file, &why)) qFatal("%s", qPrintable(why));
+            QList<double> loss;
+            int lastBand = 0;
+            for (const QByteArray &line : Contents(file).split('\n')) {
+                if (line.startsWith('#') || line.startsWith("band") || line.isEmpty()) continue;
+                const QList<QByteArray> cells = line.split(',');
+                if (cells[0].toInt() != lastBand) {
+                    lastBand = cells[0].toInt();
+                    loss << cells[8].toDouble();
+                }
+            }
+            return loss;
+        };
+        const QList<double> table = firstRows(folder_->File("table.csv"));
+        QCOMPARE(table.size(), 5);
+        for (int b = 0; b < 5; ++b)
+            QVERIFY2(std::fabs(table[b] - published[b]) < 1e-9,
+                     qPrintable(QString("%1 MHz: %2").arg(starts[b]).arg(table[b])));
+
+        Type(&w, "LOSS", ".26");
+        QTRY_VERIFY_WITH_TIMEOUT(note->text().contains("as typed"), 5000);
+        QVERIFY(!note->text().contains("table"));
+        const QList<double> typed = firstRows(folder_->File("typed.csv"));
+        for (int b = 0; b < 5; ++b) {
+            const double f = QByteArray(starts[b]).toDouble();
+            const double lossMhz = Text(&w, "FRLOSS").toDouble();
+            QVERIFY(std::fabs(typed[b] - .26 * std::sqrt(f / lossMhz)) < 1e-6);
+        }
     }
 
     void pdfHasItsPages() {
