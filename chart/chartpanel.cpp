@@ -295,6 +295,7 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     Show(b_.SWROUT, calc_.FICALC(z0, g_.PtLdR[n], g_.PtLdX[n]));
     calc_.LineLoss(n);
     calc_.CalcVolts();
+    calc_.ExactNote(g_.PtFrq[n], g_.PtLdR[n], g_.PtLdX[n]);
 }
 
 } // namespace varnok
