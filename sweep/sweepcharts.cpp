@@ -159,25 +159,80 @@ bool HasSwr(const ExactPoint &pt, bool antenna) {
     return pt.Ok() && (antenna ? pt.swrAnt.has_value() : pt.swrTx.has_value());
 }
 
+// A run of a curve above the top of the SWR axis, drawn along the panel's
+// top edge, just inside it, as a dotted line with a small upward arrow at its
+// middle: the curve is there, off the scale.
+void DrawOffScaleRun(QPainter &p, const QPolygonF &run, const QColor &colour) {
+    if (run.isEmpty()) return;
+    QPen pen(colour, 2, Qt::DotLine);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    const double y = run.front().y() + 1.5;
+    const double left = run.front().x(), right = run.back().x();
+    if (right > left) p.drawLine(QPointF(left, y), QPointF(right, y));
+    const double mid = (left + right) / 2;
+    QPolygonF arrow;
+    arrow << QPointF(mid, run.front().y()) << QPointF(mid - 4, y + 6) << QPointF(mid + 4, y + 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(arrow);
+    p.setBrush(Qt::NoBrush);
+}
+
 // The curve of SWR against frequency, as runs of points that have figures.
+// What lies above the top of the axis is cut where it crosses the top edge
+// and shown by DrawOffScaleRun, so that no device draws outside the panel
+// (an SVG file ignores the painter's clip).
 void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool antenna) {
     const auto &pts = band.points;
     const int n = static_cast<int>(pts.size());
-    QPolygonF run;
+    const QColor colour = SweptColor(band);
+    const double top = plot.top();
+    QPolygonF run, off;
     run.reserve(n);
-    const auto flush = [&] {
-        if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
+    const auto flushRun = [&] {
+        if (!run.isEmpty()) DrawRun(p, run, colour, antenna);
         run.clear();
     };
+    const auto flushOff = [&] {
+        DrawOffScaleRun(p, off, colour);
+        off.clear();
+    };
+    bool havePrev = false;
+    QPointF prev;
     for (int i = 0; i < n; ++i) {
         if (!HasSwr(pts[i], antenna)) {
-            flush();
+            flushRun();
+            flushOff();
+            havePrev = false;
             continue;
         }
         const double s = antenna ? *pts[i].swrAnt : *pts[i].swrTx;
-        run.append(QPointF(SweptX(plot, band, i), SwrY(plot, s)));
+        const QPointF at(SweptX(plot, band, i), SwrY(plot, s));
+        const bool above = at.y() < top;
+        if (havePrev && (prev.y() < top) != above) {
+            // The crossing of the top edge, straight between the two points.
+            const double t = (top - prev.y()) / (at.y() - prev.y());
+            const QPointF cross(prev.x() + t * (at.x() - prev.x()), top);
+            if (above) {
+                run.append(cross);
+                flushRun();
+                off.append(cross);
+            } else {
+                off.append(cross);
+                flushOff();
+                run.append(cross);
+            }
+        }
+        if (above)
+            off.append(QPointF(at.x(), top));
+        else
+            run.append(at);
+        prev = at;
+        havePrev = true;
     }
-    flush();
+    flushRun();
+    flushOff();
 }
 
 // Why a band has no figures anywhere (the first point's reason), or empty.
@@ -427,7 +482,7 @@ std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent
         if (!HasSwr(pt, antenna)) return std::nullopt;
         const double s = antenna ? *pt.swrAnt : *pt.swrTx;
         return QPointF(SweptX(panel.plot, c.results->Bands()[hit.band], hit.point),
-                       SwrY(panel.plot, s));
+                       std::max(panel.plot.top(), SwrY(panel.plot, s)));
     }
     return std::nullopt;
 }
@@ -702,10 +757,15 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
                     .arg(hit.point + 1)
                     .arg(n);
     if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
-    s += QStringLiteral("\nAt the transmitter: Z %1, SWR %2 against %3")
-             .arg(Ohms(pt.zin), SwrOrDash(pt.swrTx), Fixed(in.sourceOhms, 1) + kOhm);
-    s += QStringLiteral("\nAt the antenna: Z %1, SWR %2 against %3")
-             .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm);
+    const auto offScale = [](const std::optional<double> &swr) {
+        return swr && *swr > kSwrAxisTop ? QStringLiteral(" (off the scale)") : QString();
+    };
+    s += QStringLiteral("\nAt the transmitter: Z %1, SWR %2%4 against %3")
+             .arg(Ohms(pt.zin), SwrOrDash(pt.swrTx), Fixed(in.sourceOhms, 1) + kOhm,
+                  offScale(pt.swrTx));
+    s += QStringLiteral("\nAt the antenna: Z %1, SWR %2%4 against %3")
+             .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm,
+                  offScale(pt.swrAnt));
     s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));

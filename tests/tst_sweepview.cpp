@@ -423,6 +423,50 @@ class SweepViewTest : public QObject {
                  "the rendered SVG shows no curve of band 2");
     }
 
+    // A curve above the top of the SWR axis (200) stays inside its panel in
+    // every picture: a dotted run with an arrow along the panel's top edge,
+    // in PNG and in SVG as librsvg draws it, and nothing of the band's colour
+    // over the title and legend rows above the panels (52 pixels: margin and
+    // title rows). On no length the transmitter sees the load: 50 to 50000
+    // ohms on 50 is SWR 1 to 1000.
+    void offScaleStaysInItsPanel() {
+        VARNOK &w = Window();
+        EnterBand(&w, "1", "7", "7.3", "50", "0", "50000", "0");
+        EnterLine(&w, "50", "0", ".66", "0", "30");
+        SweepView *v = Open(w);
+        const QColor band1 = varnok::BandColor(1);
+        const QSize size(800, 500);
+        const QRect titleRows(0, 0, size.width(), 52);
+        // The panel's top edge: below the title rows and the panel's own title (18).
+        const QRect topEdge(0, 52 + 18 - 1, size.width(), 6);
+        const auto check = [&](const QImage &image, const char *what) {
+            QVERIFY2(CountNear(image, band1, titleRows, 60) == 0,
+                     qPrintable(QString("%1: the curve runs over the title").arg(what)));
+            QVERIFY2(CountNear(image, band1, topEdge, 60) > 40,
+                     qPrintable(QString("%1: no run along the top edge").arg(what)));
+        };
+        const QString png = folder_->File("off.png");
+        QString why;
+        QVERIFY2(v->SavePicture(Page::Swr, png, size, &why), qPrintable(why));
+        check(QImage(png), "PNG");
+
+        // The readout of a point off the scale says so.
+        const auto &band = v->Results().Bands().at(0);
+        QVERIFY(*band.points.back().swrTx > varnok::kSwrAxisTop);
+        QVERIFY(varnok::PointReadout(v->Results(), {0, 200, false}).contains("(off the scale)"));
+        QVERIFY(!varnok::PointReadout(v->Results(), {0, 0, false}).contains("off the scale"));
+
+        const QString svg = folder_->File("off.svg");
+        QVERIFY2(v->SavePicture(Page::Swr, svg, size, &why), qPrintable(why));
+        const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
+        if (rsvg.isEmpty())
+            QSKIP("rsvg-convert (Debian package librsvg2-bin, installed by scripts/deps.sh) is "
+                  "not installed, so the SVG could not be rendered");
+        const QString rendered = folder_->File("off-svg.png");
+        QCOMPARE(QProcess::execute(rsvg, {"-b", "white", "-o", rendered, svg}), 0);
+        check(QImage(rendered), "SVG");
+    }
+
     void csvReadsBack() {
         VARNOK &w = Window();
         EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
