@@ -269,6 +269,17 @@ QString SweptName(const SweptBand &band) {
                            : QStringLiteral("Band %1").arg(band.input.number);
 }
 
+// "Name: start – end MHz" in `width` pixels. A title too long keeps the band
+// number or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3
+// MHz"), so that two measurements whose names begin alike stay apart.
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
+    const QString full = QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends));
+    if (fm.horizontalAdvance(full) <= width) return full;
+    const QString tag = band.Measured() ? SweptTag(band) + " " : QString();
+    const QString rest = full.mid(tag.size());
+    return tag + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(tag)));
+}
+
 QString Fixed(double value, int decimals) {
     if (!std::isfinite(value)) return kDash;
     QString s = QString::number(value, 'f', decimals);
@@ -406,10 +417,7 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
         // The band's name in its colour, with its frequencies.
         p.setFont(bold);
         p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5,
-             fmBold.elidedText(QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(e)),
-                               Qt::ElideMiddle, r.width()),
-             Anchor::Left);
+        Text(p, fmBold, r.left(), r.top() - 5, ShortTitle(fmBold, band, r.width()), Anchor::Left);
     }
     p.restore();
 }
@@ -620,11 +628,7 @@ void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &c
             p.setPen(CurvePen(SweptColor(band), false));
             p.drawLine(QPointF(x, y - 4), QPointF(x + 20, y - 4));
             p.setPen(kTextColor);
-            p.drawText(
-                QPointF(x + 26, y),
-                fm.elidedText(
-                    QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends)),
-                    Qt::ElideMiddle, l.legend.width() - 38));
+            p.drawText(QPointF(x + 26, y), ShortTitle(fm, band, l.legend.width() - 38));
             y += kLabelPx + 8;
         }
         p.setPen(kNoteColor);

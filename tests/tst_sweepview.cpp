@@ -467,6 +467,31 @@ class SweepViewTest : public QObject {
         check(QImage(rendered), "SVG");
     }
 
+    // Shortened panel titles stay apart: two measurements whose names begin
+    // alike keep their M-number and the ends of their names; a title with
+    // room is whole.
+    void shortTitlesStayDistinct() {
+        const QFontMetricsF fm(QFont("Liberation Sans", 9));
+        varnok::SweptBand a, b;
+        a.measured = 1;
+        a.name = "dipole40-after-rain-9.s1p";
+        b.measured = 2;
+        b.name = "dipole40-after-rain-7.s1p";
+        for (varnok::SweptBand *m : {&a, &b})
+            m->input.ends = {7, 7.3, {}, {}};
+        const double narrow = fm.horizontalAdvance("M1 dipole40-aft");
+        const QString ta = varnok::ShortTitle(fm, a, narrow), tb = varnok::ShortTitle(fm, b, narrow);
+        QVERIFY2(ta != tb, qPrintable(ta + " / " + tb));
+        QVERIFY2(ta.startsWith("M1 ") && tb.startsWith("M2 "), qPrintable(ta + " / " + tb));
+        QVERIFY2(ta.endsWith("MHz") && tb.endsWith("MHz"), qPrintable(ta + " / " + tb));
+        QVERIFY(fm.horizontalAdvance(ta) <= narrow + 1);
+        QCOMPARE(varnok::ShortTitle(fm, a, 10000), QString::fromUtf8("M1 dipole40-after-rain-9.s1p: 7 \u2013 7.3 MHz"));
+        // Narrower still, the ends of the names still differ where they can show.
+        const double wider = fm.horizontalAdvance("M1 …in-9.s1p: 7 – 7.3 MHz") + 2;
+        QVERIFY(varnok::ShortTitle(fm, a, wider).contains("9.s1p"));
+        QVERIFY(varnok::ShortTitle(fm, b, wider).contains("7.s1p"));
+    }
+
     void csvReadsBack() {
         VARNOK &w = Window();
         EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
