@@ -101,11 +101,14 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     shown->addWidget(showTx_);
     shown->addWidget(showAnt_);
     shown->addStretch(1);
+    column->addLayout(shown);
+    // The feedline, where its loss comes from, source and power: a line of
+    // its own that never makes the window wider (the whole text is its tooltip).
     lossNote_ = new QLabel(client);
     lossNote_->setObjectName("SweepLossNote");
     lossNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    shown->addWidget(lossNote_);
-    column->addLayout(shown);
+    lossNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(lossNote_);
 
     tabs_ = new QTabWidget(client);
     tabs_->setObjectName("SweepTabs");
@@ -120,6 +123,9 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     table_->setHorizontalHeaderLabels(BandTableHeader());
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
+    // By pixels, not by whole columns of very different widths: the columns
+    // follow the scroll bar's thumb.
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabs_->addTab(swr_, "&SWR");
     tabs_->addTab(smith_, "S&mith chart");
@@ -214,6 +220,7 @@ void SweepView::RecomputeNow() {
     for (const MeasuredFile &m : measured_)
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
+    lossNote_->setToolTip(lossNote_->text());
     if (!results_.Update(inputs)) return;
     swr_->Invalidate();
     smith_->Invalidate();

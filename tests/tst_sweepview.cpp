@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -490,6 +492,36 @@ class SweepViewTest : public QObject {
         const double wider = fm.horizontalAdvance("M1 …in-9.s1p: 7 – 7.3 MHz") + 2;
         QVERIFY(varnok::ShortTitle(fm, a, wider).contains("9.s1p"));
         QVERIFY(varnok::ShortTitle(fm, b, wider).contains("7.s1p"));
+    }
+
+    // The band table scrolls the way its scroll bar goes: at the left end the
+    // first column shows from the left edge, at the right end the last column
+    // ends inside the view, and on the way the columns move left smoothly.
+    void bandTableScrollsTheRightWay() {
+        VARNOK &w = Window();
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
+        SweepView *v = Open(w);
+        v->ShowPage(Page::Table);
+        QTableWidget *t = v->Table();
+        v->setMinimumSize(0, 0);
+        v->resize(420, 500);
+        QApplication::processEvents();
+        QTRY_VERIFY(t->horizontalScrollBar()->maximum() > 0 || v->width() <= 420);
+        QScrollBar *bar = t->horizontalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the table is not wider than the view");
+        const int last = t->columnCount() - 1;
+        bar->setValue(0);
+        QCOMPARE(t->columnViewportPosition(0), 0);
+        int before = t->columnViewportPosition(last);
+        for (int step = 1; step <= 4; ++step) {
+            bar->setValue(bar->maximum() * step / 4);
+            const int now = t->columnViewportPosition(last);
+            QVERIFY2(now < before, qPrintable(QString("step %1: %2 after %3").arg(step).arg(now).arg(before)));
+            before = now;
+        }
+        QVERIFY(t->columnViewportPosition(last) + t->columnWidth(last) <= t->viewport()->width());
+        QCOMPARE(t->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
     }
 
     void csvReadsBack() {
