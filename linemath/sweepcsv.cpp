@@ -12,6 +12,14 @@ const char *const kSweepCsvHeader =
     "matched loss (dB),total loss (dB),P load (W),Vmax RMS (V),Vmax from load (ft),"
     "Imax RMS (A),Imax from load (ft),note";
 
+std::string SweepCsvHeader(LengthUnit unit) {
+    std::string header = kSweepCsvHeader;
+    if (unit == LengthUnit::Feet) return header;
+    for (std::size_t at; (at = header.find("(ft)")) != std::string::npos;)
+        header.replace(at, 4, "(m)");
+    return header;
+}
+
 namespace {
 
 // How figures are written: digits as CsvStyle::digits.
@@ -70,12 +78,16 @@ void Quoted(std::string &out, const char *text) {
 
 } // namespace
 
-std::string SweepCsv(std::span<const CsvBand> bands) {
-    return SweepCsv(bands, CsvStyle{});
+std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit) {
+    CsvStyle style;
+    style.unit = unit;
+    return SweepCsv(bands, style);
 }
 
 std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
     const Format f{style.digits};
+    const LengthUnit unit = style.unit;
+    const auto distance = [unit](double feet) { return ToUnit(feet, Measure::Length, unit); };
     std::string out;
     for (const std::string &note : style.notes) {
         out += "# ";
@@ -83,7 +95,7 @@ std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
             out += c == '\r' || c == '\n' ? ' ' : c;
         out += "\r\n";
     }
-    out += kSweepCsvHeader;
+    out += SweepCsvHeader(unit);
     out += "\r\n";
     for (const CsvBand &b : bands) {
         for (const ExactPoint &p : b.points) {
@@ -104,9 +116,9 @@ std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
                 Field(out, p.totalLossDb, f);
                 Field(out, p.wattsLoad, f);
                 Field(out, p.volts.rms, f);
-                Field(out, p.volts.feetFromLoad, f);
+                Field(out, distance(p.volts.feetFromLoad), f);
                 Field(out, p.amps.rms, f);
-                Field(out, p.amps.feetFromLoad, f);
+                Field(out, distance(p.amps.feetFromLoad), f);
                 out += ',';
             } else {
                 out += ",,,,,,,,,,,,";

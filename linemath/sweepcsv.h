@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "linemath/exactline.h"
 
 namespace varnok {
@@ -16,8 +17,10 @@ struct CsvBand {
     std::string label = {}; // when not empty, the first column instead of the number (in quotes)
 };
 
-// The header line of SweepCsv, the unit of each column in parentheses.
+// The header line of SweepCsv in feet, the unit of each column in parentheses.
 extern const char *const kSweepCsvHeader;
+// The header line in `unit`: "(ft)" or "(m)" after the distances.
+std::string SweepCsvHeader(LengthUnit unit);
 
 // The sweeps as CSV text (RFC 4180, CR LF line ends), a header line first and
 // then one row per point, bands in the order given:
@@ -25,6 +28,7 @@ extern const char *const kSweepCsvHeader;
 //   source), SWR ant (against ZR), matched loss (dB), total loss (dB),
 //   P load (W), Vmax RMS (V), Vmax from load (ft), Imax RMS (A),
 //   Imax from load (ft), note.
+// With `unit` metres the two distances are in metres, "(m)" in the header.
 // Numbers have a dot as decimal point whatever the process locale, in the
 // shortest form that reads back to the same double (std::to_chars); a zero is
 // written "0", never "-0". A point without figures keeps band, frequency and
@@ -32,7 +36,7 @@ extern const char *const kSweepCsvHeader;
 // double quotes. A figure that does not exist for a point with figures (an SWR
 // of total reflection, the total loss into a load without resistance) is
 // empty too.
-std::string SweepCsv(std::span<const CsvBand> bands);
+std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit = LengthUnit::Feet);
 
 // How SweepCsv writes: lines of notes before the header, and the precision.
 struct CsvStyle {
@@ -45,6 +49,7 @@ struct CsvStyle {
     // written to the hertz (six decimals of MHz, trailing zeros dropped), so
     // that no 1.8760000000000001 MHz of a step's rounding shows.
     int digits = 0;
+    LengthUnit unit = LengthUnit::Feet; // of the two distances, as SweepCsv's `unit`
 };
 
 // Significant digits a reader of the sweep can use: far finer than any

@@ -773,10 +773,14 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
-    s += QStringLiteral("\nHighest voltage %1 V RMS (%2 V peak), %3 ft from the antenna; highest "
-                        "current %4 A RMS (%5 A peak), %6 ft from the antenna")
-             .arg(Fixed(pt.volts.rms, 0), Fixed(pt.volts.peak, 0), Fixed(pt.volts.feetFromLoad, 1),
-                  Fixed(pt.amps.rms, 2), Fixed(pt.amps.peak, 2), Fixed(pt.amps.feetFromLoad, 1));
+    const auto distance = [&in](double feet) {
+        return Fixed(ToUnit(feet, Measure::Length, in.unit), 1) + QLatin1Char(' ') +
+               QLatin1StringView(UnitSymbol(in.unit));
+    };
+    s += QStringLiteral("\nHighest voltage %1 V RMS (%2 V peak), %3 from the antenna; highest "
+                        "current %4 A RMS (%5 A peak), %6 from the antenna")
+             .arg(Fixed(pt.volts.rms, 0), Fixed(pt.volts.peak, 0), distance(pt.volts.feetFromLoad),
+                  Fixed(pt.amps.rms, 2), Fixed(pt.amps.peak, 2), distance(pt.amps.feetFromLoad));
     return s;
 }
 

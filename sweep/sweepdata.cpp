@@ -1,7 +1,11 @@
 #include "sweep/sweepdata.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "core/numtext.h"
-#include "ui/boxes.h"
+#include "ui/project.h"
 
 namespace varnok {
 
@@ -25,10 +29,23 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
            Same(a.ends.loadEnd, b.ends.loadEnd);
 }
 
-std::string LossNote(const ExactFeedline &line) {
+namespace {
+
+// A figure for a note: six significant digits, so that a length converted to
+// metres reads 20, not 20.00000064.
+std::string Figure(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return BoxForm(std::strtod(buf, nullptr));
+}
+
+} // namespace
+
+std::string LossNote(const ExactFeedline &line, LengthUnit unit) {
     if (line.table) return "loss from the table: " + line.table->name;
     if (line.lossDb100 == 0) return "no loss (DB/100 is 0)";
-    return "loss " + BoxForm(line.lossDb100) + " dB/100 ft at " + BoxForm(line.lossMhz) +
+    return "loss " + Figure(ToUnit(line.lossDb100, Measure::LossPer100, unit)) + " dB/100 " +
+           UnitSymbol(unit) + " at " + BoxForm(line.lossMhz) +
            " MHz as typed, scaled with the square root of frequency";
 }
 
@@ -38,16 +55,20 @@ std::string FeedlineNote(const SweepInputs &in) {
     if (l.table) text += l.table->name + " (";
     text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
     if (l.table) text += ")";
-    text += ", " + BoxForm(l.lengthFeet) + " ft, " + LossNote(l) + "; source " +
+    text += ", " + Figure(ToUnit(l.lengthFeet, Measure::Length, in.unit)) + " " +
+            UnitSymbol(in.unit) + ", " + LossNote(l, in.unit) + "; source " +
             BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
     return text;
 }
 
-SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes,
-                            std::shared_ptr<const Feedline> tableLine) {
+SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
+    const Global &g = project.State();
+    const Boxes &boxes = project.Box();
     SweepInputs in;
-    in.line = {Num(boxes.Z0), Num(boxes.LENGTH), Num(boxes.VF), Num(boxes.LOSS), Num(boxes.FRLOSS)};
-    in.line.table = std::move(tableLine);
+    in.line = {Num(boxes.Z0), project.Held(&Boxes::LENGTH), Num(boxes.VF),
+               project.Held(&Boxes::LOSS), Num(boxes.FRLOSS)};
+    in.unit = project.Unit();
+    in.line.table = project.TableLine();
     in.sourceOhms = Num(boxes.LNZ);
     in.watts = Num(boxes.PWR);
     in.description = g.DescText.BoxText();
@@ -66,7 +87,7 @@ SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes,
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.unit != inputs_.unit || inputs.bands.size() != inputs_.bands.size() ||
                    inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());

@@ -8,10 +8,7 @@ namespace varnok {
 
 void SweepPanel::mnuSweepView_Click() {
     const bool built = !view_;
-    if (built) {
-        view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
-        view_->TableLine = [this] { return project_.TableLine(); };
-    }
+    if (built) view_ = new SweepView(project_, host_.Window());
     host_.ShowForm(view_);
     // The measurements it showed last time that are gone, said once.
     if (built)

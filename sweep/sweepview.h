@@ -32,6 +32,7 @@ class QTableWidget;
 namespace varnok {
 
 struct Boxes;
+class ProjectBoxes;
 class SweepChart;
 
 class SweepView : public QMainWindow {
@@ -45,7 +46,7 @@ class SweepView : public QMainWindow {
     // number sweeps once, not once per key.
     static constexpr int kFollowDelayMs = 150;
 
-    SweepView(const Global &g, const Boxes &boxes, QWidget *parent = nullptr);
+    SweepView(const ProjectBoxes &project, QWidget *parent = nullptr);
     ~SweepView() override;
 
     // A box or the state may have changed: sweeps again after the pause
@@ -109,9 +110,6 @@ class SweepView : public QMainWindow {
     std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
                           QString *filter)>
         AskFileName;
-    // The cable table's line the feedline boxes were filled from, or null:
-    // the view then takes that line's own loss at every frequency.
-    std::function<std::shared_ptr<const Feedline>()> TableLine;
     // The open-file dialog: a path, or "" when the user cancels. Tests may replace it.
     std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
         AskOpenFileName;
@@ -141,7 +139,7 @@ class SweepView : public QMainWindow {
     // Tells the user why a save failed.
     void SaveFailed(const QString &path, const QString &why);
 
-    const Global &g_;
+    const ProjectBoxes &project_;
     const Boxes &b_;
     SweepResults results_;
     QTimer follow_;

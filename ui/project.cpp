@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QUrl>
 
 #include "core/numtext.h"
+#include "ui/settings.h"
 
 namespace varnok {
 
@@ -18,14 +18,6 @@ namespace {
 constexpr QLineEdit *Boxes::*kChosenBoxes[] = {&Boxes::Z0, &Boxes::VF, &Boxes::LOSS,
                                                &Boxes::FRLOSS};
 const QString kChosenGroup = QStringLiteral("ChosenFeedline/");
-
-// The settings file of VARNOK (the application's names where it has set
-// them), an INI file in the user's configuration folder.
-QSettings Settings() {
-    const QString org = QCoreApplication::organizationName();
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     org.isEmpty() ? QStringLiteral("varnok") : org, QStringLiteral("varnok"));
-}
 
 } // namespace
 
@@ -64,14 +56,45 @@ void ProjectBoxes::RefillFromBand() {
     SetText(b_.DESC, g_.DescText.BoxText());
     // The feedline boxes, then the colour (whose change handler repaints the
     // swatch); the band number was shown first.
-    for (std::size_t k = 0; k < kLineBoxes.size(); ++k)
-        if (kLineBoxes[k].box != &Boxes::BAND)
-            SetText(b_.*kLineBoxes[k].box, (g_.*kLineBoxes[k].cell).BoxText());
+    for (const CellBinding &line : kLineBoxes)
+        if (line.box != &Boxes::BAND)
+            SetText(b_.*line.box, ShownText(g_.*line.cell, line.measure, unit_));
 }
 
 void ProjectBoxes::StoreLineBoxes() {
     for (const CellBinding &line : kLineBoxes)
-        g_.*line.cell = StateValue::Text((b_.*line.box)->text().toStdString());
+        g_.*line.cell =
+            HeldCell((b_.*line.box)->text().toStdString(), g_.*line.cell, line.measure, unit_);
+}
+
+void ProjectBoxes::SetUnit(LengthUnit unit) {
+    if (unit == unit_) return;
+    const LengthUnit old = std::exchange(unit_, unit);
+    for (const CellBinding &line : kLineBoxes) {
+        if (line.measure == Measure::Plain) continue;
+        QLineEdit *box = b_.*line.box;
+        // What the box stands for in the old unit, shown in the new one.
+        const StateValue held =
+            HeldCell(box->text().toStdString(), g_.*line.cell, line.measure, old);
+        SetText(box, ShownText(held, line.measure, unit));
+    }
+}
+
+double ProjectBoxes::Held(QLineEdit *Boxes::*box) const {
+    const QLineEdit *shown = b_.*box;
+    for (const CellBinding &line : kLineBoxes)
+        if (line.box == box)
+            return HeldCell(shown->text().toStdString(), g_.*line.cell, line.measure, unit_)
+                .ToNumber();
+    return Num(shown);
+}
+
+FeedlineValues ProjectBoxes::LineValues() const {
+    FeedlineValues values;
+    for (std::size_t k = 0; k < kLineBoxes.size(); ++k)
+        values[k] = HeldCell((b_.*kLineBoxes[k].box)->text().toStdString(), g_.*kLineBoxes[k].cell,
+                             kLineBoxes[k].measure, unit_);
+    return values;
 }
 
 void ProjectBoxes::DESC_Change() {
@@ -97,9 +120,15 @@ QString ProjectBoxes::DataFileKey() const {
     return kChosenGroup + QString::fromLatin1(QUrl::toPercentEncoding(path));
 }
 
+// ZR, VF and @ MHz as their texts, DB/100 as the figure held per 100 ft.
+std::string ProjectBoxes::ChosenText(std::size_t k) const {
+    if (kChosenBoxes[k] == &Boxes::LOSS) return BoxForm(Held(&Boxes::LOSS));
+    return (b_.*kChosenBoxes[k])->text().toStdString();
+}
+
 bool ProjectBoxes::StillShown(const Chosen &c) const {
     for (std::size_t k = 0; k < c.texts.size(); ++k)
-        if ((b_.*kChosenBoxes[k])->text().toStdString() != c.texts[k]) return false;
+        if (ChosenText(k) != c.texts[k]) return false;
     return true;
 }
 
@@ -107,7 +136,7 @@ void ProjectBoxes::SetTableLine(const Feedline &line) {
     Chosen c{std::make_shared<const Feedline>(line), {}};
     QStringList stored;
     for (std::size_t k = 0; k < c.texts.size(); ++k) {
-        c.texts[k] = (b_.*kChosenBoxes[k])->text().toStdString();
+        c.texts[k] = ChosenText(k);
         stored << QString::fromStdString(c.texts[k]);
     }
     stored << QString::fromStdString(LineAsTable(line));
@@ -116,11 +145,11 @@ void ProjectBoxes::SetTableLine(const Feedline &line) {
     chosen_ = std::move(c);
 }
 
-std::shared_ptr<const Feedline> ProjectBoxes::TableLine() {
+std::shared_ptr<const Feedline> ProjectBoxes::TableLine() const {
     const QString key = DataFileKey();
     if (key != chosenKey_) {
         chosenKey_ = key;
-        QSettings s = Settings();
+        Settings s;
         const QStringList stored = s.value(key).toStringList();
         const LineTable t = stored.size() == 5
                                 ? ParseLineTable(stored[4].toStdString(), "settings")

@@ -1,5 +1,8 @@
 // The project state and the boxes that show it: filling the boxes from the
 // state, and the change handlers that store an edit into the state at once.
+// The state holds lengths in feet and losses in dB per 100 ft; the LENGTH and
+// LOSS boxes show them in the unit chosen (View, Units), converted here, where
+// boxes and state meet, and nowhere else.
 #pragma once
 
 #include <QString>
@@ -8,8 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "core/datafile.h"
 #include "core/linetable.h"
 #include "core/state.h"
+#include "core/units.h"
 #include "ui/boxes.h"
 
 namespace varnok {
@@ -21,7 +26,22 @@ class ProjectBoxes {
     ProjectBoxes(Global &g, const Boxes &boxes);
 
     Global &State() { return g_; }
+    const Global &State() const { return g_; }
     const Boxes &Box() const { return b_; }
+
+    // The unit the LENGTH and LOSS boxes show (feet unless chosen).
+    LengthUnit Unit() const { return unit_; }
+    // Shows the LENGTH and LOSS boxes in `unit`: each shows the figure it
+    // stood for, converted; the state is left as it is. A box that shows the
+    // state's figure shows it again from the state, so that switching to and
+    // fro never drifts by a rounding.
+    void SetUnit(LengthUnit unit);
+    // The number of a feedline box as the state holds it and the figures use
+    // it: feet for LENGTH, dB per 100 ft for LOSS, whatever the unit shown.
+    double Held(QLineEdit *Boxes::*box) const;
+    // The seven cells of a data file's last line as the line boxes give them
+    // (feet, dB/100 ft): what Save and Exit write.
+    FeedlineValues LineValues() const;
 
     // Shows band table entry `b` in the six band boxes without storing them.
     void FillBandBoxes(int b);
@@ -38,14 +58,15 @@ class ProjectBoxes {
     int BandIndex() const;
 
     // The line of the cable table that Use last filled into ZR, VF, DB/100
-    // and @ MHz, remembered with the texts those boxes show now. It is kept
+    // and @ MHz, remembered with the figures those boxes show now (the loss
+    // as held, per 100 ft, so that showing metres changes nothing). It is kept
     // for the data file (in the settings, by the file's full path), never in
     // the file itself, whose format stays as it is.
     void SetTableLine(const Feedline &line);
     // The chosen line while ZR, VF, DB/100 and @ MHz still show the texts Use
     // wrote; null when one of them was edited since, or no line was chosen
     // for the current data file.
-    std::shared_ptr<const Feedline> TableLine();
+    std::shared_ptr<const Feedline> TableLine() const;
 
     void DESC_Change();
     void BAND_Change();
@@ -54,15 +75,17 @@ class ProjectBoxes {
   private:
     struct Chosen {
         std::shared_ptr<const Feedline> line;
-        std::array<std::string, 4> texts; // ZR, VF, DB/100, @ MHz as Use left them
+        std::array<std::string, 4> texts; // ZR, VF, DB/100 (held), @ MHz as Use left them
     };
+    std::string ChosenText(std::size_t k) const;
     bool StillShown(const Chosen &c) const;
     QString DataFileKey() const;
 
     Global &g_;
     const Boxes &b_;
-    std::optional<Chosen> chosen_;
-    QString chosenKey_; // the data file the chosen line was last looked up for
+    mutable std::optional<Chosen> chosen_;
+    mutable QString chosenKey_; // the data file the chosen line was last looked up for
+    LengthUnit unit_ = LengthUnit::Feet;
 };
 
 } // namespace varnok
