@@ -24,6 +24,7 @@ class SweepPanel {
     PanelHost &host_;
     ProjectBoxes &project_;
     QPointer<SweepView> view_;
+    bool building_ = false;
 };
 
 } // namespace varnok

@@ -9,13 +9,17 @@
 // Measured antennas (an analyser's Touchstone or CSV file) are carried through
 // the same feedline point by point and shown after the bands in every page
 // and export. The view remembers their paths and loads them again when it is
-// next built.
+// next built. Modelled antennas (a NEC-2 deck run through nec2c at the bands'
+// sweep points) are shown the same way, for the session.
 #pragma once
 
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "core/state.h"
@@ -26,6 +30,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPrinter;
+class QProgressDialog;
 class QTabWidget;
 class QTableWidget;
 
@@ -34,6 +39,8 @@ namespace varnok {
 struct Boxes;
 class ProjectBoxes;
 class SweepChart;
+class NecRun;
+class DoubletForm;
 
 class SweepView : public QMainWindow {
     Q_OBJECT
@@ -95,13 +102,57 @@ class SweepView : public QMainWindow {
     // measurement and start below its end, above 0 MHz. Gives the reason of a
     // refusal in `why`.
     bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
+    // The remembered measurements that could not be read when the view was
+    // built (a folder without permission, a drive not mounted): kept on the
+    // list, marked in the Remove menu, and read again when the view is next
+    // built. Only a file that is positively gone (no such file in a folder
+    // that can be read) is dropped.
+    QStringList UnreadMeasuredPaths() const;
+    // Takes unread measurement `index` off the list, as the user asks; false
+    // when there is none.
+    bool ForgetUnread(int index);
     // What the loading of the remembered measurements at construction dropped
-    // (files gone or no longer readable), as one message; empty when nothing
-    // was. Taken once.
+    // (files gone) and kept unread, as one message; empty when every file was
+    // read. Taken once.
     QString TakeReloadReport();
 
     void AddMeasured_Click(); // the file dialog, then AddMeasured
     void UseAsBand_Click();   // the dialog of measurement, range and band, then UseAsBand
+
+    // Measurements of more points than this are refused: up to it the view
+    // stays responsive while the file is read and swept (bench/README.md),
+    // and the points and their figures take about 250 MB.
+    static constexpr std::size_t kMostMeasuredPoints = 1000000;
+    // Files of more bytes than this are read off the GUI thread, with a
+    // window that shows the reading and offers Cancel.
+    static constexpr qint64 kReadInBackgroundBytes = qint64{1} << 20;
+
+    // Whether a large measurement is still being swept off the GUI thread.
+    bool Sweeping() const { return results_.Sweeping(); }
+    // Sweeps of large measurements started off the GUI thread so far.
+    int BackgroundSweeps() const { return backgroundSweeps_; }
+
+    // Reads a measured file (ReadMeasuredFile); may run on any thread. Tests
+    // may replace it.
+    std::function<Measurement(const QString &path)> ReadMeasurement;
+    // --- modelled antennas (NEC-2 decks run through nec2c) ---
+    // Runs nec2c on `deck` at the sweep points of every band that has a start
+    // frequency, one run per band, with a progress window and Cancel, and
+    // adds the model like a measured antenna under `path` (its deck, or a
+    // name for a deck not saved). A failed or cancelled run adds nothing; a
+    // failure shows nec2c's own message, a missing nec2c how to install it.
+    // Returns at once; false when no run was started.
+    bool RunModel(const QString &path, const std::string &deck);
+    bool ModelRunning() const { return run_ != nullptr; }
+    // Stops a run under way, as its Cancel button does.
+    void CancelModel();
+    // A file dialog: a deck (.nec) is run; nec2c's printed output or an
+    // xnec2c CSV is read as a measured antenna.
+    void AddModelled_Click();
+    void Doublet_Click(); // the doublet form, built on first use
+    DoubletForm *Doublet() const { return doublet_; }
+    // nec2c's path, or "" when it is not installed. Tests may replace it.
+    std::function<QString()> FindNec2c;
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
@@ -124,10 +175,31 @@ class SweepView : public QMainWindow {
         int id = 0;
         QString path; // absolute
         std::shared_ptr<const std::vector<MeasuredPoint>> points;
+        bool modelled = false; // computed by nec2c: shown, not remembered
+    };
+
+    // A remembered file that could not be read now, and why.
+    struct UnreadFile {
+        QString path, reason;
     };
 
     void BuildMenu();
-    void MeasuredChanged(); // remembers the list, sweeps again, updates the menu
+    // Reads `path` through ReadMeasurement: at once when it is small, else on
+    // another thread while a progress window ("SweepReadProgress") offers
+    // Cancel and the windows keep answering. Empty when the user cancelled.
+    // A measurement of more than kMostMeasuredPoints points comes back as an
+    // error that says so.
+    std::optional<Measurement> ReadWatched(const QString &path);
+    // Sweeps off the GUI thread what the last Update left; one sweep at a time
+    // per measurement, the newest request waiting for it.
+    void StartSweeps();
+    void RunSweep(MeasuredSweepJob job);
+    void RememberMeasured() const; // the shown paths, then the unread ones, into the settings
+    void MeasuredChanged();        // remembers the list, sweeps again, updates the menu
+    // Adds (or replaces, for the same path) the points under `path`.
+    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
+    // The paths to load again next time: the measured files, not the models.
+    QStringList RememberedPaths() const;
     void FillRemoveMenu();
     void LoadRemembered();
     void FillTable();
@@ -150,10 +222,18 @@ class SweepView : public QMainWindow {
     QLabel *readout_;
     QLabel *lossNote_; // where the loss comes from
     std::vector<MeasuredFile> measured_;
+    std::vector<UnreadFile> unread_;
     int nextMeasuredId_ = 1;
     QString reloadReport_;
+    std::set<int> sweepsRunning_;                   // measurement ids
+    std::map<int, MeasuredSweepJob> sweepsWaiting_; // by measurement id
+    int backgroundSweeps_ = 0;
+    bool reading_ = false; // a file is being read off the GUI thread
     QMenu *removeMenu_ = nullptr;
     QAction *useAsBand_ = nullptr;
+    NecRun *run_ = nullptr;
+    QProgressDialog *progress_ = nullptr;
+    DoubletForm *doublet_ = nullptr;
 };
 
 } // namespace varnok
