@@ -1,5 +1,7 @@
 #include "app/varnok.h"
 
+#include <QFileDialog>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -120,6 +122,10 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
     ShowMessage = [this](const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
+    };
+    AskSaveFile = [this](const QString &caption, const QString &suggested,
+                         const QString &filters) {
+        return QFileDialog::getSaveFileName(this, caption, suggested, filters);
     };
     AskQuestion = [this](const QString &title, const QString &text,
                          QMessageBox::StandardButtons buttons,
@@ -422,6 +428,11 @@ QMessageBox::StandardButton VARNOK::Ask(const QString &title, const QString &tex
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) {
     return AskQuestion(title, text, buttons, defaultButton);
+}
+
+QString VARNOK::AskSaveFileName(const QString &caption, const QString &suggested,
+                                const QString &filters) {
+    return AskSaveFile(caption, suggested, filters);
 }
 
 void VARNOK::ShowForm(QWidget *form) {

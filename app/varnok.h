@@ -103,6 +103,11 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)>
         AskQuestion;
+    // The save-file dialog (QFileDialog): a path, or "" when the user
+    // cancels. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &suggested,
+                          const QString &filters)>
+        AskSaveFile;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +122,8 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override;
     void ShowForm(QWidget *form) override;
+    QString AskSaveFileName(const QString &caption, const QString &suggested,
+                            const QString &filters) override;
 
     void BuildWindow();
     void BuildMenus();
