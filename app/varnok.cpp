@@ -18,6 +18,8 @@
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "planner/plannerpanel.h"
+#include "sweep/sweepview.h"
 #include "sweep/sweeppanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
@@ -207,6 +209,15 @@ void VARNOK::BuildWindow() {
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
+    planner_ = std::make_unique<PlannerPanel>(host, *project_);
+    // The planner plans for the measured antennas the sweep view shows too.
+    planner_->MeasuredBands = [this] {
+        std::vector<PlanBand> bands;
+        if (const SweepView *view = sweep_->View())
+            for (const SweepMeasuredInput &m : view->Results().Inputs().measured)
+                if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
+        return bands;
+    };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -259,6 +270,7 @@ void VARNOK::BuildMenus() {
     InfoPanel &i = *info_;
     LinesPanel &l = *lines_;
     SweepPanel &s = *sweep_;
+    PlannerPanel &pl = *planner_;
     const Menu menus[] = {
         {"mnufile",
          "&File",
@@ -276,7 +288,9 @@ void VARNOK::BuildMenus() {
           {"mnuChooseFeedline", "&Choose feedline...", {}, [&l] { l.mnuChooseFeedline_Click(); }}}},
         {"mnuView",
          "&View",
-         {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }}}},
+         {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }},
+          {"mnuLengthPlanner", "Feedline &length planner...", {},
+           [&pl] { pl.mnuLengthPlanner_Click(); }}}},
         {"mnuHelp",
          "&Help",
          {{"mnuIntro", "&Basic information", {}, [&i] { i.mnuIntro_Click(); }},
@@ -329,6 +343,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     info_->CloseWindows();
     lines_->CloseWindows();
     sweep_->CloseWindows();
+    planner_->CloseWindows();
     event->accept();
 }
 
@@ -379,6 +394,7 @@ void VARNOK::Form_Activate() {
     g_.BandLoading = 0;
     project_->RefillFromBand();
     sweep_->ProjectChanged(); // an opened file changes bands no box shows
+    planner_->ProjectChanged();
 }
 
 void VARNOK::Form_GotFocus() {
@@ -476,4 +492,7 @@ void VARNOK::mnuChooseFeedline_Click() {
 
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });
+}
+void VARNOK::mnuLengthPlanner_Click() {
+    commands_->Run([this] { planner_->mnuLengthPlanner_Click(); });
 }

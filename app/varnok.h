@@ -4,7 +4,7 @@
 // the panels that own the rest: the chart (chart/), the calculator (calc/),
 // the File menu (files/), the Help and Feedlines menus with Print (info/) and
 // the cable chooser of the Feedlines menu (lines/), and the View menu's sweep
-// view (sweep/).
+// view (sweep/) and feedline length planner (planner/).
 // The handlers keep the names of the controls and events they answer
 // (Command1_Click, BAND_Change, ...) on the panel that owns them; the window
 // forwards to them, each forwarder running as one user command.
@@ -31,6 +31,7 @@ class InfoPanel;
 class LinesPanel;
 class ProjectBoxes;
 class SweepPanel;
+class PlannerPanel;
 } // namespace varnok
 
 class VARNOK : public QMainWindow, private varnok::PanelHost {
@@ -86,6 +87,7 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
 
     // --- View ---
     void mnuSweepView_Click();
+    void mnuLengthPlanner_Click();
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
@@ -130,5 +132,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::InfoPanel> info_;
     std::unique_ptr<varnok::LinesPanel> lines_;
     std::unique_ptr<varnok::SweepPanel> sweep_;
+    std::unique_ptr<varnok::PlannerPanel> planner_;
     bool firstShow_ = true;
 };

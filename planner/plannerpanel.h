@@ -1,0 +1,38 @@
+// The feedline length planner's window: built when it is first chosen, kept
+// while the program runs, shown again when chosen again.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "lengthplan/lengthplan.h"
+
+namespace varnok {
+
+class PanelHost;
+class ProjectBoxes;
+class LengthPlanner;
+
+class PlannerPanel {
+  public:
+    PlannerPanel(PanelHost &host, ProjectBoxes &project) : host_(host), project_(project) {}
+
+    // Where the planner gets the station's tuner and the measured antennas
+    // (set by the window that composes the panels; defaults otherwise).
+    std::function<Tuner()> StationTuner;
+    std::function<std::vector<PlanBand>()> MeasuredBands;
+
+    void mnuLengthPlanner_Click();
+    // The project, the tuner or the measurements may have changed without a
+    // box changing: an open planner looks again.
+    void ProjectChanged();
+    void CloseWindows();
+
+  private:
+    PanelHost &host_;
+    ProjectBoxes &project_;
+    QPointer<LengthPlanner> view_;
+};
+
+} // namespace varnok
