@@ -62,8 +62,8 @@ PlanLayout LayOut(const PlanPicture &picture, const QRectF &area, const QFontMet
         nameWidth = std::max(nameWidth, metrics.horizontalAdvance(QString::fromStdString(name)));
     nameWidth = std::min(nameWidth, area.width() / 4);
     const double line = metrics.height();
-    const double top = area.top() + kPad + line * 1.6;             // the title
-    const double bottom = area.bottom() - kPad - line * 3.6;       // axis labels and the legend
+    const double top = area.top() + kPad + line * 2.8;       // the title and LENGTH's label
+    const double bottom = area.bottom() - kPad - line * 4.4; // axis labels and the legend
     const double left = area.left() + kPad + nameWidth + kPad;
     const double right = area.right() - kPad - metrics.horizontalAdvance(QStringLiteral("000")) / 2;
     l.rows = QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
@@ -88,9 +88,15 @@ QColor LossColour(double lossDb, double topDb) {
 }
 
 double LossScaleTop(const LengthPlan &plan) {
-    double top = 0;
+    // The losses of most cells, not the few worst: one lossy band (160 m on
+    // a short doublet) would leave every other band the palest shade.
+    std::vector<double> losses;
     for (const PlanCell &c : plan.cells)
-        if (c.matched) top = std::max(top, c.totalLossDb);
+        if (c.matched) losses.push_back(c.totalLossDb);
+    if (losses.empty()) return 1;
+    const auto at = losses.begin() + static_cast<std::ptrdiff_t>((losses.size() - 1) * 9 / 10);
+    std::nth_element(losses.begin(), at, losses.end());
+    const double top = *at;
     if (!(top > 0)) return 1;
     const double p = std::pow(10.0, std::floor(std::log10(top)));
     for (double m : {1.0, 2.0, 5.0, 10.0})
@@ -208,8 +214,8 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
         p.fillRect(QRectF(x + barWidth * i / 50, ly + 2, barWidth / 50 + 0.5, line - 4),
                    LossColour(top * (i + 0.5) / 50, top));
     p.drawText(QRectF(x - 20, ly + line, 40, line), Qt::AlignHCenter | Qt::AlignTop, "0");
-    p.drawText(QRectF(x + barWidth - 40, ly + line, 80, line), Qt::AlignHCenter | Qt::AlignTop,
-               Db(top));
+    p.drawText(QRectF(x + barWidth - 60, ly + line, 120, line), Qt::AlignHCenter | Qt::AlignTop,
+               Db(top) + QStringLiteral(" or more"));
     x += barWidth + 3 * kPad;
     const QRectF swatch(x, ly + 2, 2 * line, line - 4);
     p.fillRect(swatch, kUnmatchedFill);

@@ -42,8 +42,9 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture);
 // The loss shading: the fill of a matched cell with `lossDb` on a scale that
 // ends at `topDb`.
 QColor LossColour(double lossDb, double topDb);
-// The top of the loss scale for a plan: the greatest matched worst total loss
-// rounded up to 1, 2 or 5 times a power of ten (1 dB when nothing matches).
+// The top of the loss scale for a plan: the worst total loss that nine in ten
+// matched cells stay within, rounded up to 1, 2 or 5 times a power of ten
+// (1 dB when nothing matches); greater losses take the top's shade.
 double LossScaleTop(const LengthPlan &plan);
 inline const QColor kUnmatchedFill{244, 194, 194};
 inline const QColor kUnmatchedHatch{170, 20, 20};
