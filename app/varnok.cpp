@@ -20,9 +20,11 @@
 #include "lines/linespanel.h"
 #include "planner/plannerpanel.h"
 #include "sweep/sweepview.h"
+#include "station/stationpanel.h"
 #include "sweep/sweeppanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
+#include "ui/station.h"
 #include "ui/toolkit.h"
 
 using namespace varnok;
@@ -195,6 +197,10 @@ void VARNOK::BuildWindow() {
         }
         boxes_.*s.member = box;
     }
+    // The station's SOURCE and PW IN as remembered, before any handler
+    // watches the boxes.
+    station_ = std::make_unique<Station>();
+    station_->KeepBoxes(boxes_.LNZ, boxes_.PWR);
     TipWhenClipped(boxes_);
 
     statusBar()->setObjectName("StatusLine");
@@ -209,7 +215,10 @@ void VARNOK::BuildWindow() {
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
+    stationPanel_ = std::make_unique<StationPanel>(host, *station_);
+    sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
+    planner_->SetStation(*station_);
     // The planner plans for the measured antennas the sweep view shows too.
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;
@@ -271,6 +280,7 @@ void VARNOK::BuildMenus() {
     LinesPanel &l = *lines_;
     SweepPanel &s = *sweep_;
     PlannerPanel &pl = *planner_;
+    StationPanel &st = *stationPanel_;
     const Menu menus[] = {
         {"mnufile",
          "&File",
@@ -288,7 +298,10 @@ void VARNOK::BuildMenus() {
           {"mnuChooseFeedline", "&Choose feedline...", {}, [&l] { l.mnuChooseFeedline_Click(); }}}},
         {"mnuView",
          "&View",
-         {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }},
+         {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }}}},
+        {"mnuStation",
+         "&Station",
+         {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }},
           {"mnuLengthPlanner", "Feedline &length planner...", {},
            [&pl] { pl.mnuLengthPlanner_Click(); }}}},
         {"mnuHelp",
@@ -344,6 +357,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     lines_->CloseWindows();
     sweep_->CloseWindows();
     planner_->CloseWindows();
+    stationPanel_->CloseWindows();
     event->accept();
 }
 
@@ -490,6 +504,9 @@ void VARNOK::mnuChooseFeedline_Click() {
     commands_->Run([this] { lines_->mnuChooseFeedline_Click(); });
 }
 
+void VARNOK::mnuTuner_Click() {
+    commands_->Run([this] { stationPanel_->mnuTuner_Click(); });
+}
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });
 }

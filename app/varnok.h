@@ -31,6 +31,8 @@ class InfoPanel;
 class LinesPanel;
 class ProjectBoxes;
 class SweepPanel;
+class Station;
+class StationPanel;
 class PlannerPanel;
 } // namespace varnok
 
@@ -89,6 +91,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuSweepView_Click();
     void mnuLengthPlanner_Click();
 
+    // --- Station ---
+    void mnuTuner_Click();
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
     // A modal question with the given buttons, answered by the button chosen.
@@ -132,6 +137,8 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::InfoPanel> info_;
     std::unique_ptr<varnok::LinesPanel> lines_;
     std::unique_ptr<varnok::SweepPanel> sweep_;
+    std::unique_ptr<varnok::Station> station_; // the tuner, SOURCE and PW IN, remembered
+    std::unique_ptr<varnok::StationPanel> stationPanel_;
     std::unique_ptr<varnok::PlannerPanel> planner_;
     bool firstShow_ = true;
 };

@@ -16,6 +16,8 @@
 //                        LENGTH: the view's sweep of 10 x 201 points, summary
 //                        and table, and its repaint, against the same grab()
 //                        of the main window; and the exact sweep alone;
+//   tuner                the default tuner solved at each of those 10 x 201
+//                        points, against the same grab();
 //   length planner       the planner's whole scan of the ten bands, 21 points
 //                        each, over 581 lengths (10-300 ft in 0.5 ft steps),
 //                        each point through the exact line and the tuner,
@@ -56,6 +58,7 @@
 #include "lengthplan/lengthplan.h"
 #include "linemath/exactsweep.h"
 #include "planner/lengthplanner.h"
+#include "tuner/tuner.h"
 #include "sweep/sweepchart.h"
 #include "sweep/sweepview.h"
 #include "testutil.h"
@@ -428,6 +431,20 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     Figure draw{"  of it: drawing the SWR chart (vs grab())", {}, {}, "ms", Goal::None, 0};
     Figure repaint{"  repaint of the view, unchanged (vs grab())", {}, {}, "ms", Goal::None, 0};
     Figure sweep{"exact sweep, 10 x 201 points (vs grab())", {}, {}, "ms", Goal::Below, 0.01};
+    Figure tuner{"tuner, 10 x 201 points (vs grab())", {}, {}, "ms", Goal::Below, 1.0};
+    // The line's input impedance at every point of the sweep, into the
+    // default tuner (a high-pass T whose free C2 is searched at each point).
+    std::vector<std::pair<varnok::Complex, double>> tunerLoads;
+    for (const varnok::SweepBandInput &band : inputs.bands)
+        for (const varnok::ExactPoint &point :
+             varnok::ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts))
+            if (point.Ok()) tunerLoads.push_back({point.zin, point.mhz});
+    const auto tuneAll = [&] {
+        const varnok::Tuner station;
+        for (const auto &[z, mhz] : tunerLoads)
+            sink = sink + varnok::SolveTuner(station, z, inputs.sourceOhms, mhz, inputs.watts)
+                              .wattsOut;
+    };
     int edit = 0;
     for (int i = 0; i < warmup + runs; ++i) {
         const double g = TimeMs([&] { QPixmap shot = w.grab(); });
@@ -456,12 +473,14 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
         { QPixmap first = view->grab(); } // draws what the page change left to draw
         const double still = TimeMs([&] { QPixmap shot = view->grab(); });
         const double e = TimeMs(sweepAll);
+        const double t = TimeMs(tuneAll);
         bench::RunUntilIdle();
         if (i >= warmup) {
             swr.program.push_back(pages[0]), swr.baseline.push_back(g);
             smith.program.push_back(pages[1]), smith.baseline.push_back(g);
             recompute.program.push_back(r), recompute.baseline.push_back(g);
             sweep.program.push_back(e), sweep.baseline.push_back(g);
+            tuner.program.push_back(t), tuner.baseline.push_back(g);
             draw.program.push_back(d), draw.baseline.push_back(g);
             repaint.program.push_back(still), repaint.baseline.push_back(g);
         }
@@ -473,6 +492,7 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     figures.push_back(draw);
     figures.push_back(repaint);
     figures.push_back(sweep);
+    figures.push_back(tuner);
 }
 
 // The feedline length planner's whole scan: the ten bands as the planner reads

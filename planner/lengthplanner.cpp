@@ -31,6 +31,7 @@
 #include <cmath>
 
 #include "ui/boxes.h"
+#include "ui/station.h"
 
 namespace varnok {
 
@@ -267,6 +268,13 @@ LengthPlanner::~LengthPlanner() {
         running_->watcher->waitForFinished();
         delete running_->watcher;
     }
+}
+
+void LengthPlanner::SetStation(const Station *station) {
+    if (!station) return;
+    StationTuner = [station] { return station->GetTuner(); };
+    connect(station, &Station::Changed, this, [this] { Follow(); });
+    Follow();
 }
 
 void LengthPlanner::Follow() {

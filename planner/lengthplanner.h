@@ -30,6 +30,7 @@ class QTableWidget;
 namespace varnok {
 
 struct Boxes;
+class Station;
 
 class LengthPlanner : public QMainWindow {
     Q_OBJECT
@@ -43,6 +44,8 @@ class LengthPlanner : public QMainWindow {
 
     // The station's tuner; the default tuner until the program gives one.
     std::function<Tuner()> StationTuner;
+    // Plans with the station's tuner and follows its changes.
+    void SetStation(const Station *station);
     // The measured antennas to plan for beside the bands (none by default).
     std::function<std::vector<PlanBand>()> MeasuredBands;
 

@@ -9,7 +9,7 @@ namespace varnok {
 void PlannerPanel::mnuLengthPlanner_Click() {
     if (!view_) {
         view_ = new LengthPlanner(project_.State(), project_.Box(), host_.Window());
-        if (StationTuner) view_->StationTuner = StationTuner;
+        if (station_) view_->SetStation(station_);
         if (MeasuredBands) view_->MeasuredBands = MeasuredBands;
     }
     host_.ShowForm(view_);

@@ -13,14 +13,16 @@ namespace varnok {
 class PanelHost;
 class ProjectBoxes;
 class LengthPlanner;
+class Station;
 
 class PlannerPanel {
   public:
     PlannerPanel(PanelHost &host, ProjectBoxes &project) : host_(host), project_(project) {}
 
-    // Where the planner gets the station's tuner and the measured antennas
-    // (set by the window that composes the panels; defaults otherwise).
-    std::function<Tuner()> StationTuner;
+    // The station whose tuner the planner plans with (the default tuner
+    // without one), followed when it changes.
+    void SetStation(const Station &station) { station_ = &station; }
+    // Where the planner gets the measured antennas (none by default).
     std::function<std::vector<PlanBand>()> MeasuredBands;
 
     void mnuLengthPlanner_Click();
@@ -33,6 +35,7 @@ class PlannerPanel {
     PanelHost &host_;
     ProjectBoxes &project_;
     QPointer<LengthPlanner> view_;
+    const Station *station_ = nullptr;
 };
 
 } // namespace varnok

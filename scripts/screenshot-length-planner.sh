@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's picture of the feedline length planner: the real program
 # on an Xvfb of its own with the sample doublet's band table and line, the
-# planner opened from the View menu, its scan finished and the mouse on the
+# planner opened from the Station menu, its scan finished and the mouse on the
 # 17 m band's row, so that the readout shows that band's figures there.
 #   scripts/screenshot-length-planner.sh [varnok binary] [output png]
 set -euo pipefail
@@ -19,7 +19,7 @@ cp "$top/data/Doublet.dat" last.dat
 started_pids+=($!)
 main=$(wait_for_window "VARNOK - Last.dat") || { cat "$work/out.txt"; exit 1; }
 xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --delay 150 alt+v l
+xdotool key --delay 150 alt+s l
 view=$(wait_for_window "^Feedline length planner") || { echo "no planner"; exit 1; }
 # The scan runs beside the window; a debug build takes a few seconds.
 sleep 8

@@ -8,7 +8,10 @@ namespace varnok {
 
 void SweepPanel::mnuSweepView_Click() {
     const bool built = !view_;
-    if (built) view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
+    if (built) {
+        view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
+        view_->SetStation(station_);
+    }
     host_.ShowForm(view_);
     // The measurements it showed last time that are gone, said once.
     if (built)

@@ -8,11 +8,14 @@ namespace varnok {
 
 class PanelHost;
 class ProjectBoxes;
+class Station;
 class SweepView;
 
 class SweepPanel {
   public:
     SweepPanel(PanelHost &host, ProjectBoxes &project) : host_(host), project_(project) {}
+    // The station whose tuner the view carries along every band.
+    void SetStation(const Station &station) { station_ = &station; }
 
     void mnuSweepView_Click();
     // The project state may have changed without a box changing (a file was
@@ -26,6 +29,7 @@ class SweepPanel {
     PanelHost &host_;
     ProjectBoxes &project_;
     QPointer<SweepView> view_;
+    const Station *station_ = nullptr;
 };
 
 } // namespace varnok

@@ -32,8 +32,10 @@
 #include <utility>
 
 #include "linemath/sweepcsv.h"
+#include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
+#include "ui/station.h"
 
 namespace varnok {
 
@@ -132,8 +134,14 @@ SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
     setCentralWidget(client);
 
     for (SweepChart *chart : {swr_, smith_})
-        chart->Readout = [this](const QString &text) {
-            readout_->setText(text.isEmpty() ? kHint : text);
+        chart->Readout = [this, chart](const QString &text) {
+            QString all = text;
+            // The station at the point hovered, on a line of its own.
+            if (const auto hit = chart->Hovered(); hit && !text.isEmpty() &&
+                                                   hit->band < int(stationPoints_.size()) &&
+                                                   hit->point < int(stationPoints_[hit->band].size()))
+                all += "\n" + StationReadout(stationPoints_[hit->band][hit->point]);
+            readout_->setText(all.isEmpty() ? kHint : all);
         };
     connect(showTx_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
     connect(showAnt_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
@@ -212,15 +220,47 @@ void SweepView::RecomputeNow() {
     if (!results_.Update(inputs)) return;
     swr_->Invalidate();
     smith_->Invalidate();
+    SweepStation();
     FillTable();
+}
+
+void SweepView::SetStation(const Station *station) {
+    station_ = station;
+    QStringList header = BandTableHeader();
+    if (station_) {
+        header += StationTableHeader();
+        connect(station_, &Station::Changed, this, [this] {
+            SweepStation();
+            FillTable();
+        });
+    }
+    table_->setColumnCount(header.size());
+    table_->setHorizontalHeaderLabels(header);
+    SweepStation();
+    FillTable();
+}
+
+void SweepView::SweepStation() {
+    stationPoints_.clear();
+    stationSummaries_.clear();
+    if (!station_) return;
+    const SweepInputs &in = results_.Inputs();
+    for (const SweptBand &band : results_.Bands()) {
+        stationPoints_.push_back(
+            StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
+        stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
+    }
 }
 
 void SweepView::FillTable() {
     const auto &bands = results_.Bands();
     table_->setRowCount(static_cast<int>(bands.size()));
     for (int r = 0; r < static_cast<int>(bands.size()); ++r) {
-        const QStringList cells = BandTableRow(bands[r]);
-        for (int c = 0; c < cells.size(); ++c) {
+        QStringList cells = BandTableRow(bands[r]);
+        const int stationFrom = cells.size();
+        if (r < static_cast<int>(stationSummaries_.size()))
+            cells += StationTableRow(stationSummaries_[r]);
+        for (int c = 0; c < cells.size() && c < table_->columnCount(); ++c) {
             QTableWidgetItem *item = table_->item(r, c);
             if (!item) table_->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
@@ -231,6 +271,7 @@ void SweepView::FillTable() {
                 item->setIcon(QIcon(swatch));
                 item->setForeground(colour);
             }
+            if (c == stationFrom) item->setToolTip(StationTableWhy(stationSummaries_[r]));
         }
     }
 }
@@ -293,7 +334,8 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
     for (const SweptBand &band : results_.Bands())
         bands.push_back({band.input.number, band.points,
                          band.Measured() ? SweptName(band).toStdString() : std::string()});
-    const std::string text = SweepCsv(bands);
+    // With a station, its columns follow the line's on every row.
+    const std::string text = station_ ? StationCsv(bands, stationPoints_) : SweepCsv(bands);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 

@@ -21,6 +21,7 @@
 #include "core/state.h"
 #include "sweep/sweepdata.h"
 #include "sweep/sweepexport.h"
+#include "tuner/stationsweep.h"
 
 class QCheckBox;
 class QLabel;
@@ -32,6 +33,7 @@ class QTableWidget;
 namespace varnok {
 
 struct Boxes;
+class Station;
 class SweepChart;
 
 class SweepView : public QMainWindow {
@@ -55,6 +57,11 @@ class SweepView : public QMainWindow {
     void RecomputeNow();
 
     const SweepResults &Results() const { return results_; }
+    // The station (tuner, SOURCE and PW IN) at every point of every band and
+    // measurement, and its band table columns and CSV columns; none before
+    // SetStation.
+    void SetStation(const Station *station);
+    const std::vector<std::vector<StationPoint>> &StationPoints() const { return stationPoints_; }
     SweepChart *Chart(Page page) const;
     QTableWidget *Table() const { return table_; }
     Page CurrentPage() const;
@@ -130,6 +137,7 @@ class SweepView : public QMainWindow {
     void FillRemoveMenu();
     void LoadRemembered();
     void FillTable();
+    void SweepStation(); // the tuner along every swept band
     void ApplyShown();
     void SaveSettings() const;
     void RestoreSettings();
@@ -152,6 +160,9 @@ class SweepView : public QMainWindow {
     QString reloadReport_;
     QMenu *removeMenu_ = nullptr;
     QAction *useAsBand_ = nullptr;
+    const Station *station_ = nullptr;
+    std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
+    std::vector<StationSummary> stationSummaries_;
 };
 
 } // namespace varnok

@@ -7,7 +7,11 @@
 # Usage: qtest_run.sh <program> [arguments...]
 set -uo pipefail
 log=$(mktemp "${TMPDIR:-/tmp}/varnok-qtest.XXXXXX")
-trap 'rm -f "$log"' EXIT
+# Every run starts without remembered settings (the station, the sweep view's
+# window): a configuration folder of its own, removed afterwards.
+config=$(mktemp -d "${TMPDIR:-/tmp}/varnok-config.XXXXXX")
+export XDG_CONFIG_HOME=$config
+trap 'rm -f "$log"; rm -rf "$config"' EXIT
 "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 if ((status != 0)); then

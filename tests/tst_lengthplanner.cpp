@@ -1,4 +1,4 @@
-// The feedline length planner's window: opened from the View menu, built on
+// The feedline length planner's window: opened from the Station menu, built on
 // first use, closed by Escape; its scan fills the picture and the list off the
 // GUI thread and follows the boxes; Use and a click put a length into LENGTH
 // as typing would, and the sweep view follows; the exports read back.
@@ -69,7 +69,7 @@ class LengthPlannerTest : public QObject {
     LengthPlanner *OpenAndScan(VARNOK &w) {
         Choose(&w, "mnuLengthPlanner");
         LengthPlanner *p = Planner(w);
-        if (!p) qFatal("no planner after View, Feedline length planner");
+        if (!p) qFatal("no planner after Station, Feedline length planner");
         p->ShowMessage = kQuiet;
         if (!QTest::qWaitFor([p] { return !p->Scanning() && !p->Plan().lengths.empty(); }, kScanMs))
             qFatal("the scan did not finish");
@@ -91,7 +91,7 @@ class LengthPlannerTest : public QObject {
         folder_.reset();
     }
 
-    // Built when first chosen from View, with an access key; one window
+    // Built when first chosen from Station, with an access key; one window
     // however often it is chosen; Escape closes it; the boxes stay as they were.
     void menuBuildsThePlannerOnFirstUse() {
         VARNOK &w = Window();
@@ -100,7 +100,7 @@ class LengthPlannerTest : public QObject {
         auto *entry = w.findChild<QAction *>("mnuLengthPlanner");
         QVERIFY(entry);
         QCOMPARE(entry->text(), QString("Feedline &length planner..."));
-        QVERIFY(w.findChild<QMenu *>("mnuView")->actions().contains(entry));
+        QVERIFY(w.findChild<QMenu *>("mnuStation")->actions().contains(entry));
         const QStringList boxes = BoxTexts(w);
 
         LengthPlanner *p = OpenAndScan(w);

@@ -92,7 +92,7 @@ class MainWindow : public QObject {
         QStringList menus;
         for (QAction *a : w.menuBar()->actions())
             menus << a->text().remove('&');
-        QCOMPARE(menus, QStringList({"File", "Feedlines", "View", "Help"}));
+        QCOMPARE(menus, QStringList({"File", "Feedlines", "View", "Station", "Help"}));
         QStringList file;
         for (QAction *a : w.menuBar()->actions().first()->menu()->actions())
             file << a->text().remove('&');
@@ -117,7 +117,7 @@ class MainWindow : public QObject {
                 keys << key.toString();
             }
         }
-        QCOMPARE(bar, QStringList({"Alt+F", "Alt+E", "Alt+V", "Alt+H"}));
+        QCOMPARE(bar, QStringList({"Alt+F", "Alt+E", "Alt+V", "Alt+S", "Alt+H"}));
     }
 
     // Alt+letter opens a menu or does nothing; it never types into the box
@@ -129,6 +129,7 @@ class MainWindow : public QObject {
         QTest::newRow("Alt+F in DESC") << "DESC" << int(Qt::Key_F) << "mnufile";
         QTest::newRow("Alt+E in LOSS") << "LOSS" << int(Qt::Key_E) << "mnuFeedlines";
         QTest::newRow("Alt+H in ZINR") << "ZINR" << int(Qt::Key_H) << "mnuHelp";
+        QTest::newRow("Alt+S in LNZ") << "LNZ" << int(Qt::Key_S) << "mnuStation";
         QTest::newRow("Alt+Z in DESC, no access key") << "DESC" << int(Qt::Key_Z) << "";
         QTest::newRow("Alt+1 in BAND, no access key") << "BAND" << int(Qt::Key_1) << "";
     }

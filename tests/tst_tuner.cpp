@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "linemath/exactline.h"
+#include "tuner/stationsweep.h"
 #include "tuner/tuner.h"
 
 using namespace varnok;
@@ -23,6 +24,36 @@ Q_DECLARE_METATYPE(varnok::Complex)
 Q_DECLARE_METATYPE(varnok::TunerNetwork)
 Q_DECLARE_METATYPE(varnok::CoilLoss)
 Q_DECLARE_METATYPE(varnok::PartRange)
+namespace {
+// Fields of one CSV line, double quotes taken into account.
+int CsvFields(const std::string &line) {
+    int fields = 1;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) ++fields;
+    }
+    return fields;
+}
+
+std::vector<std::string> CsvLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+const ExactFeedline kLadder{450, 100, .9, .3, 30};
+// A short vertical on 160 m through a foot of ladder line: its low end needs
+// more coil than the default T's 30 uH (37.7 uH at 1.8 MHz), its high end
+// matches.
+const ExactFeedline kStub{450, 1, .9, .3, 30};
+const ExactBand kLowBand{1.8, 2.0, {6, -330}, {30, -60}};
+} // namespace
 
 namespace {
 
@@ -159,6 +190,9 @@ class TestTuner : public QObject {
     void extremeLoadsStayFinite_data();
     void extremeLoadsStayFinite();
     void station();
+    void stationScalesTheLine();
+    void stationSweepAndSummary();
+    void stationCsv();
 };
 
 // QEX July 1997, Table 1: a high-pass T at 3.7 MHz into resistive loads from a
@@ -507,6 +541,89 @@ void TestTuner::station() {
     const StationFigures none = StationAt(unmatched, p);
     QVERIFY(!none.matched);
     QCOMPARE(none.wattsAntenna, 0.0);
+}
+
+// The line is linear: a point computed at 100 W and scaled to the tuner's
+// power out gives what the line point computed at that power gives.
+void TestTuner::stationScalesTheLine() {
+    const Complex antenna{60, -300};
+    const ExactPoint at100 = ExactLinePoint(kLadder, 7.1, antenna, 50, 100);
+    const TunerSolution s = SolveTuner(Tuner{}, at100.zin, 50, 7.1, 100);
+    QVERIFY2(s.matched, s.why.c_str());
+    const ExactPoint atOut = ExactLinePoint(kLadder, 7.1, antenna, 50, s.wattsOut);
+    VERIFY_NEAR(StationAt(s, at100).wattsAntenna, atOut.wattsLoad, 1e-9 * atOut.wattsLoad);
+    VERIFY_NEAR(StationAt(s, at100).wattsAntenna, StationAt(s, atOut).wattsAntenna, 1e-9);
+}
+
+// Along a band: every point's total loss is tuner plus line; the summary says
+// the band is not matched throughout, with the reason of its first unmatched
+// point, and its ranges hold every matched point's figures.
+void TestTuner::stationSweepAndSummary() {
+    const std::vector<ExactPoint> line = ExactSweep(kLowBand, kStub, 50, 100, 21);
+    const std::vector<StationPoint> st = StationSweep(Tuner{}, line, 50, 100);
+    QCOMPARE(st.size(), line.size());
+    QVERIFY(!st.front().station.matched);
+    QVERIFY(st.back().station.matched);
+    int unmatched = 0;
+    for (std::size_t i = 0; i < st.size(); ++i) {
+        if (!st[i].station.matched) {
+            ++unmatched;
+            continue;
+        }
+        VERIFY_NEAR(st[i].station.totalLossDb,
+                    st[i].station.tunerLossDb + *line[i].totalLossDb, 1e-9);
+    }
+    const StationSummary sum = SummariseStation(line, st);
+    QCOMPARE(sum.points, 21);
+    QCOMPARE(sum.unmatched, unmatched);
+    QVERIFY(!sum.MatchedWholeBand());
+    QCOMPARE(QString::fromStdString(sum.firstWhy), QString::fromStdString(st.front().tuner.why));
+    QVERIFY(sum.firstWhy.find("coil reaches 30 uH") != std::string::npos);
+    QCOMPARE(sum.firstUnmatchedMhz, 1.8);
+    QVERIFY(sum.tunerLossDb && sum.totalLossDb && sum.efficiency);
+    QVERIFY(sum.highestCapPeakVolts && sum.highestCoilRmsAmps);
+    for (std::size_t i = 0; i < st.size(); ++i) {
+        if (!st[i].station.matched) continue;
+        QVERIFY(st[i].station.totalLossDb <= sum.totalLossDb->max + 1e-12);
+        QVERIFY(st[i].station.totalLossDb >= sum.totalLossDb->min - 1e-12);
+    }
+    // A band the default T matches throughout.
+    const ExactBand easy{7.0, 7.3, {60, -300}, {90, 150}};
+    const std::vector<ExactPoint> line40 = ExactSweep(easy, kLadder, 50, 100, 21);
+    const StationSummary sum40 = SummariseStation(line40, StationSweep(Tuner{}, line40, 50, 100));
+    QVERIFY(sum40.MatchedWholeBand());
+    QVERIFY(sum40.firstWhy.empty());
+}
+
+// The CSV: the line's columns, then the station's; every row as many fields
+// as the header; an unmatched row says no and why, a matched one yes with
+// P antenna = efficiency · PW IN.
+void TestTuner::stationCsv() {
+    const std::vector<ExactPoint> line = ExactSweep(kLowBand, kStub, 50, 100, 11);
+    const std::vector<std::vector<StationPoint>> st = {StationSweep(Tuner{}, line, 50, 100)};
+    const CsvBand band{3, line};
+    const std::string csv = StationCsv({&band, 1}, st);
+    const std::vector<std::string> lines = CsvLines(csv);
+    QCOMPARE(lines.size(), std::size_t(12));
+    QCOMPARE(lines[0], std::string(kSweepCsvHeader) + "," + kStationCsvHeader);
+    QVERIFY(lines[0].find("tuner loss (dB)") != std::string::npos);
+    const int fields = CsvFields(lines[0]);
+    for (const std::string &l : lines) QCOMPARE(CsvFields(l), fields);
+    QVERIFY(lines[1].find(",no,") != std::string::npos);
+    QVERIFY(lines[1].find("coil reaches 30 uH") != std::string::npos);
+    const std::string &last = lines.back();
+    QVERIFY(last.find(",yes,") != std::string::npos);
+    // Matched: P antenna and efficiency are fields 4 and 5 of the station's.
+    const std::size_t yes = last.find(",yes,");
+    std::vector<double> v;
+    std::size_t at = yes + 5;
+    for (int k = 0; k < 4; ++k) {
+        const std::size_t comma = last.find(',', at);
+        v.push_back(std::stod(last.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    VERIFY_NEAR(v[2], v[3] / 100 * 100, 1e-9 * v[2]);
+    VERIFY_NEAR(v[1], -10 * std::log10(v[3] / 100), 1e-9);
 }
 
 QTEST_APPLESS_MAIN(TestTuner)

@@ -351,9 +351,10 @@ Design SolveT(const Problem &p) {
     const double lo = std::log(tn.cap2.min), hi = std::log(tn.cap2.max);
     double bestLoss = kNoDesign, bestS = lo; // the least loss in range, and where
     double leastObjective = kNoDesign, leastS = lo;
-    auto at = [&](double s) {
+    auto at = [&](double s, double *feasible = nullptr) {
         double loss;
         const double f = TObjective(p, s, loss);
+        if (feasible) *feasible = loss;
         if (loss < bestLoss) {
             bestLoss = loss;
             bestS = s;
@@ -364,49 +365,43 @@ Design SolveT(const Problem &p) {
         }
         return f;
     };
-    double s[kBracket], f[kBracket];
+    double s[kBracket], f[kBracket], fl[kBracket];
     for (int i = 0; i < kBracket; ++i) {
         s[i] = lo + (hi - lo) * i / (kBracket - 1);
-        f[i] = at(s[i]);
+        f[i] = at(s[i], &fl[i]);
     }
     // C1 at either end of its range, solved exactly (C2 and L in closed form).
     Design edges;
-    for (const double c1 : {tn.cap1.max, tn.cap1.min}) {
-        const Design d = TWithC1(p, c1);
-        if (d.Feasible()) Keep(d, edges);
-    }
     if (hi > lo && leastObjective < kNoDesign) {
         int ib = 0;
         for (int i = 1; i < kBracket; ++i)
             if (f[i] < f[ib]) ib = i;
         double a = s[std::max(ib - 1, 0)], b = s[std::min(ib + 1, kBracket - 1)];
         // The least usually lies on an edge: an end of C2's range or C1 at a
-        // limit. The best such edge inside [a, b] that no step of kSearchTol
-        // to either side improves is the least of the (unimodal) bracket, and
-        // the search is not needed.
-        double sEdge = 0, fEdge = kNoDesign;
-        if (b == hi && f[kBracket - 1] < fEdge) {
-            sEdge = hi;
-            fEdge = f[kBracket - 1];
+        // limit. An edge in range inside [a, b] that a step of kSearchTol
+        // inwards does not improve is the least of the (unimodal) bracket, and
+        // the search is not needed. The ends of C2's range are tried first;
+        // C1's limits only when they do not settle it.
+        bool settled = false;
+        if ((ib == 0 || ib == kBracket - 1) && fl[ib] == f[ib]) {
+            const double inward = ib == 0 ? s[0] + kSearchTol : s[ib] - kSearchTol;
+            settled = at(inward) >= f[ib];
         }
-        if (a == lo && f[0] < fEdge) {
-            sEdge = lo;
-            fEdge = f[0];
-        }
-        if (edges.exists) {
-            const double se = std::log(edges.e[2].value);
-            if (se >= a && se <= b && edges.lossDb < fEdge) {
-                sEdge = se;
-                fEdge = edges.lossDb;
+        if (!settled) {
+            for (const double c1 : {tn.cap1.max, tn.cap1.min}) {
+                const Design d = TWithC1(p, c1);
+                if (d.Feasible()) Keep(d, edges);
+            }
+            if (edges.exists) {
+                const double se = std::log(edges.e[2].value);
+                if (se >= a && se <= b && edges.lossDb <= f[ib]) {
+                    const double below = se - kSearchTol > a ? at(se - kSearchTol) : kNoDesign;
+                    const double above = se + kSearchTol < b ? at(se + kSearchTol) : kNoDesign;
+                    settled = below >= edges.lossDb && above >= edges.lossDb;
+                }
             }
         }
-        bool atEdge = false;
-        if (fEdge < kNoDesign) {
-            const double below = sEdge - kSearchTol > a ? at(sEdge - kSearchTol) : kNoDesign;
-            const double above = sEdge + kSearchTol < b ? at(sEdge + kSearchTol) : kNoDesign;
-            atEdge = below >= fEdge && above >= fEdge;
-        }
-        if (!atEdge) {
+        if (!settled) {
             double c = b - kInvPhi * (b - a), e = a + kInvPhi * (b - a);
             double fc = at(c), fe = at(e);
             while (b - a > kSearchTol) {
@@ -607,12 +602,14 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 StationFigures StationAt(const TunerSolution &solution, const ExactPoint &line) {
     StationFigures f;
     f.wattsIn = solution.wattsIn;
-    if (!solution.matched || !line.Ok() || !line.totalLossDb || !(solution.wattsIn > 0)) return f;
+    if (!solution.matched || !line.Ok() || !line.totalLossDb || !(solution.wattsIn > 0) ||
+        !(line.wattsIn > 0))
+        return f;
     f.matched = true;
-    f.wattsAntenna = line.wattsLoad;
+    f.wattsAntenna = line.wattsLoad * (solution.wattsOut / line.wattsIn);
     f.tunerLossDb = solution.lossDb;
     f.lineLossDb = *line.totalLossDb;
-    f.efficiency = line.wattsLoad / solution.wattsIn;
+    f.efficiency = f.wattsAntenna / solution.wattsIn;
     f.totalLossDb = f.efficiency > 0 ? -10 * std::log10(f.efficiency) : 0;
     return f;
 }

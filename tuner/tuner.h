@@ -127,10 +127,12 @@ struct StationFigures {
     double efficiency = 0;   // P_antenna / P_in, 0..1
 };
 
-// The station's figures from the tuner's solution and the line's point, where
-// the line point was computed with the tuner's power out (solution.wattsOut)
-// flowing into the line. Not matched (or a line point without figures): all
-// zero but wattsIn.
+// The station's figures from the tuner's solution and the line's point. The
+// line point may have been computed at any power into the line: the line is
+// linear, so its power at the antenna is scaled to the tuner's power out,
+// P_antenna = P_load · (solution.wattsOut / line.wattsIn); its loss in dB does
+// not depend on the power. Not matched (or a line point without figures or
+// without power): all zero but wattsIn.
 StationFigures StationAt(const TunerSolution &solution, const ExactPoint &line);
 
 // The name of a network as a menu shows it ("High-pass T", ...).

@@ -1,0 +1,249 @@
+// The Station menu and its Tuner window, driven through the real windows: the
+// window is built on first use and closes with Escape, a first start shows the
+// default tuner and SOURCE 50, PW IN 100, the station survives a restart
+// through the user's settings, and no data file ever holds it. The sweep
+// view carries the tuner along every band: its band table and CSV.
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <QTableWidget>
+
+#include "station/tunerwindow.h"
+#include "sweep/sweepchart.h"
+#include "sweep/sweepview.h"
+#include "testutil.h"
+
+using namespace testutil;
+
+class TestStation : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config_;
+    std::unique_ptr<Folder> folder_;
+
+    static std::unique_ptr<VARNOK> Start() {
+        auto w = std::make_unique<VARNOK>();
+        w->ShowMessage = [](const QString &, const QString &) {};
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) qFatal("main window not shown");
+        return w;
+    }
+
+    static varnok::TunerWindow *OpenTuner(VARNOK &w) {
+        Choose(&w, "mnuTuner");
+        auto *t = w.findChild<varnok::TunerWindow *>("TunerWindow");
+        if (!t) qFatal("no tuner window");
+        return t;
+    }
+
+    template <class T> static T *Find(QWidget *w, const char *name) {
+        auto *c = w->findChild<T *>(name);
+        if (!c) qFatal("no control named %s", name);
+        return c;
+    }
+
+    static double Value(QWidget *w, const char *name) {
+        return Find<QDoubleSpinBox>(w, name)->value();
+    }
+
+    // Types a number into a spin box as a user does, ending with Enter.
+    static void TypeSpin(QWidget *w, const char *name, const QString &text) {
+        QDoubleSpinBox *s = Find<QDoubleSpinBox>(w, name);
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, text);
+        QTest::keyClick(s, Qt::Key_Return);
+    }
+
+    static QByteArray DataFiles() {
+        QByteArray all;
+        for (const QString &name : QDir().entryList({"*.dat", "*.DAT", "*.Dat"}, QDir::Files))
+            all += Contents(name);
+        return all;
+    }
+
+  private slots:
+    void initTestCase() {
+        // The station goes to a folder of this test, never to the user's settings.
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+    }
+    void init() {
+        folder_ = std::make_unique<Folder>();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+    }
+    void cleanup() { folder_.reset(); }
+
+    void firstStartShowsTheDefaults() {
+        auto w = Start();
+        QCOMPARE(Text(w.get(), "LNZ"), QString("50"));
+        QCOMPARE(Text(w.get(), "PWR"), QString("100"));
+        QVERIFY(!w->findChild<varnok::TunerWindow *>()); // built on first use only
+        varnok::TunerWindow *t = OpenTuner(*w);
+        QVERIFY(t->isVisible());
+        QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
+        const std::pair<const char *, double> defaults[] = {
+            {"Cap1Min", 10}, {"Cap1Max", 250}, {"Cap1Q", 2000}, {"Cap2Min", 10},
+            {"Cap2Max", 250}, {"Cap2Q", 2000}, {"CoilMax", 30}, {"CoilQ", 100}};
+        for (auto [name, value] : defaults) QVERIFY2(Value(t, name) == value, name);
+        QVERIFY(Value(t, "CoilMin") > 0 && Value(t, "CoilMin") < 1);
+        QCOMPARE(Find<QComboBox>(t, "TunerBalun")->currentIndex(), 0);
+        // Escape closes it; the menu shows the same window again.
+        QTest::keyClick(t, Qt::Key_Escape);
+        QVERIFY(t->isHidden());
+        QCOMPARE(OpenTuner(*w), t);
+        QVERIFY(t->isVisible());
+    }
+
+    // A preset fills every control; a typed value and SOURCE and PW IN come
+    // back after a restart; Default restores the manual T.
+    void stationSurvivesARestart() {
+        {
+            auto w = Start();
+            Type(w.get(), "LNZ", "75");
+            Type(w.get(), "PWR", "1500");
+            varnok::TunerWindow *t = OpenTuner(*w);
+            QComboBox *preset = Find<QComboBox>(t, "TunerPreset");
+            preset->setFocus();
+            QTest::keyClick(preset, Qt::Key_Down); // Manual T (typical)
+            QTest::keyClick(preset, Qt::Key_Down); // Automatic L (typical)
+            QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(),
+                     QString("L: series L, shunt C switched to either side"));
+            QCOMPARE(Value(t, "Cap1Max"), 2500.0);
+            QVERIFY(!Find<QDoubleSpinBox>(t, "Cap2Max")->isEnabled()); // an L has no C2
+            TypeSpin(t, "Cap1Q", "700");
+            Find<QComboBox>(t, "TunerBalun")->setCurrentIndex(1);
+            QTest::keyClick(t, Qt::Key_Escape);
+        }
+        {
+            auto w = Start();
+            QCOMPARE(Text(w.get(), "LNZ"), QString("75"));
+            QCOMPARE(Text(w.get(), "PWR"), QString("1500"));
+            varnok::TunerWindow *t = OpenTuner(*w);
+            QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(),
+                     QString("L: series L, shunt C switched to either side"));
+            QCOMPARE(Value(t, "Cap1Max"), 2500.0);
+            QCOMPARE(Value(t, "Cap1Q"), 700.0);
+            QCOMPARE(Find<QComboBox>(t, "TunerBalun")->currentIndex(), 1);
+            Press(t, "TunerDefault");
+            QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
+            QCOMPARE(Value(t, "Cap1Max"), 250.0);
+        }
+        {
+            auto w = Start();
+            varnok::TunerWindow *t = OpenTuner(*w);
+            QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
+        }
+        // Remembered in the user's configuration folder, not the working folder.
+        QVERIFY(QFile::exists(config_.filePath("varnok/varnok.ini")));
+        QVERIFY(Contents(config_.filePath("varnok/varnok.ini")).contains("[Station]"));
+    }
+
+    // Saving writes the same data file whatever the station: SOURCE, PW IN
+    // and the tuner never go into it.
+    void neverInADataFile() {
+        auto w = Start();
+        Type(w.get(), "DESC", "Station test");
+        Choose(w.get(), "nmuSave");
+        const QByteArray before = DataFiles();
+        QVERIFY(before.contains("Station test"));
+        Type(w.get(), "LNZ", "37.5");
+        Type(w.get(), "PWR", "1234");
+        varnok::TunerWindow *t = OpenTuner(*w);
+        TypeSpin(t, "CoilMax", "45.678");
+        QTest::keyClick(t, Qt::Key_Escape);
+        Choose(w.get(), "nmuSave");
+        w->close(); // writes the last-state file
+        const QByteArray after = DataFiles();
+        QVERIFY(after.contains("Station test"));
+        QVERIFY(!after.contains("37.5"));
+        QVERIFY(!after.contains("1234"));
+        QVERIFY(!after.contains("45.678"));
+        QCOMPARE(after, before);
+    }
+
+    // A short vertical on 160 m, which the default T cannot match at the low
+    // end (37.7 uH needed at 1.8 MHz, the coil reaches 30 uH), and a 40 m band
+    // it matches throughout, through a foot of ladder line.
+    void sweepViewCarriesTheTuner() {
+        auto w = Start();
+        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
+        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        Choose(w.get(), "mnuSweepView");
+        auto *view = w->findChild<varnok::SweepView *>("SweepView");
+        QVERIFY(view);
+        view->RecomputeNow();
+        QTableWidget *t = view->Table();
+        QCOMPARE(t->rowCount(), 2);
+        const auto column = [t](const QString &caption) {
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (t->horizontalHeaderItem(c)->text() == caption) return c;
+            qFatal("no column %s", qPrintable(caption));
+            return -1;
+        };
+        const int matches = column("Tuner matches"), tunerLoss = column("Tuner loss (dB)");
+        const int efficiency = column("Efficiency (%)"), volts = column("Highest capacitor V peak");
+        QVERIFY(t->item(0, matches)->text().startsWith("no: "));
+        QVERIFY(t->item(0, matches)->text().endsWith(" of 201 points"));
+        QVERIFY2(t->item(0, matches)->toolTip().contains("Not matched from 1.8 MHz on: needs "),
+                 qPrintable(t->item(0, matches)->toolTip()));
+        QVERIFY(t->item(0, matches)->toolTip().contains("the coil reaches 30 uH"));
+        QCOMPARE(t->item(1, matches)->text(), QString("whole band"));
+        QVERIFY(t->item(1, tunerLoss)->text().contains(QRegularExpression("^\\d+\\.\\d\\d")));
+        QVERIFY(t->item(1, efficiency)->text().contains(QRegularExpression("^\\d+\\.\\d")));
+        QVERIFY(t->item(1, volts)->text().endsWith(" MHz"));
+
+        // The CSV names the station's columns and has them on every row.
+        QString why;
+        QVERIFY2(view->SaveCsv(folder_->File("station.csv"), &why), qPrintable(why));
+        const QList<QByteArray> lines = Contents(folder_->File("station.csv")).split('\n');
+        QCOMPARE(lines.size(), 1 + 2 * 201 + 1);
+        QVERIFY(lines[0].contains(",note,tuner matched,tuner loss (dB),station loss (dB),"
+                                  "P antenna (W),efficiency (%),"));
+        QVERIFY(lines[1].contains(",no,"));
+        QVERIFY(lines[1].contains("the coil reaches 30 uH"));
+        QVERIFY(lines[1 + 201].contains(",yes,"));
+
+        // Hovering a point of the 40 m band reads out the tuner there.
+        view->ShowPage(varnok::SweepView::Page::Swr);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        varnok::SweepChart *chart = view->Chart(varnok::SweepView::Page::Swr);
+        const auto place = chart->PlaceOf({1, 100, false});
+        QVERIFY(place);
+        // Delivered to the chart directly: the offscreen platform does not
+        // always pass QTest's moves on to a page just shown.
+        QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QVERIFY(chart->Hovered().has_value());
+        QCOMPARE(chart->Hovered()->band, 1);
+        const QString hover = Find<QLabel>(view, "SweepReadout")->text();
+        for (const char *part : {"Tuner: input capacitor ", " pF (", " V peak), coil ",
+                                 " A RMS), output capacitor ", "; loss ", " W reach the antenna",
+                                 " dB with the line"})
+            QVERIFY2(hover.contains(QString::fromUtf8(part)), qPrintable(hover));
+
+        // Another tuner in the Tuner window: the table follows it at once.
+        varnok::TunerWindow *tw = OpenTuner(*w);
+        TypeSpin(tw, "CoilMax", "60");
+        QCOMPARE(t->item(0, matches)->text(), QString("whole band"));
+        QCOMPARE(t->item(1, matches)->text(), QString("whole band"));
+        // A rig's tuner has no loss figure.
+        QComboBox *network = Find<QComboBox>(tw, "TunerNetwork");
+        network->setCurrentIndex(network->count() - 1);
+        QCOMPARE(network->currentText(), QString("Automatic tuner (no loss figure)"));
+        QCOMPARE(t->item(0, matches)->text(), QString("no: 201 of 201 points"));
+        QVERIFY(t->item(0, matches)->toolTip().contains("the tuner matches up to 3:1"));
+    }
+};
+
+QTEST_MAIN(TestStation)
+#include "tst_station.moc"

@@ -1,0 +1,155 @@
+#include "tuner/stationsweep.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace varnok {
+
+std::vector<StationPoint> StationSweep(const Tuner &tuner, std::span<const ExactPoint> points,
+                                       double sourceOhms, double watts) {
+    std::vector<StationPoint> out;
+    out.reserve(points.size());
+    for (const ExactPoint &p : points) {
+        StationPoint s;
+        if (p.Ok()) {
+            s.tuner = SolveTuner(tuner, p.zin, sourceOhms, p.mhz, watts);
+        } else {
+            s.tuner.why = p.why;
+            s.tuner.wattsIn = watts;
+        }
+        s.station = StationAt(s.tuner, p);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+namespace {
+
+void Widen(std::optional<FigureRange> &r, double v) {
+    if (!r)
+        r = FigureRange{v, v};
+    else
+        r = FigureRange{std::min(r->min, v), std::max(r->max, v)};
+}
+
+void Highest(std::optional<AtFrequency> &h, double v, double mhz) {
+    if (!h || v > h->value) h = AtFrequency{v, mhz};
+}
+
+} // namespace
+
+StationSummary SummariseStation(std::span<const ExactPoint> points,
+                                std::span<const StationPoint> station) {
+    StationSummary s;
+    const std::size_t n = std::min(points.size(), station.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const ExactPoint &p = points[i];
+        const StationPoint &st = station[i];
+        if (!p.Ok()) continue;
+        ++s.points;
+        if (!st.station.matched) {
+            if (s.unmatched++ == 0) {
+                s.firstWhy = st.tuner.why;
+                s.firstUnmatchedMhz = p.mhz;
+            }
+            continue;
+        }
+        if (!st.tuner.hasLossFigure) s.hasLossFigure = false;
+        Widen(s.tunerLossDb, st.station.tunerLossDb);
+        Widen(s.totalLossDb, st.station.totalLossDb);
+        Widen(s.efficiency, st.station.efficiency);
+        for (int k = 0; k < st.tuner.partCount; ++k) {
+            const TunedPart &part = st.tuner.parts[k];
+            if (part.kind == PartKind::Capacitor)
+                Highest(s.highestCapPeakVolts, part.peakVolts, p.mhz);
+            else
+                Highest(s.highestCoilRmsAmps, part.rmsAmps, p.mhz);
+        }
+    }
+    return s;
+}
+
+const char *const kStationCsvHeader =
+    "tuner matched,tuner loss (dB),station loss (dB),P antenna (W),efficiency (%),"
+    "part 1,part 1 value,part 1 stress,part 2,part 2 value,part 2 stress,"
+    "part 3,part 3 value,part 3 stress,tuner note";
+
+namespace {
+
+void Number(std::string &out, double v) {
+    if (v == 0) v = 0; // no "-0"
+    std::array<char, 32> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    out += ',';
+    out.append(buf.data(), res.ptr);
+}
+
+void Quoted(std::string &out, const std::string &text) {
+    out += ",\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// The station's fields of one row, each with its leading comma.
+void StationFields(std::string &out, const StationPoint &s) {
+    const TunerSolution &t = s.tuner;
+    out += s.station.matched ? ",yes" : ",no";
+    if (s.station.matched) {
+        if (t.hasLossFigure)
+            Number(out, s.station.tunerLossDb);
+        else
+            out += ',';
+        Number(out, s.station.totalLossDb);
+        Number(out, s.station.wattsAntenna);
+        Number(out, 100 * s.station.efficiency);
+    } else {
+        out += ",,,,";
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (s.station.matched && k < t.partCount) {
+            const TunedPart &p = t.parts[k];
+            const bool cap = p.kind == PartKind::Capacitor;
+            Quoted(out, std::string(p.role) + (cap ? " (pF; peak V)" : " (uH; RMS A)"));
+            Number(out, p.value);
+            Number(out, cap ? p.peakVolts : p.rmsAmps);
+        } else {
+            out += ",,,";
+        }
+    }
+    if (s.station.matched)
+        out += ',';
+    else
+        Quoted(out, t.why);
+}
+
+} // namespace
+
+std::string StationCsv(std::span<const CsvBand> bands,
+                       std::span<const std::vector<StationPoint>> station) {
+    const std::size_t headerLength = std::strlen(kSweepCsvHeader) + 2;
+    std::string out = kSweepCsvHeader;
+    out += ',';
+    out += kStationCsvHeader;
+    out += "\r\n";
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const CsvBand &band = bands[b];
+        for (std::size_t i = 0; i < band.points.size(); ++i) {
+            // The line's row as SweepCsv writes it, then the station's fields.
+            const CsvBand one{band.band, band.points.subspan(i, 1), band.label};
+            const std::string row = SweepCsv({&one, 1});
+            out.append(row, headerLength, row.size() - headerLength - 2);
+            if (b < station.size() && i < station[b].size())
+                StationFields(out, station[b][i]);
+            else
+                out += std::string(15, ',');
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+} // namespace varnok

@@ -1,0 +1,158 @@
+#include "ui/station.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSettings>
+
+#include <cmath>
+
+namespace varnok {
+
+namespace {
+
+// The settings file the sweep view uses too: the application's organisation
+// where it has one, else "varnok"; an INI file in the user's configuration
+// folder.
+class Settings : public QSettings {
+  public:
+    Settings()
+        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
+                    QStringLiteral("varnok")) {
+        beginGroup(QStringLiteral("Station"));
+    }
+
+  private:
+    static QString Organisation() {
+        const QString name = QCoreApplication::organizationName();
+        return name.isEmpty() ? QStringLiteral("varnok") : name;
+    }
+};
+
+// Networks by their names in the settings file: stable words, not numbers.
+struct NetworkKey {
+    TunerNetwork network;
+    const char *key;
+};
+constexpr NetworkKey kNetworkKeys[] = {
+    {TunerNetwork::HighPassT, "HighPassT"},
+    {TunerNetwork::LSeriesLShuntCTx, "LSeriesLShuntCTx"},
+    {TunerNetwork::LSeriesLShuntCLine, "LSeriesLShuntCLine"},
+    {TunerNetwork::LSeriesCShuntLTx, "LSeriesCShuntLTx"},
+    {TunerNetwork::LSeriesCShuntLLine, "LSeriesCShuntLLine"},
+    {TunerNetwork::LSeriesLShuntCAuto, "LSeriesLShuntCAuto"},
+    {TunerNetwork::Automatic, "Automatic"},
+};
+
+// The numbers of a tuner, with their keys, in one table for reading and
+// writing alike.
+struct NumberKey {
+    const char *key;
+    double Tuner::*plain;
+    PartRange Tuner::*part;
+    double PartRange::*field;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"Cap1Min", nullptr, &Tuner::cap1, &PartRange::min},
+    {"Cap1Max", nullptr, &Tuner::cap1, &PartRange::max},
+    {"Cap1Q", nullptr, &Tuner::cap1, &PartRange::q},
+    {"Cap2Min", nullptr, &Tuner::cap2, &PartRange::min},
+    {"Cap2Max", nullptr, &Tuner::cap2, &PartRange::max},
+    {"Cap2Q", nullptr, &Tuner::cap2, &PartRange::q},
+    {"CoilMin", nullptr, &Tuner::coil, &PartRange::min},
+    {"CoilMax", nullptr, &Tuner::coil, &PartRange::max},
+    {"CoilQ", nullptr, &Tuner::coil, &PartRange::q},
+    {"Balun", &Tuner::balun, nullptr, nullptr},
+    {"AutoMaxSwr", &Tuner::autoMaxSwr, nullptr, nullptr},
+};
+
+double &Field(Tuner &t, const NumberKey &k) {
+    return k.plain ? t.*k.plain : t.*k.part.*k.field;
+}
+
+bool Same(const Tuner &a, const Tuner &b) {
+    if (a.network != b.network || a.coilLoss != b.coilLoss) return false;
+    for (const NumberKey &k : kNumberKeys)
+        if (Field(const_cast<Tuner &>(a), k) != Field(const_cast<Tuner &>(b), k)) return false;
+    return true;
+}
+
+void WriteTuner(const Tuner &t) {
+    Settings s;
+    for (const NetworkKey &n : kNetworkKeys)
+        if (n.network == t.network) s.setValue("Network", QString::fromLatin1(n.key));
+    s.setValue("CoilLoss", t.coilLoss == CoilLoss::Series ? "Series" : "Parallel");
+    for (const NumberKey &k : kNumberKeys) s.setValue(k.key, Field(const_cast<Tuner &>(t), k));
+}
+
+} // namespace
+
+Tuner ReadTuner() {
+    Tuner t;
+    Settings s;
+    const QString network = s.value("Network").toString();
+    for (const NetworkKey &n : kNetworkKeys)
+        if (network == QLatin1String(n.key)) t.network = n.network;
+    if (s.value("CoilLoss").toString() == "Series") t.coilLoss = CoilLoss::Series;
+    for (const NumberKey &k : kNumberKeys) {
+        bool ok = false;
+        const double v = s.value(k.key).toDouble(&ok);
+        if (ok && std::isfinite(v) && v > 0) Field(t, k) = v;
+    }
+    return t;
+}
+
+Station::Station(QObject *parent) : QObject(parent), tuner_(ReadTuner()) {}
+
+void Station::SetTuner(const Tuner &tuner) {
+    if (Same(tuner, tuner_)) return;
+    tuner_ = tuner;
+    WriteTuner(tuner_);
+    emit Changed();
+}
+
+void Station::KeepBoxes(QLineEdit *source, QLineEdit *power) {
+    {
+        Settings s;
+        // A remembered text, even one that reads as no number, is what the
+        // user left there; only a text that was never remembered keeps the
+        // box's start-up figure.
+        if (s.contains("Source")) source->setText(s.value("Source").toString());
+        if (s.contains("Power")) power->setText(s.value("Power").toString());
+    }
+    connect(source, &QLineEdit::textChanged, this,
+            [](const QString &text) { Settings().setValue("Source", text); });
+    connect(power, &QLineEdit::textChanged, this,
+            [](const QString &text) { Settings().setValue("Power", text); });
+}
+
+const std::vector<TunerPreset> &TunerPresets() {
+    static const std::vector<TunerPreset> presets = [] {
+        std::vector<TunerPreset> p;
+        // A manual high-pass T: two 250 pF air variables and a 30 µH roller.
+        p.push_back({"Manual T (typical)", Tuner{}});
+        // An automatic L tuner: relay-switched coils to about 20 µH and
+        // capacitors to about 2500 pF, the capacitor switched to the side that
+        // matches.
+        Tuner autoL;
+        autoL.network = TunerNetwork::LSeriesLShuntCAuto;
+        autoL.cap1 = {10, 2500, 500};
+        autoL.coil = {0.05, 20, 80};
+        p.push_back({"Automatic L (typical)", autoL});
+        // A manual L of a roller coil and a variable capacitor, the capacitor
+        // across the line (for high impedances).
+        Tuner manualL;
+        manualL.network = TunerNetwork::LSeriesLShuntCLine;
+        manualL.cap1 = {10, 500, 2000};
+        manualL.coil = {0.1, 30, 100};
+        p.push_back({"Manual L (typical)", manualL});
+        // A rig's built-in tuner: matches up to 3:1, no loss figure.
+        Tuner rig;
+        rig.network = TunerNetwork::Automatic;
+        rig.autoMaxSwr = 3;
+        p.push_back({"Rig's built-in tuner (typical)", rig});
+        return p;
+    }();
+    return presets;
+}
+
+} // namespace varnok

@@ -1,0 +1,53 @@
+// The station: the tuner between the transmitter and the feedline, and the
+// main window's SOURCE and PW IN. It belongs to the shack, not to a band
+// table: it is remembered between starts in the user's settings
+// (~/.config/varnok/varnok.ini, $XDG_CONFIG_HOME if set) and never written
+// into a data file. A first start shows 50 and 100 and the default tuner.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+#include "tuner/tuner.h"
+
+class QLineEdit;
+
+namespace varnok {
+
+class Station : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit Station(QObject *parent = nullptr);
+
+    // The tuner as remembered, or the default one.
+    const Tuner &GetTuner() const { return tuner_; }
+    // Sets and remembers the tuner; Changed follows when it differs.
+    void SetTuner(const Tuner &tuner);
+
+    // Puts the remembered SOURCE and PW IN into their boxes (before the
+    // boxes have change handlers: no command runs) and from then on
+    // remembers what the boxes hold whenever it changes.
+    void KeepBoxes(QLineEdit *source, QLineEdit *power);
+
+  signals:
+    void Changed();
+
+  private:
+    Tuner tuner_;
+};
+
+// The tuner read from the settings group "Station"; any value missing or not
+// usable keeps the default's.
+Tuner ReadTuner();
+
+// Presets of the Tuner window, in menu order; the first is the default.
+struct TunerPreset {
+    const char *name;
+    Tuner tuner;
+};
+const std::vector<TunerPreset> &TunerPresets();
+
+} // namespace varnok
