@@ -1,6 +1,7 @@
 #include "app/varnok.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +26,7 @@
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/station.h"
+#include "ui/settings.h"
 #include "ui/toolkit.h"
 
 using namespace varnok;
@@ -79,6 +81,29 @@ const LabelSpec kLabels[] = {
     {"Label10", "CLICK ON PLOT FOR READOUT", 5490, 7560, 2730, 255, C, false},
 };
 
+// The captions and spoken names that name the unit of length: in feet the
+// window's own (without a unit, as it always was), in metres with "m".
+struct UnitCaption {
+    const char *label;
+    const char *feet, *metres;
+    QRect feetPlace, metresPlace; // twips; "L (m)" takes the width of its box
+};
+const UnitCaption kUnitCaptions[] = {
+    {"Label7", "L", "L (m)", {6160, 5040, 255, 255}, {6020, 5040, 600, 255}},
+    {"Label9", "DB/100 @ MHz", "DB/100 m @ MHz", {7120, 5040, 1215, 255}, {7120, 5040, 1215, 255}},
+};
+struct UnitSpoken {
+    QLineEdit *Boxes::*box;
+    const char *feet, *metres;
+};
+const UnitSpoken kUnitSpoken[] = {
+    {&Boxes::LENGTH, "Feedline length, feet", "Feedline length, metres"},
+    {&Boxes::LOSS, "Feedline loss, dB per 100 feet", "Feedline loss, dB per 100 metres"},
+};
+
+// The remembered unit of length: "feet" or "metres".
+const QString kUnitKey = QStringLiteral("Units/length");
+
 enum class Box { Entry, Result, Borderless };
 
 struct BoxSpec {
@@ -110,6 +135,9 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
     BuildWindow();
     BuildMenus();
+    // Before the state fills the boxes: the design texts are shown converted.
+    const bool metres = Settings().value(kUnitKey).toString() == QStringLiteral("metres");
+    ShowUnit(metres ? LengthUnit::Metres : LengthUnit::Feet, false);
     Form_Load();
 }
 
@@ -320,6 +348,23 @@ void VARNOK::BuildMenus() {
             commands_->OnTriggered(action, e.handler);
         }
     }
+    // View, Units: feet or metres, one of them checked.
+    QMenu *view = menuBar()->findChild<QMenu *>("mnuView");
+    QMenu *units = view->addMenu("&Units");
+    units->setObjectName("mnuUnits");
+    units->menuAction()->setObjectName("mnuUnits");
+    auto *unitGroup = new QActionGroup(units);
+    const std::tuple<const char *, const char *, void (VARNOK::*)()> unitEntries[] = {
+        {"mnuUnitsFeet", "&Feet", &VARNOK::mnuUnitsFeet_Click},
+        {"mnuUnitsMetres", "&Metres", &VARNOK::mnuUnitsMetres_Click},
+    };
+    for (const auto &[name, caption, handler] : unitEntries) {
+        QAction *action = units->addAction(caption);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        unitGroup->addAction(action);
+        connect(action, &QAction::triggered, this, handler);
+    }
     // F10 opens the first menu, as on the Linux desktops.
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setObjectName("MenuKey");
@@ -387,6 +432,23 @@ void VARNOK::ShowForm(QWidget *form) {
 
 // ---------------------------------------------------------------------------
 // Project state and boxes
+
+void VARNOK::ShowUnit(LengthUnit unit, bool remember) {
+    project_->SetUnit(unit);
+    const bool metres = unit == LengthUnit::Metres;
+    for (const UnitCaption &c : kUnitCaptions) {
+        auto *label = centralWidget()->findChild<QLabel *>(c.label);
+        label->setText(metres ? c.metres : c.feet);
+        const QRect &t = metres ? c.metresPlace : c.feetPlace;
+        label->setGeometry(Twips(t.x(), t.y(), t.width(), t.height()));
+    }
+    for (const UnitSpoken &s : kUnitSpoken)
+        (boxes_.*s.box)->setAccessibleName(metres ? s.metres : s.feet);
+    findChild<QAction *>(metres ? "mnuUnitsMetres" : "mnuUnitsFeet")->setChecked(true);
+    lines_->UnitChanged();
+    sweep_->ProjectChanged();
+    if (remember) Settings().setValue(kUnitKey, metres ? "metres" : "feet");
+}
 
 void VARNOK::Color_Change() {
     // Compared as the colour it stands for: 14.4 is colour 14 and stays.
@@ -512,4 +574,10 @@ void VARNOK::mnuSweepView_Click() {
 }
 void VARNOK::mnuLengthPlanner_Click() {
     commands_->Run([this] { planner_->mnuLengthPlanner_Click(); });
+}
+void VARNOK::mnuUnitsFeet_Click() {
+    commands_->Run([this] { ShowUnit(LengthUnit::Feet); });
+}
+void VARNOK::mnuUnitsMetres_Click() {
+    commands_->Run([this] { ShowUnit(LengthUnit::Metres); });
 }

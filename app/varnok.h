@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/state.h"
+#include "core/units.h"
 #include "ui/boxes.h"
 #include "ui/host.h"
 
@@ -90,6 +91,8 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     // --- View ---
     void mnuSweepView_Click();
     void mnuLengthPlanner_Click();
+    void mnuUnitsFeet_Click();
+    void mnuUnitsMetres_Click();
 
     // --- Station ---
     void mnuTuner_Click();
@@ -121,6 +124,10 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void BuildMenus();
     void SetTabOrder();
     void Form_Load();
+
+    // Shows lengths in `unit` (the LENGTH and LOSS boxes, their captions, the
+    // chooser and the sweep view) and remembers the choice for the next start.
+    void ShowUnit(varnok::LengthUnit unit, bool remember = true);
 
     void Color_Change();
     void PaintSwatch(double colorNumber);

@@ -42,7 +42,7 @@ constexpr Input kLamdaInputs[] = {
 } // namespace
 
 CalcPanel::CalcPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
-    : g_(project.State()), b_(project.Box()), commands_(commands) {
+    : project_(project), g_(project.State()), b_(project.Box()), commands_(commands) {
     Command4 = MakeButton(client, "Command4", "CALC Z OUT", Twips(3860, 7080, 1200, 375));
     Command5 = MakeButton(client, "Command5", "CALC Z IN", Twips(8540, 7080, 1200, 375));
     commands.OnClick(Command4, [this] { Command4_Click(); });
@@ -61,15 +61,15 @@ void CalcPanel::CZTI() {
     g_.FeedVF = StateValue::Number(vf);
 
     const double f = Num(b_.FRQ1);
-    const double n = ElectricalLength(Num(b_.LENGTH), f, vf);
+    const double n = ElectricalLength(Length(), f, vf);
     g_.PtLamda[kCalcSlot] = n;
     Show(b_.LAMDA, n);
 
-    const double alphaL = Attenuation(f, Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH));
+    const double alphaL = Attenuation(f, Num(b_.FRLOSS), Loss(), Length());
     const Complex gammaL = CMake(alphaL, n * (2 * kPi));
 
-    const double zx = LineReactiveZ0(f, Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH), vf,
-                                     Num(b_.Z0), ZxForm::Calculator);
+    const double zx =
+        LineReactiveZ0(f, Num(b_.FRLOSS), Loss(), Length(), vf, Num(b_.Z0), ZxForm::Calculator);
     Show(b_.ZX01, zx);
 
     const Complex zc = CMake(Num(b_.Z0), zx);
@@ -92,7 +92,7 @@ void CalcPanel::LineLoss(int N) {
     if (N < 0 || N >= kPointSlots) throw NoResult{"there is no sweep point " + std::to_string(N)};
     const double r0 = Num(b_.Z0);
     CheckLineImpedance(r0);
-    const double ml = MatchedLoss(g_.PtFrq[N], Num(b_.FRLOSS), Num(b_.LOSS), Num(b_.LENGTH));
+    const double ml = MatchedLoss(g_.PtFrq[N], Num(b_.FRLOSS), Loss(), Length());
     const double rho = Reflection(r0, g_.PtLdR[N], g_.PtLdX[N], kRhoAtOneLoss);
     Show(b_.SWROUT, SwrFromReflection(rho));
     Show(b_.PWLOSS, TotalLoss(ml, rho));
@@ -109,12 +109,14 @@ void CalcPanel::CalcVolts() {
     Show(b_.AMPS, LineAmps(Num(b_.VOLT), r0));
 }
 
-// The user leaves LAMDA after changing it: its wavelengths become feet in LENGTH. A calculator
-// frequency that reads 0 becomes 1 MHz first.
+// The user leaves LAMDA after changing it: its wavelengths become feet in LENGTH
+// (metres when the window shows metres). A calculator frequency that reads 0
+// becomes 1 MHz first.
 void CalcPanel::LAMDA_LostFocus() {
     commands_.Reads(b_, kLamdaInputs);
     if (Num(b_.FRQ1) == 0) SetText(b_.FRQ1, "1");
-    Show(b_.LENGTH, LengthFromWavelengths(Num(b_.LAMDA), Num(b_.VF), Num(b_.FRQ1)));
+    const double feet = LengthFromWavelengths(Num(b_.LAMDA), Num(b_.VF), Num(b_.FRQ1));
+    Show(b_.LENGTH, ToUnit(feet, Measure::Length, project_.Unit()));
 }
 
 // CALC Z OUT: from Z IN to Z OUT, then the SWR at both ends, loss, power,
@@ -152,17 +154,16 @@ void CalcPanel::Command5_Click() {
         vf = kVfWhenZero;
         g_.FeedVF = StateValue::Number(vf);
     }
-    const double n = ElectricalLength(Num(b_.LENGTH), f, vf);
+    const double n = ElectricalLength(Length(), f, vf);
     g_.PtLamda[kCalcSlot] = n;
     if (lossMhz < 1) {
         lossMhz = f;
         g_.FeedLossFrq = StateValue::Number(lossMhz);
     }
-    const double alphaL = Attenuation(f, lossMhz, Num(b_.LOSS), Num(b_.LENGTH));
+    const double alphaL = Attenuation(f, lossMhz, Loss(), Length());
     const Complex gammaL = CMake(alphaL, n * (kPi * 2));
 
-    const double zx =
-        LineReactiveZ0(f, lossMhz, Num(b_.LOSS), Num(b_.LENGTH), vf, Num(b_.Z0), ZxForm::Sweep);
+    const double zx = LineReactiveZ0(f, lossMhz, Loss(), Length(), vf, Num(b_.Z0), ZxForm::Sweep);
     Show(b_.ZX01, zx);
     Show(b_.LAMDA, g_.PtLamda[kCalcSlot]);
 

@@ -30,6 +30,11 @@ class CalcPanel {
     void Command5_Click(); // CALC Z IN
 
   private:
+    // LENGTH in feet and LOSS in dB per 100 ft, whatever unit the boxes show.
+    double Length() const { return project_.Held(&Boxes::LENGTH); }
+    double Loss() const { return project_.Held(&Boxes::LOSS); }
+
+    const ProjectBoxes &project_;
     Global &g_;
     const Boxes &b_;
     Commands &commands_;

@@ -192,7 +192,9 @@ void ChartPanel::PLOT(int L) {
                     label->SetCaption(SideBySideLabel(b_.FRQ->text(), b_.FRQEND->text()));
         }
 
-        const SweepLine line{Num(b_.Z0), Num(b_.LENGTH), vf, Num(b_.LOSS), lossMhz, Num(b_.LNZ)};
+        const SweepLine line{Num(b_.Z0), project_.Held(&Boxes::LENGTH),
+                             vf,         project_.Held(&Boxes::LOSS),
+                             lossMhz,    Num(b_.LNZ)};
         const BandSweep sweep = SweepBand(band, line);
         const QColor color = CurveColor(Num(b_.COLOR));
         std::vector<QLineF> curve;
@@ -280,7 +282,8 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     Show(b_.FRQ1, g_.PtFrq[n]);
     Show(b_.LAMDA, RoundHalfUp(g_.PtLamda[n], 3));
     const double f = Num(b_.FRQ1), fl = g_.FeedLossFrq.ToNumber();
-    const double len = Num(b_.LENGTH), loss = Num(b_.LOSS), z0 = Num(b_.Z0);
+    const double len = project_.Held(&Boxes::LENGTH), loss = project_.Held(&Boxes::LOSS),
+                 z0 = Num(b_.Z0);
     // The readout's own ZX: the attenuation at the frequency as shown, over
     // the sweep's electrical length (a line of no length: that of one foot).
     const double zx =

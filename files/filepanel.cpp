@@ -66,7 +66,7 @@ std::string FilePanel::Content(const std::string &line1, const FeedlineValues &l
 }
 
 std::string FilePanel::BoxesContent() const {
-    return Content(b_.DESC->text().toStdString(), LineTexts(b_));
+    return Content(b_.DESC->text().toStdString(), project_.LineValues());
 }
 
 std::string FilePanel::StateContent() const {
@@ -106,7 +106,7 @@ bool FilePanel::MayReplace(const QString &command, const FeedlineValues &line12,
 }
 
 void FilePanel::MnuNew_Click() {
-    if (!MayReplace("New", LineTexts(b_))) return;
+    if (!MayReplace("New", project_.LineValues())) return;
     for (int band = kFirstBand; band <= kLastBand; ++band)
         for (BandColumn Global::*column : kFileBandColumns)
             (g_.*column)[band] = StateValue::Number(0);
@@ -123,7 +123,7 @@ void FilePanel::MnuNew_Click() {
 }
 
 void FilePanel::mnuOpen_Click() {
-    if (!MayReplace("Open", LineTexts(b_))) return;
+    if (!MayReplace("Open", project_.LineValues())) return;
     if (!openForm_ || openForm_->Closed()) {
         openForm_ = new OpenForm(host_, g_, unread_);
         // The main window is not active at LOAD: its feedline is the state's,
@@ -137,7 +137,7 @@ void FilePanel::mnuOpen_Click() {
 }
 
 void FilePanel::nmuSave_Click() {
-    SaveCurrent(LineTexts(b_));
+    SaveCurrent(project_.LineValues());
 }
 
 bool FilePanel::SaveCurrent(const FeedlineValues &line12) {
@@ -164,7 +164,7 @@ void FilePanel::mnuSaveas_Click() {
 
 FileResult FilePanel::WriteLastState(std::filesystem::path &file) {
     file = DataFilePath("LAST.DAT");
-    return WriteDataFile(file, b_.DESC->text().toStdString(), LineTexts(b_), g_);
+    return WriteDataFile(file, b_.DESC->text().toStdString(), project_.LineValues(), g_);
 }
 
 void FilePanel::mnuExit_Click() {

@@ -254,13 +254,17 @@ std::string Quoted(const std::string &text) {
 
 } // namespace
 
-std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &bandNames) {
-    std::string out = "Length (ft),Band,Matched across the band,Worst tuner loss (dB),"
+std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &bandNames,
+                    LengthUnit unit) {
+    std::string out = std::string("Length (") + UnitSymbol(unit) + "),Band,Matched across the band,Worst tuner loss (dB),"
                       "Worst total loss (dB),Worst SWR at the tuner (against SOURCE)\r\n";
     for (std::size_t k = 0; k < plan.lengths.size(); ++k)
         for (int b = 0; b < plan.bandCount; ++b) {
             const PlanCell &c = plan.At(k, b);
-            out += Fixed(plan.lengths[k], 2) + ',';
+            // Metres to the millimetre: a 0.5 ft step is 152.4 mm.
+            out += unit == LengthUnit::Metres ? Fixed(plan.lengths[k] * kMetresPerFoot, 3)
+                                              : Fixed(plan.lengths[k], 2);
+            out += ',';
             out += Quoted(b < static_cast<int>(bandNames.size()) ? bandNames[b]
                                                                   : "Band " + std::to_string(b + 1));
             out += c.matched ? ",yes," : ",no,";

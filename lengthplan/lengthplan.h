@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/measured.h"
+#include "core/units.h"
 #include "linemath/exactline.h"
 #include "linemath/exactsweep.h"
 #include "tuner/tuner.h"
@@ -128,10 +129,11 @@ LengthPlan PlanLengths(const PlanInputs &inputs, const std::atomic<bool> *cancel
 std::vector<PlanRange> MatchedRanges(const LengthPlan &plan);
 
 // The scan as CSV: a header line, then one row per length and band:
-//   length (ft), band, matched (yes/no), worst tuner loss (dB), worst total
-//   loss (dB), worst SWR at the tuner
+//   length (ft, or m in metres), band, matched (yes/no), worst tuner loss
+//   (dB), worst total loss (dB), worst SWR at the tuner
 // the losses empty where the band is not matched, the SWR empty where no
 // point has one. Lines end in CRLF; a band name with a comma or quote is quoted.
-std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &bandNames);
+std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &bandNames,
+                    LengthUnit unit = LengthUnit::Feet);
 
 } // namespace varnok

@@ -11,6 +11,14 @@ const char *const kSweepCsvHeader =
     "matched loss (dB),total loss (dB),P load (W),Vmax RMS (V),Vmax from load (ft),"
     "Imax RMS (A),Imax from load (ft),note";
 
+std::string SweepCsvHeader(LengthUnit unit) {
+    std::string header = kSweepCsvHeader;
+    if (unit == LengthUnit::Feet) return header;
+    for (std::size_t at; (at = header.find("(ft)")) != std::string::npos;)
+        header.replace(at, 4, "(m)");
+    return header;
+}
+
 namespace {
 
 // `v` appended in its shortest round-trip form, locale-independent.
@@ -43,8 +51,9 @@ void Quoted(std::string &out, const char *text) {
 
 } // namespace
 
-std::string SweepCsv(std::span<const CsvBand> bands) {
-    std::string out = kSweepCsvHeader;
+std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit) {
+    const auto distance = [unit](double feet) { return ToUnit(feet, Measure::Length, unit); };
+    std::string out = SweepCsvHeader(unit);
     out += "\r\n";
     for (const CsvBand &b : bands) {
         for (const ExactPoint &p : b.points) {
@@ -64,9 +73,9 @@ std::string SweepCsv(std::span<const CsvBand> bands) {
                 Field(out, p.totalLossDb);
                 Field(out, p.wattsLoad);
                 Field(out, p.volts.rms);
-                Field(out, p.volts.feetFromLoad);
+                Field(out, distance(p.volts.feetFromLoad));
                 Field(out, p.amps.rms);
-                Field(out, p.amps.feetFromLoad);
+                Field(out, distance(p.amps.feetFromLoad));
                 out += ',';
             } else {
                 out += ",,,,,,,,,,,,";

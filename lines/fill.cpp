@@ -30,11 +30,11 @@ double RoundSignificant(double x, int digits) {
     return std::isfinite(r) ? r : x; // beyond the range of the scale: left as it is
 }
 
-FeedlineFill FillFor(const Feedline &line, double mhz) {
+FeedlineFill FillFor(const Feedline &line, double mhz, LengthUnit unit) {
     const TableLoss loss = LossAt(line, mhz);
-    return {BoxForm(line.z0), BoxForm(line.vf),
-            BoxForm(RoundSignificant(loss.dbPer100Ft, kLossDigits)), BoxForm(mhz),
-            loss.extrapolated};
+    const double shown = ToUnit(loss.dbPer100Ft, Measure::LossPer100, unit);
+    return {BoxForm(line.z0), BoxForm(line.vf), BoxForm(RoundSignificant(shown, kLossDigits)),
+            BoxForm(mhz), loss.extrapolated};
 }
 
 } // namespace varnok

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/linetable.h"
+#include "core/units.h"
 
 namespace varnok {
 
@@ -43,13 +44,14 @@ inline constexpr int kLossDigits = 3;
 double RoundSignificant(double x, int digits);
 
 // The texts Use writes, in box form: ZR and VF as the table states them, the
-// matched loss at `mhz` in dB/100 ft to three significant digits, and `mhz`.
+// matched loss at `mhz` in dB per 100 of `unit` (100 ft or 100 m) to three
+// significant digits, and `mhz`.
 struct FeedlineFill {
     std::string z0, vf, loss, lossMhz;
     bool extrapolated = false; // the loss lies outside the line's tabulated frequencies
 };
 
 // Throws NoResult where LossAt has no figure (an overflowing extrapolation).
-FeedlineFill FillFor(const Feedline &line, double mhz);
+FeedlineFill FillFor(const Feedline &line, double mhz, LengthUnit unit = LengthUnit::Feet);
 
 } // namespace varnok

@@ -26,10 +26,11 @@ QString TroubleMessage(const QStringList &trouble) {
     return text;
 }
 
-QString Figures(const FeedlineFill &fill) {
-    return QStringLiteral("ZR %1, VF %2, DB/100 %3 @ %4 MHz")
+QString Figures(const FeedlineFill &fill, LengthUnit unit) {
+    return QStringLiteral("ZR %1, VF %2, %3 %4 @ %5 MHz")
         .arg(QString::fromStdString(fill.z0), QString::fromStdString(fill.vf),
-             QString::fromStdString(fill.loss), QString::fromStdString(fill.lossMhz));
+             QString::fromUtf8(LossCaption(unit)), QString::fromStdString(fill.loss),
+             QString::fromStdString(fill.lossMhz));
 }
 
 QString Where(const LossFrequency &f) {
@@ -58,8 +59,9 @@ LossFrequency LinesPanel::Frequency() const {
 QString LinesPanel::Preview(const Feedline &line) const {
     const LossFrequency f = Frequency();
     try {
-        const FeedlineFill fill = FillFor(line, f.mhz);
-        QString text = "Use fills in " + Figures(fill) + ": the loss at " + Where(f) + ".";
+        const FeedlineFill fill = FillFor(line, f.mhz, project_.Unit());
+        QString text =
+            "Use fills in " + Figures(fill, project_.Unit()) + ": the loss at " + Where(f) + ".";
         if (fill.extrapolated)
             text += " The table has no figures for this line there: the loss is extrapolated.";
         return text;
@@ -92,7 +94,7 @@ void LinesPanel::FeedlineUse_Click() {
     const Feedline *line = chooser_ ? chooser_->Chosen() : nullptr;
     if (!line) return;
     // Every figure first, so a line without a loss figure there writes no box.
-    const FeedlineFill fill = FillFor(*line, Frequency().mhz);
+    const FeedlineFill fill = FillFor(*line, Frequency().mhz, project_.Unit());
     SetText(b_.Z0, fill.z0);
     SetText(b_.VF, fill.vf);
     SetText(b_.LOSS, fill.loss);
@@ -101,7 +103,11 @@ void LinesPanel::FeedlineUse_Click() {
     // activation; it lost it when this window came up, and its next
     // activation fills the boxes from the state. So they are stored now.
     project_.StoreLineBoxes();
-    chooser_->ShowUsed("Filled in " + Figures(fill) + ".");
+    chooser_->ShowUsed("Filled in " + Figures(fill, project_.Unit()) + ".");
+}
+
+void LinesPanel::UnitChanged() {
+    if (chooser_ && chooser_->isVisible()) chooser_->ShowPreview();
 }
 
 void LinesPanel::CloseWindows() {

@@ -25,6 +25,9 @@ class LinesPanel {
     // Fills the feedline boxes from the chosen line, as typing them would.
     void FeedlineUse_Click();
 
+    // The unit of length shown changed: the preview says what Use writes now.
+    void UnitChanged();
+
     // Closes the chooser, when it is shown.
     void CloseWindows();
 

@@ -31,6 +31,8 @@
 #include <cmath>
 
 #include "ui/boxes.h"
+#include "ui/project.h"
+#include "ui/settings.h"
 #include "ui/station.h"
 
 namespace varnok {
@@ -41,20 +43,6 @@ constexpr QSize kDefaultSize{1000, 720};
 constexpr QSize kPageSize{1123, 794}; // A4 landscape at 96 per inch, as the sweep view prints
 const QString kHint =
     QStringLiteral("Point at the picture for a band's figures at that length; click to use the length.");
-
-// The settings file, as the sweep view keeps it.
-class Settings : public QSettings {
-  public:
-    Settings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
-                    QStringLiteral("varnok")) {}
-
-  private:
-    static QString Organisation() {
-        const QString name = QCoreApplication::organizationName();
-        return name.isEmpty() ? QStringLiteral("varnok") : name;
-    }
-};
 
 bool Fail(QString *why, const QString &text) {
     if (why) *why = text;
@@ -90,14 +78,10 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
     return true;
 }
 
-QString Feet(double feet) {
-    return QString::number(std::round(feet * 1000) / 1000, 'g', 10);
-}
-
 } // namespace
 
-LengthPlanner::LengthPlanner(const Global &g, const Boxes &boxes, QWidget *parent)
-    : QMainWindow(parent), g_(g), b_(boxes) {
+LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
+    : QMainWindow(parent), project_(project), g_(project.State()), b_(project.Box()) {
     setObjectName("LengthPlanner");
     setWindowTitle("Feedline length planner - VARNOK");
     setWindowFlag(Qt::Window);
@@ -282,12 +266,12 @@ void LengthPlanner::Follow() {
 }
 
 double LengthPlanner::CurrentFeet() const {
-    return Num(b_.LENGTH);
+    return project_.Held(&Boxes::LENGTH);
 }
 
 PlanInputs LengthPlanner::ReadInputs(std::vector<std::string> *names) const {
     PlanInputs in;
-    in.line = {Num(b_.Z0), 0, Num(b_.VF), Num(b_.LOSS), Num(b_.FRLOSS)};
+    in.line = {Num(b_.Z0), 0, Num(b_.VF), project_.Held(&Boxes::LOSS), Num(b_.FRLOSS)};
     in.sourceOhms = Num(b_.LNZ);
     in.watts = Num(b_.PWR);
     in.tuner = StationTuner ? StationTuner() : Tuner{};
@@ -314,10 +298,11 @@ void LengthPlanner::ScanNow() {
     follow_.stop();
     std::vector<std::string> names;
     PlanInputs in = ReadInputs(&names);
-    // LENGTH alone moves the mark.
+    // LENGTH (or the unit shown) alone moves the mark.
     PlanPicture picture = chart_->Picture();
-    if (picture.currentFeet != CurrentFeet()) {
+    if (picture.currentFeet != CurrentFeet() || picture.unit != project_.Unit()) {
         picture.currentFeet = CurrentFeet();
+        picture.unit = project_.Unit();
         chart_->SetPicture(std::move(picture));
         FillRanges();
     }
@@ -327,8 +312,8 @@ void LengthPlanner::ScanNow() {
     double highest = 0;
     for (const PlanBand &b : in.bands)
         for (double f : b.mhz) highest = std::max(highest, f);
-    step_->setText(QStringLiteral("Step %1 ft: the line's input turns at most %2° per step at %3 MHz.")
-                       .arg(Feet(in.stepFeet))
+    step_->setText(QStringLiteral("Step %1: the line's input turns at most %2° per step at %3 MHz.")
+                       .arg(LengthText(in.stepFeet, project_.Unit()))
                        .arg(QString::number(highest > 0 && in.line.vf > 0
                                                 ? 720 * in.stepFeet * highest * 0.3048 /
                                                       (in.line.vf * kExactLightSpeed)
@@ -385,6 +370,7 @@ void LengthPlanner::Finished(Running *run, std::vector<std::string> names) {
     picture.plan = std::move(plan);
     picture.bandNames = std::move(names);
     picture.currentFeet = CurrentFeet();
+    picture.unit = project_.Unit();
     picture.title = QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3 through a %4")
                         .arg(QString::number(inputs_.line.r0, 'g', 6),
                              QString::number(inputs_.line.vf, 'g', 4),
@@ -416,6 +402,10 @@ void LengthPlanner::FillRanges() {
     const PlanPicture &picture = chart_->Picture();
     const std::vector<PlanRange> &list = picture.plan.ranges;
     ranges_->setRowCount(static_cast<int>(list.size()));
+    const QString u = QString::fromUtf8(UnitSymbol(picture.unit));
+    ranges_->setHorizontalHeaderLabels({"From (" + u + ")", "To (" + u + ")",
+                                        "Best length (" + u + ")", "Worst band there",
+                                        "Its total loss (dB)", "LENGTH"});
     const double here = picture.currentFeet;
     const double half = inputs_.stepFeet / 2;
     for (int r = 0; r < static_cast<int>(list.size()); ++r) {
@@ -424,9 +414,9 @@ void LengthPlanner::FillRanges() {
         const QString band = range.worstBand < static_cast<int>(picture.bandNames.size())
                                  ? QString::fromStdString(picture.bandNames[range.worstBand])
                                  : QString();
-        const QStringList cells = {Feet(range.fromFeet),
-                                   Feet(range.toFeet),
-                                   Feet(range.bestFeet),
+        const QStringList cells = {LengthNumber(range.fromFeet, picture.unit),
+                                   LengthNumber(range.toFeet, picture.unit),
+                                   LengthNumber(range.bestFeet, picture.unit),
                                    band,
                                    QString::number(range.worstLossDb, 'f', 2),
                                    holds ? QStringLiteral("here") : QString()};
@@ -445,8 +435,9 @@ void LengthPlanner::FillRanges() {
 
 void LengthPlanner::UseLength(double feet) {
     if (!std::isfinite(feet)) return;
-    // The length to the thousandth of a foot, as a user would type it.
-    Show(b_.LENGTH, std::round(feet * 1000) / 1000);
+    // The length to the thousandth of a foot (or of a metre), as a user would type it.
+    const double shown = ToUnit(feet, Measure::Length, project_.Unit());
+    Show(b_.LENGTH, std::round(shown * 1000) / 1000);
 }
 
 bool LengthPlanner::UseChosen() {
@@ -498,7 +489,7 @@ bool LengthPlanner::SavePicture(const QString &path, QSize size, QString *why) c
 
 bool LengthPlanner::SaveCsv(const QString &path, QString *why) const {
     const QByteArray bytes =
-        QByteArray::fromStdString(PlanCsv(Plan(), chart_->Picture().bandNames));
+        QByteArray::fromStdString(PlanCsv(Plan(), chart_->Picture().bandNames, project_.Unit()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
     if (file.write(bytes) != bytes.size()) {

@@ -30,6 +30,7 @@ class QTableWidget;
 namespace varnok {
 
 struct Boxes;
+class ProjectBoxes;
 class Station;
 
 class LengthPlanner : public QMainWindow {
@@ -39,7 +40,7 @@ class LengthPlanner : public QMainWindow {
     // Pause after the last edit before the planner scans again, ms.
     static constexpr int kFollowDelayMs = 150;
 
-    LengthPlanner(const Global &g, const Boxes &boxes, QWidget *parent = nullptr);
+    LengthPlanner(const ProjectBoxes &project, QWidget *parent = nullptr);
     ~LengthPlanner() override;
 
     // The station's tuner; the default tuner until the program gives one.
@@ -65,8 +66,8 @@ class LengthPlanner : public QMainWindow {
     PlanChart *Chart() const { return chart_; }
     QTableWidget *RangeList() const { return ranges_; }
 
-    // Writes `feet` into LENGTH as typing would (the main window's change
-    // handlers run and the sweep view follows).
+    // Writes `feet` into LENGTH as typing would, in the unit LENGTH shows
+    // (the main window's change handlers run and the sweep view follows).
     void UseLength(double feet);
     // Use: the best length of the stretch chosen in the list (the first when
     // none is chosen). False when there is none.
@@ -112,6 +113,7 @@ class LengthPlanner : public QMainWindow {
     void SaveSettings() const;
     void RestoreSettings();
 
+    const ProjectBoxes &project_;
     const Global &g_;
     const Boxes &b_;
     PlanInputs inputs_;     // of the scan shown or under way

@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kPad = 8;
 
-QString Feet(double feet) {
-    // 64.5, 100, 64.25: as many decimals as the length has, to the thousandth.
-    return QString::number(std::round(feet * 1000) / 1000, 'g', 10);
+QString Number(double v) {
+    // 64.5, 100, 64.25: as many decimals as the figure has, to the thousandth.
+    return QString::number(std::round(v * 1000) / 1000, 'g', 10);
 }
 
 QString Db(double db) {
@@ -43,6 +43,16 @@ double WorstAt(const LengthPlan &plan, std::size_t k, bool *all) {
 }
 
 } // namespace
+
+QString LengthNumber(double feet, LengthUnit unit) {
+    // Metres to the centimetre, feet to the thousandth (the steps are exact there).
+    if (unit == LengthUnit::Metres) return QString::number(std::round(feet * kMetresPerFoot * 100) / 100, 'g', 10);
+    return Number(feet);
+}
+
+QString LengthText(double feet, LengthUnit unit) {
+    return LengthNumber(feet, unit) + ' ' + QString::fromUtf8(UnitSymbol(unit));
+}
 
 double PlanLayout::X(double feet) const {
     if (!(toFeet > fromFeet)) return rows.left();
@@ -191,17 +201,20 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
                QPointF(l.rows.right(), l.rows.top() + l.rowHeight));
 
     // The length axis.
-    const double step = NiceStep(l.toFeet - l.fromFeet, std::max(2, static_cast<int>(l.rows.width() / 70)));
+    // Marks at round figures of the unit shown.
+    const double perFoot = picture.unit == LengthUnit::Metres ? kMetresPerFoot : 1;
+    const double first = plan.lengths.front() * perFoot, last = plan.lengths.back() * perFoot;
+    const double step = NiceStep(last - first, std::max(2, static_cast<int>(l.rows.width() / 70)));
     p.setPen(QPen(Qt::black, 0));
-    for (double f = std::ceil(plan.lengths.front() / step) * step; f <= plan.lengths.back() + 1e-9;
-         f += step) {
-        const double x = l.X(f);
+    for (double v = std::ceil(first / step - 1e-9) * step; v <= last + 1e-9; v += step) {
+        const double x = l.X(v / perFoot);
         p.drawLine(QPointF(x, l.rows.bottom()), QPointF(x, l.rows.bottom() + 4));
         p.drawText(QRectF(x - 40, l.rows.bottom() + 4, 80, line), Qt::AlignHCenter | Qt::AlignTop,
-                   Feet(f));
+                   Number(v));
     }
     p.drawText(QRectF(l.rows.left(), l.rows.bottom() + 4 + line, l.rows.width(), line),
-               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Feedline length, ft"));
+               Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("Feedline length, ") + QString::fromUtf8(UnitSymbol(picture.unit)));
 
     // The legend: the loss scale, and the mark of not matched.
     const double ly = l.rows.bottom() + 4 + 2.2 * line;
@@ -230,7 +243,8 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
         const double xm = l.X(picture.currentFeet);
         p.setPen(QPen(kLengthMark, 2));
         p.drawLine(QPointF(xm, l.rows.top() - 2), QPointF(xm, l.rows.bottom() + 2));
-        const QString label = QStringLiteral("LENGTH %1 ft").arg(Feet(picture.currentFeet));
+        const QString label =
+            QStringLiteral("LENGTH %1").arg(LengthText(picture.currentFeet, picture.unit));
         const double w = metrics.horizontalAdvance(label) + 4;
         const double lx = std::clamp(xm - w / 2, l.rows.left(), l.rows.right() - w);
         p.drawText(QRectF(lx, l.rows.top() - line - 2, w, line), Qt::AlignCenter, label);
@@ -241,7 +255,7 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
 QString CellText(const PlanPicture &picture, int band, int k) {
     const LengthPlan &plan = picture.plan;
     if (k < 0 || k >= static_cast<int>(plan.lengths.size()) || band >= plan.bandCount) return {};
-    const QString at = Feet(plan.lengths[k]) + QStringLiteral(" ft");
+    const QString at = LengthText(plan.lengths[k], picture.unit);
     if (band < 0) {
         bool all;
         const double worst = WorstAt(plan, k, &all);

@@ -22,7 +22,13 @@ struct PlanPicture {
     double currentFeet = 0;
     QString title;
     QString note; // shown in place of the rows when there is no plan ("Scanning…")
+    LengthUnit unit = LengthUnit::Feet; // lengths are shown in this unit
 };
+
+// A length held in feet as `unit` shows it, with its symbol: "64.5 ft", "19.66 m".
+QString LengthText(double feet, LengthUnit unit);
+// The number alone: "64.5", "19.66".
+QString LengthNumber(double feet, LengthUnit unit);
 
 // The geometry of the picture drawn into an area: where the rows and the
 // length axis lie.

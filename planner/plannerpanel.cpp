@@ -8,7 +8,7 @@ namespace varnok {
 
 void PlannerPanel::mnuLengthPlanner_Click() {
     if (!view_) {
-        view_ = new LengthPlanner(project_.State(), project_.Box(), host_.Window());
+        view_ = new LengthPlanner(project_, host_.Window());
         if (station_) view_->SetStation(station_);
         if (MeasuredBands) view_->MeasuredBands = MeasuredBands;
     }

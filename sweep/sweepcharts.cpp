@@ -698,10 +698,14 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
-    s += QStringLiteral("\nHighest voltage %1 V RMS (%2 V peak), %3 ft from the antenna; highest "
-                        "current %4 A RMS (%5 A peak), %6 ft from the antenna")
-             .arg(Fixed(pt.volts.rms, 0), Fixed(pt.volts.peak, 0), Fixed(pt.volts.feetFromLoad, 1),
-                  Fixed(pt.amps.rms, 2), Fixed(pt.amps.peak, 2), Fixed(pt.amps.feetFromLoad, 1));
+    const auto distance = [&in](double feet) {
+        return Fixed(ToUnit(feet, Measure::Length, in.unit), 1) + QLatin1Char(' ') +
+               QLatin1StringView(UnitSymbol(in.unit));
+    };
+    s += QStringLiteral("\nHighest voltage %1 V RMS (%2 V peak), %3 from the antenna; highest "
+                        "current %4 A RMS (%5 A peak), %6 from the antenna")
+             .arg(Fixed(pt.volts.rms, 0), Fixed(pt.volts.peak, 0), distance(pt.volts.feetFromLoad),
+                  Fixed(pt.amps.rms, 2), Fixed(pt.amps.peak, 2), distance(pt.amps.feetFromLoad));
     return s;
 }
 
@@ -755,12 +759,16 @@ void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results
                                       : QString::fromStdString(in.description));
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
     p.setFont(label);
+    const QString unit = QLatin1StringView(UnitSymbol(in.unit));
     p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx + 6 + kLabelPx),
-               QStringLiteral("Feedline ZR %1 \u03a9, %2 ft, VF %3, %4 dB/100 ft at %5 MHz; "
+               QStringLiteral("Feedline ZR %1 \u03a9, %2 %8, VF %3, %4 dB/100 %9 at %5 MHz; "
                               "SOURCE %6 \u03a9; PW IN %7 W")
-                   .arg(Fixed(in.line.r0, 1), Fixed(in.line.lengthFeet, 2), Fixed(in.line.vf, 3),
-                        Fixed(in.line.lossDb100, 3), Mhz(in.line.lossMhz), Fixed(in.sourceOhms, 1),
-                        Fixed(in.watts, 1)));
+                   .arg(Fixed(in.line.r0, 1),
+                        Fixed(ToUnit(in.line.lengthFeet, Measure::Length, in.unit), 2),
+                        Fixed(in.line.vf, 3),
+                        Fixed(ToUnit(in.line.lossDb100, Measure::LossPer100, in.unit), 3),
+                        Mhz(in.line.lossMhz), Fixed(in.sourceOhms, 1), Fixed(in.watts, 1), unit,
+                        unit));
 
     // Column widths in proportion to what they hold.
     constexpr double kWeights[] = {0.6, 1.4, 1, 0.9, 1.1, 1.1, 1.3, 1.6, 1.6, 1};

@@ -1,6 +1,6 @@
 #include "sweep/sweepdata.h"
 
-#include "ui/boxes.h"
+#include "ui/project.h"
 
 namespace varnok {
 
@@ -23,9 +23,13 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
            Same(a.ends.loadEnd, b.ends.loadEnd);
 }
 
-SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes) {
+SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
+    const Global &g = project.State();
+    const Boxes &boxes = project.Box();
     SweepInputs in;
-    in.line = {Num(boxes.Z0), Num(boxes.LENGTH), Num(boxes.VF), Num(boxes.LOSS), Num(boxes.FRLOSS)};
+    in.line = {Num(boxes.Z0), project.Held(&Boxes::LENGTH), Num(boxes.VF),
+               project.Held(&Boxes::LOSS), Num(boxes.FRLOSS)};
+    in.unit = project.Unit();
     in.sourceOhms = Num(boxes.LNZ);
     in.watts = Num(boxes.PWR);
     in.description = g.DescText.BoxText();
@@ -44,7 +48,7 @@ SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes) {
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.unit != inputs_.unit || inputs.bands.size() != inputs_.bands.size() ||
                    inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());

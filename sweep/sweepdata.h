@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "core/state.h"
+#include "core/units.h"
 #include "linemath/exactsweep.h"
 
 namespace varnok {
 
-struct Boxes;
+class ProjectBoxes;
 
 // One band of the band table as the view sweeps it.
 struct SweepBandInput {
@@ -32,22 +33,24 @@ struct SweepMeasuredInput {
 
 // Everything a sweep of the project depends on.
 struct SweepInputs {
-    ExactFeedline line;                       // Z0, LENGTH, VF, LOSS, FRLOSS as the boxes read
+    ExactFeedline line;                       // Z0, LENGTH, VF, LOSS, FRLOSS as the boxes read (ft)
     double sourceOhms = 0;                    // LNZ: the reference of the SWR at the transmitter
     double watts = 0;                         // PWR: the power into the line
     std::vector<SweepBandInput> bands;        // bands 1..10 with a start frequency, in order
     std::string description;                  // DESC, for the legend
     std::vector<SweepMeasuredInput> measured; // measured antennas, after the bands
+    LengthUnit unit = LengthUnit::Feet;       // the unit the texts give lengths in
 };
 
 bool SameLine(const SweepInputs &a, const SweepInputs &b);
 bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 
-// The inputs of the project: the band entries from the band table of `g`
-// (a band counts when its start frequency reads as a number other than 0; an
-// edit of a band box is in the table already), the feedline, source and power
-// from the boxes, each read by the program's rule for numbers.
-SweepInputs ReadSweepInputs(const Global &g, const Boxes &boxes);
+// The inputs of the project: the band entries from the band table of its
+// state (a band counts when its start frequency reads as a number other than
+// 0; an edit of a band box is in the table already), the feedline, source and
+// power from the boxes, each read by the program's rule for numbers, the
+// length in feet and the loss per 100 ft whatever unit the boxes show.
+SweepInputs ReadSweepInputs(const ProjectBoxes &project);
 
 // A band swept, or a measured antenna carried through the line: its points
 // and their summary. A measurement has band number 0, its first and last
@@ -72,7 +75,7 @@ class SweepResults {
     // source or power changed, otherwise only the bands whose entries did and
     // the measurements added since. Bands() holds the bands, then the
     // measurements.
-    // Returns false when nothing changed (the figures are as they were).
+    // Returns false when nothing changed (the figures and texts are as they were).
     bool Update(const SweepInputs &inputs);
 
     const SweepInputs &Inputs() const { return inputs_; }

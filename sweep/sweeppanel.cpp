@@ -9,7 +9,7 @@ namespace varnok {
 void SweepPanel::mnuSweepView_Click() {
     const bool built = !view_;
     if (built) {
-        view_ = new SweepView(project_.State(), project_.Box(), host_.Window());
+        view_ = new SweepView(project_, host_.Window());
         view_->SetStation(station_);
     }
     host_.ShowForm(view_);

@@ -36,6 +36,8 @@
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
 #include "ui/station.h"
+#include "ui/project.h"
+#include "ui/settings.h"
 
 namespace varnok {
 
@@ -55,25 +57,10 @@ Measurement ReadFile(const QString &path) {
     return ReadMeasuredFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 
-// The settings file: the application's names where it has set them, else
-// VARNOK's own; an INI file in the user's configuration folder.
-class Settings : public QSettings {
-  public:
-    Settings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
-                    QStringLiteral("varnok")) {}
-
-  private:
-    static QString Organisation() {
-        const QString name = QCoreApplication::organizationName();
-        return name.isEmpty() ? QStringLiteral("varnok") : name;
-    }
-};
-
 } // namespace
 
-SweepView::SweepView(const Global &g, const Boxes &boxes, QWidget *parent)
-    : QMainWindow(parent), g_(g), b_(boxes) {
+SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
+    : QMainWindow(parent), project_(project), b_(project.Box()) {
     setObjectName("SweepView");
     setWindowTitle("Sweep view - VARNOK");
     setWindowFlag(Qt::Window);
@@ -214,7 +201,7 @@ void SweepView::Follow() {
 
 void SweepView::RecomputeNow() {
     follow_.stop();
-    SweepInputs inputs = ReadSweepInputs(g_, b_);
+    SweepInputs inputs = ReadSweepInputs(project_);
     for (const MeasuredFile &m : measured_)
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
     if (!results_.Update(inputs)) return;

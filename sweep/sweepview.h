@@ -34,6 +34,7 @@ namespace varnok {
 
 struct Boxes;
 class Station;
+class ProjectBoxes;
 class SweepChart;
 
 class SweepView : public QMainWindow {
@@ -47,7 +48,7 @@ class SweepView : public QMainWindow {
     // number sweeps once, not once per key.
     static constexpr int kFollowDelayMs = 150;
 
-    SweepView(const Global &g, const Boxes &boxes, QWidget *parent = nullptr);
+    SweepView(const ProjectBoxes &project, QWidget *parent = nullptr);
     ~SweepView() override;
 
     // A box or the state may have changed: sweeps again after the pause
@@ -146,7 +147,7 @@ class SweepView : public QMainWindow {
     // Tells the user why a save failed.
     void SaveFailed(const QString &path, const QString &why);
 
-    const Global &g_;
+    const ProjectBoxes &project_;
     const Boxes &b_;
     SweepResults results_;
     QTimer follow_;

@@ -2,6 +2,7 @@
 // first use, closed by Escape; its scan fills the picture and the list off the
 // GUI thread and follows the boxes; Use and a click put a length into LENGTH
 // as typing would, and the sweep view follows; the exports read back.
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -226,6 +227,62 @@ class LengthPlannerTest : public QObject {
         QCOMPARE(p->Plan().cells.size(), cells);
         QVERIFY(p->Chart()->Picture().title.contains("VF 0.902"));
         QCOMPARE(p->findChild<QProgressBar *>("PlannerProgress")->format(), QString("Stopped"));
+    }
+
+    // A change of the station's tuner in its window scans again with it:
+    // the top of both capacitors cut to 60 pF matches no more than before.
+    void followsTheStationsTuner() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        QCOMPARE(p->Inputs().tuner.cap1.max, varnok::Tuner{}.cap1.max);
+        int before = 0;
+        for (const varnok::PlanCell &c : p->Plan().cells) before += c.matched;
+        Choose(&w, "mnuTuner");
+        QWidget *tuner = w.findChild<QWidget *>("TunerWindow");
+        QVERIFY(tuner);
+        for (const char *name : {"Cap1Max", "Cap2Max"}) {
+            auto *box = tuner->findChild<QDoubleSpinBox *>(name);
+            QVERIFY(box);
+            box->setValue(60);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(p->Inputs().tuner.cap2.max == 60 && !p->Scanning(), kScanMs);
+        QCOMPARE(p->Inputs().tuner.cap1.max, 60.0);
+        int after = 0;
+        for (const varnok::PlanCell &c : p->Plan().cells) after += c.matched;
+        QVERIFY(after < before);
+    }
+
+    // In metres the planner scans the same line (the loss box's dB per 100 m
+    // read as dB per 100 ft), shows lengths in metres, and Use writes metres
+    // into LENGTH: 61.5 ft are 18.7452 m.
+    void metresShownAndUsed() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        const varnok::PlanInputs feet = p->Inputs();
+        const std::size_t ranges = p->Plan().ranges.size();
+        Choose(&w, "mnuUnitsMetres");
+        p->ScanNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!p->Scanning(), kScanMs);
+        QVERIFY(std::fabs(p->Inputs().line.lossDb100 - feet.line.lossDb100) <= 1e-9);
+        QCOMPARE(p->Plan().ranges.size(), ranges);
+        QCOMPARE(p->Chart()->Picture().unit, varnok::LengthUnit::Metres);
+        QVERIFY(std::fabs(p->Chart()->Picture().currentFeet - 100) <= 1e-9);
+        QTableWidget *list = p->RangeList();
+        QCOMPARE(list->horizontalHeaderItem(0)->text(), QString("From (m)"));
+        const double best = p->Plan().ranges.at(0).bestFeet;
+        QCOMPARE(list->item(0, 2)->text().toDouble(), std::round(best * 0.3048 * 100) / 100);
+        list->selectRow(0);
+        Press(p, "btnPlannerUse");
+        QCOMPARE(Text(&w, "LENGTH").toDouble(), std::round(best * 0.3048 * 1000) / 1000);
+        QString why;
+        QVERIFY2(p->SaveCsv(folder_->File("plan.csv"), &why), qPrintable(why));
+        QFile csv(folder_->File("plan.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY(text.startsWith("Length (m),Band,"));
+        QVERIFY(text.contains("\r\n3.048,Band 1,"));
     }
 
     // The exports: CSV of one row per length and band, PNG, SVG and PDF.

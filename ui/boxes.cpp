@@ -45,6 +45,10 @@ const char *Caption(const Boxes &boxes, const QLineEdit *box) {
     return "";
 }
 
+const char *LossCaption(LengthUnit unit) {
+    return unit == LengthUnit::Metres ? "DB/100 m" : "DB/100";
+}
+
 QLineEdit *AtFault(const Boxes &boxes, std::span<const Input> inputs, Culprit culprit) {
     if (culprit == Culprit::None) return nullptr;
     if (culprit == Culprit::Size) {
@@ -152,13 +156,6 @@ void WriteRecord::Defer(QLineEdit *box, std::function<void()> update) {
 void WriteRecord::Note(const QLineEdit *box) {
     for (WriteRecord *r = this; r; r = r->outer_)
         r->written_.insert(box);
-}
-
-FeedlineValues LineTexts(const Boxes &boxes) {
-    FeedlineValues values;
-    for (std::size_t k = 0; k < kLineBoxes.size(); ++k)
-        values[k] = StateValue::Text((boxes.*kLineBoxes[k].box)->text().toStdString());
-    return values;
 }
 
 } // namespace varnok

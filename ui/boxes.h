@@ -16,6 +16,7 @@
 #include "core/datafile.h"
 #include "core/noresult.h"
 #include "core/state.h"
+#include "core/units.h"
 
 namespace varnok {
 
@@ -33,10 +34,12 @@ struct BandBinding {
     BandColumn Global::*column;
 };
 
-// A box and the state cell it is stored in.
+// A box and the state cell it is stored in. A length or a loss per 100 is
+// held in feet (dB/100 ft) and shown in the unit the window shows.
 struct CellBinding {
     QLineEdit *Boxes::*box;
     StateValue Global::*cell;
+    Measure measure = Measure::Plain;
 };
 
 // The six band entry boxes, in data-file order.
@@ -53,9 +56,9 @@ inline constexpr std::array<BandBinding, 6> kBandBoxes = {{
 // data file's last line, in its order.
 inline constexpr std::array<CellBinding, 7> kLineBoxes = {{
     {&Boxes::Z0, &Global::FeedZ0},
-    {&Boxes::LENGTH, &Global::FeedLength},
+    {&Boxes::LENGTH, &Global::FeedLength, Measure::Length},
     {&Boxes::VF, &Global::FeedVF},
-    {&Boxes::LOSS, &Global::FeedLoss},
+    {&Boxes::LOSS, &Global::FeedLoss, Measure::LossPer100},
     {&Boxes::FRLOSS, &Global::FeedLossFrq},
     {&Boxes::COLOR, &Global::PlotColor},
     {&Boxes::BAND, &Global::CurBand},
@@ -117,6 +120,10 @@ static_assert(kBoxCaptions.size() * sizeof(QLineEdit *) == sizeof(Boxes),
 // The caption of `box` ("" for a box that is not one of `boxes`).
 const char *Caption(const Boxes &boxes, const QLineEdit *box);
 
+// The caption of the loss per 100 in `unit`: "DB/100" in feet, as always;
+// "DB/100 m" in metres.
+const char *LossCaption(LengthUnit unit);
+
 // A box a command reads and the part its number plays in the figures: a
 // figure without result whose culprit is that part names the box.
 struct Input {
@@ -173,9 +180,5 @@ class WriteRecord {
     std::vector<std::pair<QPointer<QLineEdit>, std::function<void()>>> deferred_;
     WriteRecord *outer_;
 };
-
-// The last line of a data file as Save and Exit write it: the texts of the
-// line boxes as they stand.
-FeedlineValues LineTexts(const Boxes &boxes);
 
 } // namespace varnok

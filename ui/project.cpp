@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/numtext.h"
 
@@ -42,14 +43,45 @@ void ProjectBoxes::RefillFromBand() {
     SetText(b_.DESC, g_.DescText.BoxText());
     // The feedline boxes, then the colour (whose change handler repaints the
     // swatch); the band number was shown first.
-    for (std::size_t k = 0; k < kLineBoxes.size(); ++k)
-        if (kLineBoxes[k].box != &Boxes::BAND)
-            SetText(b_.*kLineBoxes[k].box, (g_.*kLineBoxes[k].cell).BoxText());
+    for (const CellBinding &line : kLineBoxes)
+        if (line.box != &Boxes::BAND)
+            SetText(b_.*line.box, ShownText(g_.*line.cell, line.measure, unit_));
 }
 
 void ProjectBoxes::StoreLineBoxes() {
     for (const CellBinding &line : kLineBoxes)
-        g_.*line.cell = StateValue::Text((b_.*line.box)->text().toStdString());
+        g_.*line.cell =
+            HeldCell((b_.*line.box)->text().toStdString(), g_.*line.cell, line.measure, unit_);
+}
+
+void ProjectBoxes::SetUnit(LengthUnit unit) {
+    if (unit == unit_) return;
+    const LengthUnit old = std::exchange(unit_, unit);
+    for (const CellBinding &line : kLineBoxes) {
+        if (line.measure == Measure::Plain) continue;
+        QLineEdit *box = b_.*line.box;
+        // What the box stands for in the old unit, shown in the new one.
+        const StateValue held =
+            HeldCell(box->text().toStdString(), g_.*line.cell, line.measure, old);
+        SetText(box, ShownText(held, line.measure, unit));
+    }
+}
+
+double ProjectBoxes::Held(QLineEdit *Boxes::*box) const {
+    const QLineEdit *shown = b_.*box;
+    for (const CellBinding &line : kLineBoxes)
+        if (line.box == box)
+            return HeldCell(shown->text().toStdString(), g_.*line.cell, line.measure, unit_)
+                .ToNumber();
+    return Num(shown);
+}
+
+FeedlineValues ProjectBoxes::LineValues() const {
+    FeedlineValues values;
+    for (std::size_t k = 0; k < kLineBoxes.size(); ++k)
+        values[k] = HeldCell((b_.*kLineBoxes[k].box)->text().toStdString(), g_.*kLineBoxes[k].cell,
+                             kLineBoxes[k].measure, unit_);
+    return values;
 }
 
 void ProjectBoxes::DESC_Change() {

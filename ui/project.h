@@ -1,8 +1,13 @@
 // The project state and the boxes that show it: filling the boxes from the
 // state, and the change handlers that store an edit into the state at once.
+// The state holds lengths in feet and losses in dB per 100 ft; the LENGTH and
+// LOSS boxes show them in the unit chosen (View, Units), converted here, where
+// boxes and state meet, and nowhere else.
 #pragma once
 
+#include "core/datafile.h"
 #include "core/state.h"
+#include "core/units.h"
 #include "ui/boxes.h"
 
 namespace varnok {
@@ -14,7 +19,22 @@ class ProjectBoxes {
     ProjectBoxes(Global &g, const Boxes &boxes);
 
     Global &State() { return g_; }
+    const Global &State() const { return g_; }
     const Boxes &Box() const { return b_; }
+
+    // The unit the LENGTH and LOSS boxes show (feet unless chosen).
+    LengthUnit Unit() const { return unit_; }
+    // Shows the LENGTH and LOSS boxes in `unit`: each shows the figure it
+    // stood for, converted; the state is left as it is. A box that shows the
+    // state's figure shows it again from the state, so that switching to and
+    // fro never drifts by a rounding.
+    void SetUnit(LengthUnit unit);
+    // The number of a feedline box as the state holds it and the figures use
+    // it: feet for LENGTH, dB per 100 ft for LOSS, whatever the unit shown.
+    double Held(QLineEdit *Boxes::*box) const;
+    // The seven cells of a data file's last line as the line boxes give them
+    // (feet, dB/100 ft): what Save and Exit write.
+    FeedlineValues LineValues() const;
 
     // Shows band table entry `b` in the six band boxes without storing them.
     void FillBandBoxes(int b);
@@ -37,6 +57,7 @@ class ProjectBoxes {
   private:
     Global &g_;
     const Boxes &b_;
+    LengthUnit unit_ = LengthUnit::Feet;
 };
 
 } // namespace varnok
