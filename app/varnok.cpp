@@ -25,8 +25,8 @@
 #include "sweep/sweeppanel.h"
 #include "ui/commands.h"
 #include "ui/project.h"
-#include "ui/station.h"
 #include "ui/settings.h"
+#include "ui/station.h"
 #include "ui/toolkit.h"
 
 using namespace varnok;
@@ -403,6 +403,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     sweep_->CloseWindows();
     planner_->CloseWindows();
     stationPanel_->CloseWindows();
+    station_->RememberBoxes();
     event->accept();
 }
 

@@ -35,9 +35,9 @@
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
-#include "ui/station.h"
 #include "ui/project.h"
 #include "ui/settings.h"
+#include "ui/station.h"
 
 namespace varnok {
 
@@ -322,7 +322,8 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
         bands.push_back({band.input.number, band.points,
                          band.Measured() ? SweptName(band).toStdString() : std::string()});
     // With a station, its columns follow the line's on every row.
-    const std::string text = station_ ? StationCsv(bands, stationPoints_) : SweepCsv(bands);
+    const std::string text = station_ ? StationCsv(bands, stationPoints_, results_.Inputs().unit)
+                                      : SweepCsv(bands, results_.Inputs().unit);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 

@@ -33,8 +33,8 @@ class QTableWidget;
 namespace varnok {
 
 struct Boxes;
-class Station;
 class ProjectBoxes;
+class Station;
 class SweepChart;
 
 class SweepView : public QMainWindow {

@@ -121,6 +121,7 @@ class TestStation : public QObject {
             TypeSpin(t, "Cap1Q", "700");
             Find<QComboBox>(t, "TunerBalun")->setCurrentIndex(1);
             QTest::keyClick(t, Qt::Key_Escape);
+            w->close(); // SOURCE and PW IN are remembered as the window closes
         }
         {
             auto w = Start();
@@ -135,9 +136,12 @@ class TestStation : public QObject {
             Press(t, "TunerDefault");
             QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
             QCOMPARE(Value(t, "Cap1Max"), 250.0);
+            // Typed but never closed: the next start shows what was remembered.
+            Type(w.get(), "LNZ", "600");
         }
         {
             auto w = Start();
+            QCOMPARE(Text(w.get(), "LNZ"), QString("75"));
             varnok::TunerWindow *t = OpenTuner(*w);
             QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
         }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
 
 namespace varnok {
 
@@ -129,9 +128,10 @@ void StationFields(std::string &out, const StationPoint &s) {
 } // namespace
 
 std::string StationCsv(std::span<const CsvBand> bands,
-                       std::span<const std::vector<StationPoint>> station) {
-    const std::size_t headerLength = std::strlen(kSweepCsvHeader) + 2;
-    std::string out = kSweepCsvHeader;
+                       std::span<const std::vector<StationPoint>> station, LengthUnit unit) {
+    const std::string lineHeader = SweepCsvHeader(unit);
+    const std::size_t headerLength = lineHeader.size() + 2;
+    std::string out = lineHeader;
     out += ',';
     out += kStationCsvHeader;
     out += "\r\n";
@@ -140,7 +140,7 @@ std::string StationCsv(std::span<const CsvBand> bands,
         for (std::size_t i = 0; i < band.points.size(); ++i) {
             // The line's row as SweepCsv writes it, then the station's fields.
             const CsvBand one{band.band, band.points.subspan(i, 1), band.label};
-            const std::string row = SweepCsv({&one, 1});
+            const std::string row = SweepCsv({&one, 1}, unit);
             out.append(row, headerLength, row.size() - headerLength - 2);
             if (b < station.size() && i < station[b].size())
                 StationFields(out, station[b][i]);

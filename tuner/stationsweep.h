@@ -60,7 +60,9 @@ extern const char *const kStationCsvHeader;
 // then for up to three parts their value (pF or uH) and stress (capacitor:
 // peak V; coil: RMS A), and the reason where not matched (in double quotes).
 // `station[i]` belongs to `bands[i]`, point for point.
+// The distances of the line's columns in `unit`, as SweepCsv.
 std::string StationCsv(std::span<const CsvBand> bands,
-                       std::span<const std::vector<StationPoint>> station);
+                       std::span<const std::vector<StationPoint>> station,
+                       LengthUnit unit = LengthUnit::Feet);
 
 } // namespace varnok

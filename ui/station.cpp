@@ -1,31 +1,19 @@
 #include "ui/station.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
-#include <QSettings>
 
 #include <cmath>
+
+#include "ui/settings.h"
 
 namespace varnok {
 
 namespace {
 
-// The settings file the sweep view uses too: the application's organisation
-// where it has one, else "varnok"; an INI file in the user's configuration
-// folder.
-class Settings : public QSettings {
+// The settings of the station: the group "Station" of VARNOK's settings file.
+class StationSettings : public Settings {
   public:
-    Settings()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, Organisation(),
-                    QStringLiteral("varnok")) {
-        beginGroup(QStringLiteral("Station"));
-    }
-
-  private:
-    static QString Organisation() {
-        const QString name = QCoreApplication::organizationName();
-        return name.isEmpty() ? QStringLiteral("varnok") : name;
-    }
+    StationSettings() { beginGroup(QStringLiteral("Station")); }
 };
 
 // Networks by their names in the settings file: stable words, not numbers.
@@ -77,7 +65,7 @@ bool Same(const Tuner &a, const Tuner &b) {
 }
 
 void WriteTuner(const Tuner &t) {
-    Settings s;
+    StationSettings s;
     for (const NetworkKey &n : kNetworkKeys)
         if (n.network == t.network) s.setValue("Network", QString::fromLatin1(n.key));
     s.setValue("CoilLoss", t.coilLoss == CoilLoss::Series ? "Series" : "Parallel");
@@ -88,7 +76,7 @@ void WriteTuner(const Tuner &t) {
 
 Tuner ReadTuner() {
     Tuner t;
-    Settings s;
+    StationSettings s;
     const QString network = s.value("Network").toString();
     for (const NetworkKey &n : kNetworkKeys)
         if (network == QLatin1String(n.key)) t.network = n.network;
@@ -112,17 +100,22 @@ void Station::SetTuner(const Tuner &tuner) {
 
 void Station::KeepBoxes(QLineEdit *source, QLineEdit *power) {
     {
-        Settings s;
+        StationSettings s;
         // A remembered text, even one that reads as no number, is what the
         // user left there; only a text that was never remembered keeps the
         // box's start-up figure.
         if (s.contains("Source")) source->setText(s.value("Source").toString());
         if (s.contains("Power")) power->setText(s.value("Power").toString());
     }
-    connect(source, &QLineEdit::textChanged, this,
-            [](const QString &text) { Settings().setValue("Source", text); });
-    connect(power, &QLineEdit::textChanged, this,
-            [](const QString &text) { Settings().setValue("Power", text); });
+    source_ = source;
+    power_ = power;
+}
+
+void Station::RememberBoxes() const {
+    if (!source_ || !power_) return;
+    StationSettings s;
+    s.setValue("Source", source_->text());
+    s.setValue("Power", power_->text());
 }
 
 const std::vector<TunerPreset> &TunerPresets() {

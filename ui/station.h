@@ -28,15 +28,21 @@ class Station : public QObject {
     void SetTuner(const Tuner &tuner);
 
     // Puts the remembered SOURCE and PW IN into their boxes (before the
-    // boxes have change handlers: no command runs) and from then on
-    // remembers what the boxes hold whenever it changes.
+    // boxes have change handlers: no command runs); RememberBoxes keeps what
+    // they hold then.
     void KeepBoxes(QLineEdit *source, QLineEdit *power);
+    // Remembers what SOURCE and PW IN hold; the main window does this when it
+    // closes, as it writes the last-state file (a window that is never closed,
+    // as in a test, leaves the remembered figures as they were).
+    void RememberBoxes() const;
 
   signals:
     void Changed();
 
   private:
     Tuner tuner_;
+    QLineEdit *source_ = nullptr;
+    QLineEdit *power_ = nullptr;
 };
 
 // The tuner read from the settings group "Station"; any value missing or not
