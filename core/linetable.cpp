@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "core/noresult.h"
+#include "core/textkind.h"
 
 namespace varnok {
 
@@ -17,6 +18,10 @@ constexpr std::string_view kTrailColumns[] = {"k1", "k2", "K0", "Source"};
 constexpr std::size_t kLead = std::size(kLeadColumns);
 constexpr std::size_t kTrail = std::size(kTrailColumns);
 constexpr std::size_t kFewestPoints = 2; // a log-log segment needs two
+// The frequencies a header may name, MHz: from below the 160 m band to far
+// above any line's published loss.
+constexpr double kFewestHeaderMhz = 0.1;
+constexpr double kMostHeaderMhz = 10000;
 
 constexpr std::string_view kBlanks = " \t";
 
@@ -84,8 +89,12 @@ Header ReadHeader(const std::vector<std::string_view> &cells) {
     Header h;
     for (std::size_t i = kLead; i < cells.size() - kTrail; ++i) {
         const std::optional<double> f = Number(cells[i]);
-        if (!f || *f <= 0)
-            throw Bad{"the frequency " + Quoted(cells[i]) + " is not a number of MHz above 0"};
+        // Beyond these no feedline's loss is published or meaningful; a
+        // figure carried out to them is a number that fills a box with digits.
+        if (!f || !(*f >= kFewestHeaderMhz && *f <= kMostHeaderMhz))
+            throw Bad{"the frequency " + Quoted(cells[i]) +
+                      " is not a number of MHz from 0.1 to "
+                      "10000"};
         if (!h.mhz.empty() && *f <= h.mhz.back())
             throw Bad{"the frequencies must increase from left to right (" + std::string(cells[i]) +
                       " comes after " + h.mhzText.back() + ")"};
@@ -188,6 +197,10 @@ LineTable ParseLineTable(std::string_view text, std::string_view fileName) {
     auto problem = [&](int n, std::string what) {
         table.problems.push_back({file, n, std::move(what)});
     };
+    if (IsUtf16(text)) {
+        problem(1, kUtf16Text);
+        return table;
+    }
 
     // Rows are taken under a good header; under a bad one (or none yet) they
     // are skipped, and only the first such row without any header says so.

@@ -88,7 +88,8 @@ struct LineTable {
 
 // Reads the table text of the file `fileName` (the name is used only in
 // messages and in Feedline::file). Line ends may be CR LF, LF or CR; a UTF-8
-// byte order mark at the start is skipped.
+// byte order mark at the start is skipped. UTF-16 text is one problem, in line
+// 1, and no lines. A header's frequencies lie from 0.1 to 10,000 MHz.
 LineTable ParseLineTable(std::string_view text, std::string_view fileName);
 
 // Appends the lines and problems of `more` to `table`. A line whose name is

@@ -1,4 +1,5 @@
 #include "core/measured.h"
+#include "core/textkind.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -751,8 +752,7 @@ Measurement ReadMeasured(std::string_view bytes, std::string_view name, Measured
     Measurement result;
     try {
         if (bytes.empty()) throw Fault{0, "the file is empty"};
-        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-            throw Fault{0, "the file is UTF-16 text; only ASCII or UTF-8 text can be read"};
+        if (IsUtf16(bytes)) throw Fault{0, kUtf16Text};
         if (format == MeasuredFormat::Detect) format = MeasuredFormatOf(name, bytes);
         const std::string_view text = WithoutMark(bytes);
         result.points = format == MeasuredFormat::Csv ? ReadCsv(text) : ReadTouchstone(text);
@@ -788,7 +788,9 @@ std::optional<MeasuredPoint> MeasuredAt(const std::vector<MeasuredPoint> &points
     if (above->mhz == mhz) return *above;
     const MeasuredPoint &a = *(above - 1), &b = *above;
     const double t = (mhz - a.mhz) / (b.mhz - a.mhz);
-    return MeasuredPoint{mhz, a.r + (b.r - a.r) * t, a.x + (b.x - a.x) * t};
+    // std::lerp: no overflow between finite figures of opposite signs, where
+    // b − a would exceed the largest double.
+    return MeasuredPoint{mhz, std::lerp(a.r, b.r, t), std::lerp(a.x, b.x, t)};
 }
 
 } // namespace varnok

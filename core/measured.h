@@ -31,7 +31,8 @@
 // coefficient. A field may be in double quotes. Every data line has as many
 // fields as the heading; blank lines are ignored.
 //
-// Both: a UTF-8 byte order mark at the start is skipped. Numbers are read
+// Both: a UTF-8 byte order mark at the start is skipped; UTF-16 text, with a
+// byte order mark or without, is refused as such (core/textkind.h). Numbers are read
 // independently of the locale. The points come out sorted by frequency, with
 // the frequency in MHz; a frequency of 0 is accepted, a negative one, a
 // repeated one or a figure that is not finite is an error. Any fault ends the

@@ -77,11 +77,17 @@ PlanBand PlanBandFromTable(const std::string &name, const ExactBand &band, int p
     return b;
 }
 
-PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points) {
+PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points,
+                              int maxPoints) {
     PlanBand b;
     b.name = name;
-    for (const MeasuredPoint &p : points) {
-        if (!(p.mhz > 0)) continue;
+    std::vector<const MeasuredPoint *> above;
+    for (const MeasuredPoint &p : points)
+        if (p.mhz > 0) above.push_back(&p);
+    const std::size_t n = above.size();
+    const std::size_t keep = maxPoints >= 2 ? std::min(n, static_cast<std::size_t>(maxPoints)) : n;
+    for (std::size_t i = 0; i < keep; ++i) {
+        const MeasuredPoint &p = *above[keep < 2 ? i : i * (n - 1) / (keep - 1)];
         if (b.mhz.empty()) b.lineStartMhz = p.mhz;
         b.mhz.push_back(p.mhz);
         b.load.push_back({p.r, p.x});

@@ -61,8 +61,13 @@ struct PlanBand {
 // band whose end is 0 or below its start is taken at its start frequency only.
 PlanBand PlanBandFromTable(const std::string &name, const ExactBand &band,
                            int points = kPlanPointsPerBand);
-// A measured antenna at its measured frequencies above 0 MHz.
-PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points);
+// A measured antenna at its measured frequencies above 0 MHz; of more than
+// `maxPoints` of them, that many evenly spread by index, the first and the
+// last among them (an analyser's sweep of thousands of points would make the
+// scan thousands of times longer for no verdict a few hundred do not give).
+inline constexpr int kPlanMaxMeasuredPoints = 201;
+PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points,
+                              int maxPoints = kPlanMaxMeasuredPoints);
 
 struct PlanInputs {
     std::vector<PlanBand> bands;

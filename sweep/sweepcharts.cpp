@@ -104,6 +104,64 @@ void DrawRun(QPainter &p, const QPolygonF &run, const QColor &colour, bool anten
     }
 }
 
+// The width of a column of the decimated curves, in the painter's units: a
+// pixel on an image, an eighth of a unit on a vector device (SVG, PDF, the
+// printer), whose pictures are scaled or zoomed.
+double ColumnWidth(QPainter &p) {
+    const double scale = std::max(std::hypot(p.transform().m11(), p.transform().m12()), 1e-9);
+    return (p.paintEngine()->type() == QPaintEngine::Raster ? 1.0 : 0.125) / scale;
+}
+
+// A run of a curve whose x never falls, reduced to what its columns can show:
+// of the points in one column, the first, the lowest, the highest and the
+// last, in their order. A curve of 200,000 measured points over 800 columns
+// draws at most 3,200 points, with every peak and dip still drawn to its end
+// and the line between columns joining the same points as before. A run of
+// few points per column is drawn whole.
+class ColumnRun {
+  public:
+    ColumnRun(QPolygonF &out, double width) : out_(out), width_(width) {}
+    ~ColumnRun() { Flush(); }
+
+    void Add(QPointF pt) {
+        const double column = std::floor(pt.x() / width_);
+        if (count_ > 0 && column != column_) Flush();
+        if (count_ == 0) {
+            column_ = column;
+            first_ = low_ = high_ = last_ = {pt, 0};
+        } else {
+            if (pt.y() < low_.pt.y()) low_ = {pt, count_};
+            if (pt.y() > high_.pt.y()) high_ = {pt, count_};
+            last_ = {pt, count_};
+        }
+        ++count_;
+    }
+    void Flush() {
+        if (count_ == 0) return;
+        Kept kept[] = {first_, low_, high_, last_};
+        std::sort(std::begin(kept), std::end(kept),
+                  [](const Kept &a, const Kept &b) { return a.order < b.order; });
+        int previous = -1;
+        for (const Kept &k : kept)
+            if (k.order != previous) {
+                out_.append(k.pt);
+                previous = k.order;
+            }
+        count_ = 0;
+    }
+
+  private:
+    struct Kept {
+        QPointF pt;
+        int order = 0; // its place among the points of the column
+    };
+    QPolygonF &out_;
+    double width_;
+    double column_ = 0;
+    int count_ = 0;
+    Kept first_, low_, high_, last_;
+};
+
 QString SwrText(double swr) {
     return Fixed(swr, swr < 10 ? 2 : swr < 100 ? 1 : 0);
 }
@@ -152,9 +210,12 @@ bool HasSwr(const ExactPoint &pt, bool antenna) {
 void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool antenna) {
     const auto &pts = band.points;
     const int n = static_cast<int>(pts.size());
+    const double width = ColumnWidth(p);
     QPolygonF run;
-    run.reserve(n);
+    run.reserve(std::min(n, 4 * static_cast<int>(plot.width() / width + 2)));
+    std::optional<ColumnRun> columns;
     const auto flush = [&] {
+        columns.reset();
         if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
         run.clear();
     };
@@ -163,14 +224,16 @@ void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool 
             flush();
             continue;
         }
+        if (!columns) columns.emplace(run, width);
         const double s = antenna ? *pts[i].swrAnt : *pts[i].swrTx;
-        run.append(QPointF(SweptX(plot, band, i), SwrY(plot, s)));
+        columns->Add(QPointF(SweptX(plot, band, i), SwrY(plot, s)));
     }
     flush();
 }
 
 // Why a band has no figures anywhere (the first point's reason), or empty.
 QString NoFiguresNote(const SweptBand &band) {
+    if (band.sweeping) return QStringLiteral("sweeping\u2026");
     for (const ExactPoint &pt : band.points)
         if (pt.Ok()) return {};
     if (band.points.empty()) return QStringLiteral("no points");
@@ -203,8 +266,27 @@ QString SweptName(const SweptBand &band) {
                            : QStringLiteral("Band %1").arg(band.input.number);
 }
 
+QString Engineering(double value) {
+    if (!std::isfinite(value)) return kDash;
+    if (value == 0) return QStringLiteral("0");
+    const double size = std::fabs(value);
+    int exponent = static_cast<int>(std::floor(std::log10(size) / 3)) * 3;
+    double mantissa = size / std::pow(10.0, exponent);
+    // Rounded to three digits, 999.6 is 1.00 of the next power.
+    QString digits = QString::number(mantissa, 'g', 3);
+    if (digits.toDouble() >= 1000) {
+        exponent += 3;
+        mantissa /= 1000;
+        digits = QString::number(mantissa, 'g', 3);
+    }
+    if (digits.contains('e')) digits = QString::number(mantissa, 'f', 0); // never "1e+03"
+    return (value < 0 ? kMinus : QString()) + digits +
+           QStringLiteral("E%1%2").arg(exponent < 0 ? '-' : '+').arg(std::abs(exponent));
+}
+
 QString Fixed(double value, int decimals) {
     if (!std::isfinite(value)) return kDash;
+    if (std::fabs(value) >= kLargestPlainFigure) return Engineering(value);
     QString s = QString::number(value, 'f', decimals);
     // A figure that rounds to zero is shown without a sign.
     if (s.startsWith('-') && QString::number(-value, 'f', decimals).toDouble() == 0) s.remove(0, 1);
@@ -218,6 +300,8 @@ QString Ohms(const Complex &z) {
 }
 
 QString Mhz(double mhz) {
+    if (!std::isfinite(mhz)) return kDash;
+    if (std::fabs(mhz) >= kLargestPlainFigure) return Engineering(mhz);
     QString s = QString::number(mhz, 'f', 4);
     if (s.contains('.')) {
         while (s.endsWith('0'))
@@ -583,9 +667,19 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
         for (const SweptBand &band : bands) {
             for (const bool antenna : {true, false}) {
                 if (antenna ? !c.showAnt : !c.showTx) continue;
+                // A point in the same cell of the column width as the point
+                // drawn before it adds nothing the picture can show, except
+                // the last point of a run, where the curve ends.
+                const double cell = ColumnWidth(p);
+                const auto sameCell = [cell](QPointF a, QPointF b) {
+                    return std::floor(a.x() / cell) == std::floor(b.x() / cell) &&
+                           std::floor(a.y() / cell) == std::floor(b.y() / cell);
+                };
                 QPolygonF run;
-                run.reserve(static_cast<int>(band.points.size()));
+                std::optional<QPointF> skipped;
                 const auto flush = [&] {
+                    if (skipped) run.append(*skipped);
+                    skipped.reset();
                     if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
                     run.clear();
                 };
@@ -598,6 +692,11 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
                         continue;
                     }
                     if (!first) first = at;
+                    if (!run.isEmpty() && sameCell(run.back(), *at)) {
+                        skipped = at;
+                        continue;
+                    }
+                    skipped.reset();
                     run.append(*at);
                 }
                 flush();
@@ -733,7 +832,10 @@ QStringList BandTableRow(const SweptBand &band) {
     };
     QStringList row;
     row << (band.Measured() ? SweptName(band) : QString::number(band.input.number))
-        << BandRange(band.input.ends) << (s.lowestSwrTx ? SwrText(s.lowestSwrTx->value) : kDash)
+        << BandRange(band.input.ends)
+        << (s.lowestSwrTx   ? SwrText(s.lowestSwrTx->value)
+            : band.sweeping ? QStringLiteral("sweeping\u2026")
+                            : kDash)
         << (s.lowestSwrTx ? Mhz(s.lowestSwrTx->mhz) : kDash) << span(s.span2) << span(s.span3)
         << (s.totalLoss ? Fixed(s.totalLoss->minDb, 2) + kTo + Fixed(s.totalLoss->maxDb, 2) : kDash)
         << (s.highestVolts ? QStringLiteral("%1 V at %2 MHz")

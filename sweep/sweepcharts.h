@@ -130,11 +130,21 @@ QStringList BandTableHeader();
 QStringList BandTableRow(const SweptBand &band);
 void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results);
 
-// A number with `decimals` places and a dot, never "-0".
+// Figures at or beyond this size are shown in engineering notation: no loss,
+// voltage, current or frequency of a real station comes near it, and written
+// out they would fill a cell with dozens of digits.
+inline constexpr double kLargestPlainFigure = 1e9;
+
+// A number with `decimals` places and a dot, never "-0"; from
+// kLargestPlainFigure on, Engineering.
 QString Fixed(double value, int decimals);
+// A number as three significant digits and a power of ten that is a multiple
+// of 3, "76.3E+72", "−1.5E+12": at most 10 characters for any finite double.
+QString Engineering(double value);
 // An impedance as "R + jX Ω" with one decimal.
 QString Ohms(const Complex &z);
-// A frequency in MHz with up to four decimals, trailing zeros dropped.
+// A frequency in MHz with up to four decimals, trailing zeros dropped; from
+// kLargestPlainFigure on, Engineering.
 QString Mhz(double mhz);
 
 } // namespace varnok

@@ -2,6 +2,8 @@
 
 #include "ui/project.h"
 
+#include <algorithm>
+
 namespace varnok {
 
 namespace {
@@ -21,6 +23,46 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
     return a.number == b.number && a.ends.startMhz == b.ends.startMhz &&
            a.ends.endMhz == b.ends.endMhz && Same(a.ends.loadStart, b.ends.loadStart) &&
            Same(a.ends.loadEnd, b.ends.loadEnd);
+}
+
+namespace {
+// A measurement as a band: its first and last points as the ends.
+SweptBand MeasuredAsBand(const MeasuredSweepJob &job) {
+    const std::vector<MeasuredPoint> &pts = *job.points;
+    SweptBand s;
+    s.input.number = 0;
+    if (!pts.empty())
+        s.input.ends = {pts.front().mhz,
+                        pts.back().mhz,
+                        {pts.front().r, pts.front().x},
+                        {pts.back().r, pts.back().x}};
+    s.measuredId = job.id;
+    return s;
+}
+} // namespace
+
+SweptBand SweepMeasured(const MeasuredSweepJob &job) {
+    const std::vector<MeasuredPoint> &pts = *job.points;
+    SweptBand s = MeasuredAsBand(job);
+    s.points = MeasuredSweep(pts, job.line.line, job.line.sourceOhms, job.line.watts);
+    s.summary = SummariseBand(s.points);
+    return s;
+}
+
+bool SweepResults::Deliver(const MeasuredSweepJob &job, SweptBand band) {
+    if (first_ || !SameLine(job.line, inputs_)) return false;
+    for (SweptBand &old : bands_)
+        if (old.measuredId == job.id && old.sweeping) {
+            band.measured = old.measured;
+            band.name = std::move(old.name);
+            old = std::move(band);
+            return true;
+        }
+    return false;
+}
+
+bool SweepResults::Sweeping() const {
+    return std::any_of(bands_.begin(), bands_.end(), [](const SweptBand &b) { return b.sweeping; });
 }
 
 SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
@@ -82,16 +124,19 @@ bool SweepResults::Update(const SweepInputs &inputs) {
             continue;
         }
         changed = true;
-        const std::vector<MeasuredPoint> &pts = *m.points;
+        MeasuredSweepJob job{m.id, {}, m.points};
+        job.line.line = inputs.line;
+        job.line.sourceOhms = inputs.sourceOhms;
+        job.line.watts = inputs.watts;
+        const bool later = background_ && m.points->size() > kBackgroundSweepPoints;
         SweptBand s;
-        s.input.number = 0;
-        if (!pts.empty())
-            s.input.ends = {pts.front().mhz,
-                            pts.back().mhz,
-                            {pts.front().r, pts.front().x},
-                            {pts.back().r, pts.back().x}};
-        s.points = MeasuredSweep(pts, inputs.line, inputs.sourceOhms, inputs.watts);
-        s.summary = SummariseBand(s.points);
+        if (later) {
+            s = MeasuredAsBand(job);
+            s.sweeping = true;
+            jobs_.push_back(std::move(job));
+        } else {
+            s = SweepMeasured(job);
+        }
         s.measured = place;
         s.measuredId = m.id;
         s.name = m.name;
@@ -99,7 +144,7 @@ bool SweepResults::Update(const SweepInputs &inputs) {
     }
     first_ = false;
     inputs_ = inputs;
-    bands_ = std::move(bands);
+    dropped_ = std::exchange(bands_, std::move(bands));
     return changed;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/state.h"
@@ -62,14 +63,52 @@ struct SweptBand {
     int measured = 0;      // 1.. for the measurements in the order of SweepInputs::measured
     int measuredId = 0;    // SweepMeasuredInput::id, 0 for a band
     std::string name = {}; // the measurement's file name, empty for a band
+    // A large measurement being swept off the GUI thread: no points yet.
+    bool sweeping = false;
 
     bool Measured() const { return measured > 0; }
 };
+
+// A measured antenna to be carried through the line off the GUI thread: all
+// that the sweep needs, held by value or shared, so that it may run anywhere.
+struct MeasuredSweepJob {
+    int id = 0;
+    SweepInputs line; // the line, source and power; no bands or measurements
+    std::shared_ptr<const std::vector<MeasuredPoint>> points;
+};
+
+// Measurements of more points than this are swept off the GUI thread, when
+// the owner of the results runs the jobs (SweepResults::TakeJobs): 10,000
+// points sweep in about 20 ms, unnoticed between two keys.
+inline constexpr std::size_t kBackgroundSweepPoints = 10000;
+
+// The measurement of `job` carried through its line: the points and their
+// summary, as SweepResults::Deliver takes them. Runs on any thread.
+SweptBand SweepMeasured(const MeasuredSweepJob &job);
 
 // The swept bands of the last inputs, kept until the inputs change.
 class SweepResults {
   public:
     explicit SweepResults(int pointsPerBand = kExactSweepPoints) : points_(pointsPerBand) {}
+
+    // With `on`, a measurement of more than kBackgroundSweepPoints points that
+    // must be swept is left `sweeping` by Update and handed out by TakeJobs,
+    // for its result to come back through Deliver. Off (the default), Update
+    // sweeps everything itself.
+    void SweepInBackground(bool on) { background_ = on; }
+    // The measurements that Update left to be swept since the last call.
+    std::vector<MeasuredSweepJob> TakeJobs() { return std::exchange(jobs_, {}); }
+    // Puts the result of SweepMeasured(job) in place of its measurement, if
+    // that is still waiting for it: the same measurement through the same
+    // line. Returns whether it was taken (false: the inputs moved on, and
+    // the result is of no use).
+    bool Deliver(const MeasuredSweepJob &job, SweptBand band);
+    // Whether any measurement is still being swept.
+    bool Sweeping() const;
+    // The bands that the last Update replaced, for their owner to free where
+    // it likes: the figures of a million points take a tenth of a second to
+    // give back to the system.
+    std::vector<SweptBand> TakeDropped() { return std::exchange(dropped_, {}); }
 
     // Sweeps what differs from the last inputs: every band when the line,
     // source or power changed, otherwise only the bands whose entries did and
@@ -84,6 +123,9 @@ class SweepResults {
 
   private:
     int points_;
+    bool background_ = false;
+    std::vector<MeasuredSweepJob> jobs_;
+    std::vector<SweptBand> dropped_;
     bool first_ = true;
     SweepInputs inputs_;
     std::vector<SweptBand> bands_;

@@ -1,8 +1,14 @@
 // Saving the sweep view's pictures and figures: PNG, SVG and PDF of pictures
-// drawn by a painting function, the CSV text of the sweep, and printing. Every
-// save goes through QSaveFile: the file appears whole or not at all, and an
-// old file of that name stays as it was when the save fails. A failure gives
-// its reason in `why`.
+// drawn by a painting function, the CSV text of the sweep, and printing.
+//
+// Every file is made whole in memory first and then written through one
+// checked path (SaveBytes): a QSaveFile, unbuffered, to which every write is
+// compared with what it was given. A write that fails or falls short (a full
+// disk, a quota) cancels the save, so the file appears whole or not at all and
+// an old file of that name stays byte for byte; the reason is the system's
+// ("No space left on device"). Qt's SVG and PDF writers do not look at the
+// outcome of their writes, and would otherwise leave a cut-off file in place of
+// the old one. A failure gives its reason in `why`.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -31,7 +38,18 @@ bool SaveSvg(const QString &path, QSize size, const QString &title, const PaintP
 // One A4 landscape page per picture.
 bool SavePdf(const QString &path, const QString &title, const std::vector<PaintPicture> &pages,
              QString *why);
+// One landscape page per picture. A printer that prints to a PDF file (the
+// print dialog's "Print to File") is saved as SaveBytes saves, in the
+// printer's page layout and resolution.
 bool PrintPictures(QPrinter &printer, const std::vector<PaintPicture> &pages, QString *why);
+// Writes `bytes` as the file `path` through WriteWhole and commits it only
+// when every byte was written.
 bool SaveBytes(const QString &path, const QByteArray &bytes, QString *why);
+
+// Writes all of `bytes` to the open `device` in pieces, comparing each write
+// with the length it was given: a write that fails (-1) or writes less stops
+// the writing with the device's reason (errorString), or "only N of M bytes
+// were written" where the device gives none. Returns whether all was written.
+bool WriteWhole(QIODevice &device, const QByteArray &bytes, QString *why);
 
 } // namespace varnok

@@ -7,13 +7,19 @@
 namespace varnok {
 
 void SweepPanel::mnuSweepView_Click() {
+    // Building reads the remembered measurements, a large one while the
+    // windows keep answering: a second choice of the entry then waits.
+    if (building_) return;
     const bool built = !view_;
     if (built) {
+        building_ = true;
         view_ = new SweepView(project_, host_.Window());
+        building_ = false;
         view_->SetStation(station_);
     }
     host_.ShowForm(view_);
-    // The measurements it showed last time that are gone, said once.
+    // The measurements it showed last time that are gone or could not be
+    // read now, said once.
     if (built)
         if (const QString report = view_->TakeReloadReport(); !report.isEmpty())
             host_.Message("Sweep view", report);

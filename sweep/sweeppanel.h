@@ -30,6 +30,7 @@ class SweepPanel {
     ProjectBoxes &project_;
     QPointer<SweepView> view_;
     const Station *station_ = nullptr;
+    bool building_ = false;
 };
 
 } // namespace varnok

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,15 +23,21 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include "linemath/sweepcsv.h"
 #include "sweep/stationcolumns.h"
@@ -57,6 +65,19 @@ Measurement ReadFile(const QString &path) {
     return ReadMeasuredFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }
 
+// Whether the file at `path` is gone for certain: the system says there is no
+// such file (ENOENT) in a folder that exists and can be read. A folder that
+// cannot be searched or read, or that is itself missing (a drive not
+// mounted), says nothing about the file.
+bool PositivelyGone(const QString &path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT) return false;
+    DIR *folder = ::opendir(QFile::encodeName(QFileInfo(path).absolutePath()).constData());
+    if (!folder) return false;
+    ::closedir(folder);
+    return true;
+}
+
 } // namespace
 
 SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
@@ -76,6 +97,8 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
                              const QString &filters) {
         return QFileDialog::getOpenFileName(this, caption, folder, filters);
     };
+    ReadMeasurement = [](const QString &path) { return ReadFile(path); };
+    results_.SweepInBackground(true);
 
     auto *client = new QWidget(this);
     client->setObjectName("SweepClient");
@@ -204,7 +227,15 @@ void SweepView::RecomputeNow() {
     SweepInputs inputs = ReadSweepInputs(project_);
     for (const MeasuredFile &m : measured_)
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
-    if (!results_.Update(inputs)) return;
+    const bool changed = results_.Update(inputs);
+    StartSweeps();
+    // Large figures replaced are freed on another thread.
+    std::vector<SweptBand> dropped = results_.TakeDropped();
+    std::size_t points = 0;
+    for (const SweptBand &band : dropped)
+        points += band.points.size();
+    if (points > kBackgroundSweepPoints) (void)QtConcurrent::run([old = std::move(dropped)] {});
+    if (!changed) return;
     swr_->Invalidate();
     smith_->Invalidate();
     SweepStation();
@@ -237,6 +268,37 @@ void SweepView::SweepStation() {
             StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
         stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
     }
+}
+
+void SweepView::StartSweeps() {
+    for (MeasuredSweepJob &job : results_.TakeJobs()) {
+        if (sweepsRunning_.contains(job.id))
+            sweepsWaiting_[job.id] = std::move(job); // replaces an older request
+        else
+            RunSweep(std::move(job));
+    }
+}
+
+void SweepView::RunSweep(MeasuredSweepJob job) {
+    sweepsRunning_.insert(job.id);
+    ++backgroundSweeps_;
+    auto *watcher = new QFutureWatcher<SweptBand>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
+        watcher->deleteLater();
+        sweepsRunning_.erase(job.id);
+        if (results_.Deliver(job, watcher->future().takeResult())) {
+            swr_->Invalidate();
+            smith_->Invalidate();
+            SweepStation();
+            FillTable();
+        }
+        if (const auto next = sweepsWaiting_.find(job.id); next != sweepsWaiting_.end()) {
+            MeasuredSweepJob again = std::move(next->second);
+            sweepsWaiting_.erase(next);
+            RunSweep(std::move(again));
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([job] { return SweepMeasured(job); }));
 }
 
 void SweepView::FillTable() {
@@ -379,7 +441,11 @@ void SweepView::Print_Click() {
     dialog.setWindowTitle("Print the sweep view");
     if (dialog.exec() != QDialog::Accepted) return;
     QString why;
-    if (!PrintTo(printer, &why))
+    if (PrintTo(printer, &why)) return;
+    // Printed to a file ("Print to File"): the file and why, as any save.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        SaveFailed(printer.outputFileName(), why);
+    else
         ShowMessage("Sweep view", QStringLiteral("Nothing was printed: %1.").arg(why));
 }
 
@@ -424,15 +490,62 @@ void SweepView::RestoreSettings() {
 
 // --- measured antennas ---------------------------------------------------------
 
+std::optional<Measurement> SweepView::ReadWatched(const QString &path) {
+    std::optional<Measurement> read;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= kReadInBackgroundBytes) {
+        read = ReadMeasurement(path);
+    } else {
+        QProgressDialog progress(
+            QStringLiteral("Reading %1 (%2 MB)\u2026")
+                .arg(info.fileName())
+                .arg(QString::number(static_cast<double>(info.size()) / 1e6, 'f', 1)),
+            QStringLiteral("Cancel"), 0, 0, this);
+        progress.setObjectName("SweepReadProgress");
+        progress.setWindowTitle("Add measured antenna");
+        progress.setWindowModality(Qt::NonModal);
+        progress.setMinimumDuration(0);
+        QEventLoop wait;
+        QFutureWatcher<Measurement> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+        // Cancel, Escape and the window's close button.
+        connect(&progress, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
+        connect(&progress, &QDialog::rejected, &wait, &QEventLoop::quit);
+        // The reader is copied: the view may be gone when it returns.
+        watcher.setFuture(QtConcurrent::run([read = ReadMeasurement, path] { return read(path); }));
+        progress.show();
+        reading_ = true;
+        if (!watcher.isFinished()) wait.exec();
+        reading_ = false;
+        // Cancelled, or the program ends: the reading goes on to its end in
+        // the background and is dropped there.
+        if (!watcher.isFinished()) return std::nullopt;
+        read = watcher.future().takeResult();
+    }
+    if (read->Ok() && read->points.size() > kMostMeasuredPoints) {
+        const std::size_t points = read->points.size();
+        *read = Measurement{};
+        read->error = MeasuredError{
+            FileName(path), 0,
+            "the file has " + std::to_string(points) + " points; the sweep view shows at most " +
+                std::to_string(kMostMeasuredPoints) +
+                " (save fewer points in the analyser, or a part of the range)"};
+    }
+    return read;
+}
+
 bool SweepView::AddMeasured(const QString &path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    Measurement m = ReadFile(absolute);
+    std::optional<Measurement> read = ReadWatched(absolute);
+    if (!read) return false; // cancelled: nothing to say
+    Measurement &m = *read;
     if (!m.Ok()) {
         ShowMessage("Add measured antenna",
                     QString::fromStdString(m.error->Text()) + "\n\nNothing was added.");
         return false;
     }
     auto points = std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points));
+    std::erase_if(unread_, [&](const UnreadFile &u) { return u.path == absolute; });
     const auto same = std::find_if(measured_.begin(), measured_.end(),
                                    [&](const MeasuredFile &f) { return f.path == absolute; });
     // A file added again is read afresh; a new number sweeps it again.
@@ -459,7 +572,7 @@ QStringList SweepView::MeasuredPaths() const {
 }
 
 void SweepView::MeasuredChanged() {
-    Settings().setValue(kMeasuredKey, MeasuredPaths());
+    RememberMeasured();
     FillRemoveMenu();
     RecomputeNow();
 }
@@ -476,34 +589,83 @@ void SweepView::FillRemoveMenu() {
         a->setToolTip(measured_[k].path);
         connect(a, &QAction::triggered, this, [this, k] { RemoveMeasured(k); });
     }
-    removeMenu_->setEnabled(!measured_.empty());
+    // The remembered files that could not be read now, marked, after the
+    // ones shown: taken off the list only by the user.
+    if (!unread_.empty()) removeMenu_->addSeparator();
+    for (int k = 0; k < static_cast<int>(unread_.size()); ++k) {
+        const QString name = QFileInfo(unread_[k].path).fileName();
+        QAction *a = removeMenu_->addAction(
+            QStringLiteral("%1 (not read now)").arg(QString(name).replace('&', "&&")));
+        a->setObjectName(QStringLiteral("mnuSweepForgetUnread%1").arg(k + 1));
+        a->setToolTip(unread_[k].path + QStringLiteral(": ") + unread_[k].reason);
+        connect(a, &QAction::triggered, this, [this, k] { ForgetUnread(k); });
+    }
+    removeMenu_->setEnabled(!measured_.empty() || !unread_.empty());
     useAsBand_->setEnabled(!measured_.empty());
 }
 
 void SweepView::LoadRemembered() {
     const QStringList paths = Settings().value(kMeasuredKey).toStringList();
-    QStringList dropped;
+    QStringList gone, kept;
     for (const QString &path : paths) {
-        if (!QFileInfo::exists(path)) {
-            dropped << QStringLiteral("%1 (no longer there)").arg(path);
+        std::optional<Measurement> read = ReadWatched(path);
+        if (!read) { // cancelled: kept, and read again next time
+            unread_.push_back({path, QStringLiteral("reading cancelled")});
             continue;
         }
-        Measurement m = ReadFile(path);
-        if (!m.Ok()) {
-            dropped << QStringLiteral("%1 (%2)").arg(path, QString::fromStdString(m.error->Text()));
+        Measurement &m = *read;
+        if (m.Ok()) {
+            measured_.push_back(
+                {nextMeasuredId_++, path,
+                 std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points))});
             continue;
         }
-        measured_.push_back(
-            {nextMeasuredId_++, path,
-             std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points))});
+        // Only a file that is positively gone is forgotten; one that cannot
+        // be read now (a folder without permission, a drive not mounted, a
+        // file half written) stays on the list and is read again next time.
+        if (PositivelyGone(path)) {
+            gone << QStringLiteral("%1 (no longer there)").arg(path);
+            continue;
+        }
+        const QString reason = QString::fromStdString(m.error->Text());
+        unread_.push_back({path, reason});
+        kept << QStringLiteral("%1 (%2)").arg(path, reason);
     }
-    if (!dropped.isEmpty()) {
-        reloadReport_ = QStringLiteral("These measured antennas shown last time could not be "
-                                       "loaded again and are dropped from the list:\n\n") +
-                        dropped.join('\n');
-        Settings().setValue(kMeasuredKey, MeasuredPaths());
-    }
+    QStringList report;
+    if (!gone.isEmpty())
+        report << QStringLiteral("These measured antennas shown last time are gone and are "
+                                 "dropped from the list:\n\n") +
+                      gone.join('\n');
+    if (!kept.isEmpty())
+        report << QStringLiteral("These measured antennas shown last time could not be read now. "
+                                 "They stay on the list and are read again the next time the "
+                                 "view opens; File, Remove measured antenna takes them off:\n\n") +
+                      kept.join('\n');
+    reloadReport_ = report.join("\n\n");
+    if (!gone.isEmpty()) RememberMeasured();
     FillRemoveMenu();
+}
+
+void SweepView::RememberMeasured() const {
+    QStringList paths = MeasuredPaths();
+    for (const UnreadFile &u : unread_)
+        paths << u.path;
+    Settings().setValue(kMeasuredKey, paths);
+}
+
+QStringList SweepView::UnreadMeasuredPaths() const {
+    QStringList paths;
+    for (const UnreadFile &u : unread_)
+        paths << u.path;
+    return paths;
+}
+
+bool SweepView::ForgetUnread(int index) {
+    if (index < 0 || index >= static_cast<int>(unread_.size())) return false;
+    unread_.erase(unread_.begin() + index);
+    RememberMeasured();
+    FillRemoveMenu();
+    return true;
 }
 
 QString SweepView::TakeReloadReport() {
@@ -515,7 +677,7 @@ void SweepView::AddMeasured_Click() {
     const QString name =
         AskOpenFileName("Add measured antenna", s.value(kMeasuredFolderKey).toString(),
                         "Measured antenna (*.s1p *.csv);;All files (*)");
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || reading_) return;
     s.setValue(kMeasuredFolderKey, QFileInfo(name).absolutePath());
     AddMeasured(name);
 }

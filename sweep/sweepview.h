@@ -15,7 +15,10 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "core/state.h"
@@ -102,14 +105,39 @@ class SweepView : public QMainWindow {
     // measurement and start below its end, above 0 MHz. Gives the reason of a
     // refusal in `why`.
     bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
+    // The remembered measurements that could not be read when the view was
+    // built (a folder without permission, a drive not mounted): kept on the
+    // list, marked in the Remove menu, and read again when the view is next
+    // built. Only a file that is positively gone (no such file in a folder
+    // that can be read) is dropped.
+    QStringList UnreadMeasuredPaths() const;
+    // Takes unread measurement `index` off the list, as the user asks; false
+    // when there is none.
+    bool ForgetUnread(int index);
     // What the loading of the remembered measurements at construction dropped
-    // (files gone or no longer readable), as one message; empty when nothing
-    // was. Taken once.
+    // (files gone) and kept unread, as one message; empty when every file was
+    // read. Taken once.
     QString TakeReloadReport();
 
     void AddMeasured_Click(); // the file dialog, then AddMeasured
     void UseAsBand_Click();   // the dialog of measurement, range and band, then UseAsBand
 
+    // Measurements of more points than this are refused: up to it the view
+    // stays responsive while the file is read and swept (bench/README.md),
+    // and the points and their figures take about 250 MB.
+    static constexpr std::size_t kMostMeasuredPoints = 1000000;
+    // Files of more bytes than this are read off the GUI thread, with a
+    // window that shows the reading and offers Cancel.
+    static constexpr qint64 kReadInBackgroundBytes = qint64{1} << 20;
+
+    // Whether a large measurement is still being swept off the GUI thread.
+    bool Sweeping() const { return results_.Sweeping(); }
+    // Sweeps of large measurements started off the GUI thread so far.
+    int BackgroundSweeps() const { return backgroundSweeps_; }
+
+    // Reads a measured file (ReadMeasuredFile); may run on any thread. Tests
+    // may replace it.
+    std::function<Measurement(const QString &path)> ReadMeasurement;
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
     // The save-file dialog: a path, or "" when the user cancels; `filter`
@@ -133,8 +161,24 @@ class SweepView : public QMainWindow {
         std::shared_ptr<const std::vector<MeasuredPoint>> points;
     };
 
+    // A remembered file that could not be read now, and why.
+    struct UnreadFile {
+        QString path, reason;
+    };
+
     void BuildMenu();
-    void MeasuredChanged(); // remembers the list, sweeps again, updates the menu
+    // Reads `path` through ReadMeasurement: at once when it is small, else on
+    // another thread while a progress window ("SweepReadProgress") offers
+    // Cancel and the windows keep answering. Empty when the user cancelled.
+    // A measurement of more than kMostMeasuredPoints points comes back as an
+    // error that says so.
+    std::optional<Measurement> ReadWatched(const QString &path);
+    // Sweeps off the GUI thread what the last Update left; one sweep at a time
+    // per measurement, the newest request waiting for it.
+    void StartSweeps();
+    void RunSweep(MeasuredSweepJob job);
+    void RememberMeasured() const; // the shown paths, then the unread ones, into the settings
+    void MeasuredChanged();        // remembers the list, sweeps again, updates the menu
     void FillRemoveMenu();
     void LoadRemembered();
     void FillTable();
@@ -157,8 +201,13 @@ class SweepView : public QMainWindow {
     QCheckBox *showTx_, *showAnt_;
     QLabel *readout_;
     std::vector<MeasuredFile> measured_;
+    std::vector<UnreadFile> unread_;
     int nextMeasuredId_ = 1;
     QString reloadReport_;
+    std::set<int> sweepsRunning_;                   // measurement ids
+    std::map<int, MeasuredSweepJob> sweepsWaiting_; // by measurement id
+    int backgroundSweeps_ = 0;
+    bool reading_ = false; // a file is being read off the GUI thread
     QMenu *removeMenu_ = nullptr;
     QAction *useAsBand_ = nullptr;
     const Station *station_ = nullptr;

@@ -366,6 +366,32 @@ class LengthPlanTest : public QObject {
         QCOMPARE(plan.NearestLength(99), 6);
     }
 
+    // A measured antenna: its points above 0 MHz, all of them up to the most
+    // taken, else that many spread evenly with both ends kept.
+    void measuredPoints_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("few") << 5 << 201 << 4;
+        QTest::newRow("exactly the most") << 202 << 201 << 201;
+        QTest::newRow("many") << 10001 << 201 << 201;
+    }
+    void measuredPoints() {
+        QFETCH(int, count);
+        QFETCH(int, most);
+        QFETCH(int, taken);
+        std::vector<MeasuredPoint> points;
+        for (int i = 0; i < count; ++i) points.push_back({i * 0.01, 50.0 + i, -1.0 * i}); // first at 0 MHz
+        const PlanBand b = PlanBandFromMeasured("M1 a.s1p", points, most);
+        QCOMPARE(static_cast<int>(b.mhz.size()), taken);
+        QCOMPARE(b.load.size(), b.mhz.size());
+        QCOMPARE(b.mhz.front(), 0.01);
+        QCOMPARE(b.lineStartMhz, 0.01);
+        QCOMPARE(b.mhz.back(), (count - 1) * 0.01);
+        QCOMPARE(b.load.back().Re, 50.0 + count - 1);
+        QVERIFY(std::is_sorted(b.mhz.begin(), b.mhz.end()));
+    }
+
     // Stopping: a flag already set stops before the first length; one set from
     // the progress report stops at the next length. Progress counts up to the
     // total.

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "core/state.h"
-#include "core/linetable.h"
 #include "core/datafile.h"
+#include "core/linetable.h"
 #include "core/noresult.h"
+#include "core/state.h"
 
 using namespace varnok;
 
@@ -189,6 +189,9 @@ class LineTableTest : public QObject {
     void userLineTakesThePlaceOfShipped();
     void malformedRows_data();
     void malformedRows();
+    void headerRangeEnds();
+    void utf16Table_data();
+    void utf16Table();
 
     void textTablesAgreeWithTable_data();
     void textTablesAgreeWithTable();
@@ -502,8 +505,25 @@ void LineTableTest::malformedRows_data() {
            "Under it | coax | 50 | 0.66 | 0.43 | 0.62 | | | | test\n" +
                head + good
         << 1
-        << QString("the frequency \"7 MHz\" is not a number of MHz above 0; the rows below it "
-                   "up to the next header are skipped");
+        << QString("the frequency \"7 MHz\" is not a number of MHz from 0.1 to 10000; the rows "
+                   "below it up to the next header are skipped");
+    // Header frequencies outside 0.1 to 10,000 MHz: a line's loss carried
+    // out to them is no figure anyone publishes, and fills a box with digits.
+    const std::pair<const char *, const char *> outside[] = {
+        {"header frequency below 0.1 MHz", "0.09"},
+        {"header frequency above 10 GHz", "10001"},
+        {"absurd header frequency", "1e70"},
+        {"header frequency 0", "0"},
+    };
+    for (auto [tag, mhz] : outside)
+        QTest::newRow(tag) << "Line | Group | Z0 | VF | 7 | " + QByteArray(mhz) +
+                                  " | k1 | k2 | K0 | Source\n"
+                                  "Under it | coax | 50 | 0.66 | 0.43 | 0.62 | | | | test\n" +
+                                  head + good
+                           << 1
+                           << QString("the frequency \"%1\" is not a number of MHz from 0.1 to "
+                                      "10000; the rows below it up to the next header are skipped")
+                                  .arg(mhz);
     QTest::newRow("header without the fit columns")
         << "Line | Group | Z0 | VF | 7 | 14 | Source\n"
            "Under it | coax | 50 | 0.66 | 0.43 | 0.62 | test\n" +
@@ -533,6 +553,38 @@ void LineTableTest::malformedRows() {
     QCOMPARE(QString::fromStdString(t.problems[0].what), message);
     QCOMPARE(t.lines.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(t.lines[0].name), QString("Good"));
+}
+
+// The ends of the header's range, 0.1 and 10,000 MHz, are taken.
+void LineTableTest::headerRangeEnds() {
+    const LineTable t = Parse("Line | Group | Z0 | VF | 0.1 | 10000 | k1 | k2 | K0 | Source\n"
+                              "Wide | coax | 50 | 0.66 | 0.05 | 20 | | | | test\n");
+    QVERIFY(t.problems.empty());
+    QCOMPARE(t.lines.size(), std::size_t(1));
+    QCOMPARE(LossAt(t.lines[0], 10000).dbPer100Ft, 20.0);
+}
+
+void LineTableTest::utf16Table_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QString(kHeader) + kGoodRow;
+    const QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype k = 0; k + 1 < be.size(); k += 2)
+        std::swap(be[k], be[k + 1]);
+    QTest::newRow("little-endian, no byte order mark") << le;
+    QTest::newRow("big-endian, no byte order mark") << be;
+    QTest::newRow("little-endian with byte order mark") << QByteArray("\xFF\xFE") + le;
+}
+
+// A table saved as UTF-16 is one problem that says so, not a wrong first word.
+void LineTableTest::utf16Table() {
+    QFETCH(QByteArray, bytes);
+    const LineTable t =
+        ParseLineTable(std::string_view(bytes.constData(), bytes.size()), kUserLineTableFile);
+    QCOMPARE(t.lines.size(), std::size_t(0));
+    QCOMPARE(t.problems.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(t.problems[0].Text()),
+             QString("Feedlines-user.txt, line 1: UTF-16 text: save it as UTF-8"));
 }
 
 void LineTableTest::textTablesAgreeWithTable_data() {

@@ -13,12 +13,23 @@
 #include <sys/stat.h>
 
 #include "core/measured.h"
+#include "core/textkind.h"
 
 using namespace varnok;
 
 namespace {
 
 using Complex = std::complex<double>;
+
+// `text` as UTF-16 without a byte order mark, little-endian unless `big`.
+QByteArray Utf16(const char *text, bool big = false) {
+    QByteArray out;
+    for (const char *c = text; *c; ++c) {
+        const char pair[2] = {big ? '\0' : *c, big ? *c : '\0'};
+        out.append(pair, 2);
+    }
+    return out;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -395,6 +406,29 @@ class Measured : public QObject {
         QCOMPARE(int(MeasuredFormatOf(name.toStdString(), bytes.toStdString())), format);
     }
 
+    // What is taken for UTF-16: a byte order mark, or Latin text with every
+    // other byte 0; never ASCII or UTF-8 text, which holds no 0.
+    void utf16Detected_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf16");
+        QTest::newRow("mark, little-endian") << QByteArray("\xFF\xFE", 2) << true;
+        QTest::newRow("mark, big-endian") << QByteArray("\xFE\xFF", 2) << true;
+        QTest::newRow("little-endian text") << Utf16("Freq,R,X\n14,50,0\n") << true;
+        QTest::newRow("big-endian text") << Utf16("# MHz\n14 0 0\n", true) << true;
+        QTest::newRow("two characters") << Utf16("14") << true;
+        QTest::newRow("ASCII") << QByteArray("Freq,R,X\n14,50,0\n") << false;
+        QTest::newRow("UTF-8 with an ohm sign")
+            << QByteArray("Freq,R (\xCE\xA9),X\n14,50,0\n") << false;
+        QTest::newRow("ASCII with one NUL") << QByteArray("Freq,R,X\n14,50,0\0\n", 17) << false;
+        QTest::newRow("one byte") << QByteArray("\0", 1) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void utf16Detected() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf16);
+        QCOMPARE(varnok::IsUtf16(std::string_view(bytes.constData(), bytes.size())), utf16);
+    }
+
     void formatGiven() {
         const QByteArray csv = "Freq,R,X\n14,50,0\n";
         QVERIFY(Read(csv, "a.s1p", MeasuredFormat::Csv).Ok());
@@ -424,7 +458,11 @@ class Measured : public QObject {
         row("heading only", "a.csv", "Freq(MHz),R,X\n\n", "a.csv: no data points");
         row("CSV of blank lines", "a.csv", "\n\n", "a.csv: no data points");
         row("UTF-16", "a.s1p", QByteArray("\xFF\xFE#\0 \0", 6),
-            "a.s1p: the file is UTF-16 text; only ASCII or UTF-8 text can be read");
+            "a.s1p: UTF-16 text: save it as UTF-8");
+        row("UTF-16 CSV without byte order mark", "a.csv", Utf16("Freq(MHz),R,X\r\n14,50,0\r\n"),
+            "a.csv: UTF-16 text: save it as UTF-8");
+        row("big-endian UTF-16 without byte order mark", "a.s1p",
+            Utf16("# MHz Z RI R 50\n14 1 0\n", true), "a.s1p: UTF-16 text: save it as UTF-8");
 
         // The option line.
         row("unknown word", "a.s1p", "# MHz S RI R 50 XYZ\n14 0 0\n",
@@ -718,6 +756,28 @@ class Measured : public QObject {
         QCOMPARE(at->mhz, mhz);
         QVERIFY2(Near(at->r, r, 1e-9) && Near(at->x, x, 1e-9),
                  qPrintable(QString("%1 %2").arg(at->r, 0, 'g', 17).arg(at->x, 0, 'g', 17)));
+    }
+    // Between figures near the largest double of opposite signs the
+    // difference overflows; the figures between them do not. By symmetry the
+    // middle is 0, a quarter of the way is half the first figure.
+    void measuredAtExtremes_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("x");
+        QTest::newRow("middle") << 1.5 << 0.0 << 0.0;
+        QTest::newRow("a quarter of the way") << 1.25 << -0.75e308 << 0.75e308;
+        QTest::newRow("first point") << 1.0 << -1.5e308 << 1.5e308;
+        QTest::newRow("last point") << 2.0 << 1.5e308 << -1.5e308;
+    }
+    void measuredAtExtremes() {
+        QFETCH(double, mhz);
+        QFETCH(double, r);
+        QFETCH(double, x);
+        const auto at = MeasuredAt({{1, -1.5e308, 1.5e308}, {2, 1.5e308, -1.5e308}}, mhz);
+        QVERIFY(at.has_value());
+        QVERIFY2(std::isfinite(at->r) && std::isfinite(at->x),
+                 qPrintable(QString("%1 %2").arg(at->r).arg(at->x)));
+        QVERIFY(std::fabs(at->r - r) <= 1e-12 * 1.5e308 && std::fabs(at->x - x) <= 1e-12 * 1.5e308);
     }
     void measuredAtWithoutPoints() {
         QVERIFY(!MeasuredAt({}, 7).has_value());

@@ -5,14 +5,23 @@
 // finite figures and frequencies of 0 or more that strictly increase. The
 // same bytes read the same way again, the detected format reads as that
 // format named outright, and writing the line ends differently (CR LF, LF or
-// CR alone) changes nothing.
+// CR alone) changes nothing, except for UTF-16 text, which is refused as such
+// whatever its lines. The same bytes as a file read by ReadMeasuredFile
+// (and so ReadBytes) give the same reading. Between the points read,
+// MeasuredAt gives each point at its own frequency, R and X between those of
+// the two points around any frequency between them, and nothing outside.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "core/measured.h"
+#include "core/textkind.h"
 #include "tests/fuzz/fuzzutil.h"
 
 namespace {
@@ -124,6 +133,73 @@ void CheckReading(const Measurement &m, std::size_t lines, MeasuredFormat format
     }
 }
 
+// A file of this process's own folder, removed at the end, that the bytes are
+// written to for the file-level reader; its name is kName, so that messages
+// and the detected format are those of ReadMeasured.
+const std::filesystem::path &ScratchFile() {
+    static const std::filesystem::path file = [] {
+        std::string folder = (std::filesystem::temp_directory_path() / "fuzz-measured-XXXXXX");
+        if (!::mkdtemp(folder.data())) fuzz::Fail("no scratch folder");
+        static const std::string kept = folder;
+        std::atexit([] { std::filesystem::remove_all(kept); });
+        return std::filesystem::path(folder) / kName;
+    }();
+    return file;
+}
+
+void CheckFileReading(std::string_view bytes, const Measurement &fromBytes) {
+    const std::filesystem::path &file = ScratchFile();
+    std::FILE *out = std::fopen(file.c_str(), "wb");
+    Check(out != nullptr, "the scratch file could not be made");
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    Check(std::fclose(out) == 0 && written, "the scratch file could not be written");
+    const Measurement m = varnok::ReadMeasuredFile(file);
+    Check(Same(m, fromBytes), [&] {
+        return "the file reads otherwise than its bytes: " + Describe(m) + " against " +
+               Describe(fromBytes);
+    });
+}
+
+// Whether `v` lies between `a` and `b`, ends included.
+bool Between(double v, double a, double b) {
+    return v >= std::min(a, b) && v <= std::max(a, b);
+}
+
+void CheckMeasuredAt(const std::vector<varnok::MeasuredPoint> &points) {
+    using varnok::MeasuredAt;
+    if (points.empty()) return;
+    // A few points only: a long file would spend the run here.
+    const std::size_t step = points.size() / 32 + 1;
+    for (std::size_t k = 0; k < points.size(); k += step) {
+        const varnok::MeasuredPoint &p = points[k];
+        const auto at = MeasuredAt(points, p.mhz);
+        Check(at && std::memcmp(&*at, &p, sizeof p) == 0,
+              "MeasuredAt is not the point at its own frequency");
+        if (k + 1 == points.size()) continue;
+        const varnok::MeasuredPoint &q = points[k + 1];
+        for (double t : {0.25, 0.5, 0.9}) {
+            const double f = std::min(p.mhz + (q.mhz - p.mhz) * t, q.mhz);
+            const auto between = MeasuredAt(points, f);
+            Check(between.has_value(), "MeasuredAt gives nothing between two points");
+            Check(std::isfinite(between->r) && std::isfinite(between->x) &&
+                      Between(between->r, p.r, q.r) && Between(between->x, p.x, q.x),
+                  [&] {
+                      char text[200];
+                      std::snprintf(text, sizeof text,
+                                    "MeasuredAt(%.17g) = %.17g, %.17g is not between "
+                                    "(%.17g, %.17g) and (%.17g, %.17g)",
+                                    f, between->r, between->x, p.r, p.x, q.r, q.x);
+                      return std::string(text);
+                  });
+        }
+    }
+    const double below = std::nextafter(points.front().mhz, -HUGE_VAL);
+    const double above = std::nextafter(points.back().mhz, HUGE_VAL);
+    Check(!MeasuredAt(points, below) && !MeasuredAt(points, above) &&
+              !MeasuredAt(points, std::nan("")),
+          "MeasuredAt gives a point outside the measurement");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -139,7 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
         Check(Same(varnok::ReadMeasured(bytes, kName, format), m),
               [&] { return std::string(FormatName(format)) + " reading differs the second time"; });
+        // UTF-16 text is refused whole, before its lines are looked at; and
+        // a line end written otherwise in its bytes moves every byte after it
+        // to the other half of its pair, which makes it no UTF-16 at all.
+        if (varnok::IsUtf16(bytes))
+            Check(m.error && m.error->what == varnok::kUtf16Text,
+                  [&] { return "UTF-16 text read as " + Describe(m); });
         for (const std::string *other : {&lf, &cr, &crlf}) {
+            if (varnok::IsUtf16(bytes) || varnok::IsUtf16(*other)) continue;
             const Measurement again = varnok::ReadMeasured(*other, kName, format);
             Check(Same(again, m), [&] {
                 return std::string(FormatName(format)) + " reading changes with the line ends:\n" +
@@ -156,5 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
               return "detected reading is not the " + std::string(FormatName(detected)) +
                      " reading";
           });
+
+    const Measurement detectedReading = varnok::ReadMeasured(bytes, kName);
+    CheckFileReading(bytes, detectedReading);
+    CheckMeasuredAt(detectedReading.points);
     return 0;
 }
