@@ -5,6 +5,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 bash "$top/scripts/deps.sh" test
+# As many compile jobs as the machine has cores (Ninja would start two more),
+# unless the caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cd "$top"
 
 run() { # preset

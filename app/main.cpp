@@ -2,14 +2,52 @@
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/varnok.h"
 #include "ui/datafolder.h"
+#include "ui/toolkit.h"
 
 namespace {
+
+// What `varnok --help` prints: how to start it and where its files are.
+constexpr char kUsage[] =
+    "Usage: varnok [--desktop] [Qt options]\n"
+    "       varnok --help | --version\n"
+    "\n"
+    "VARNOK plots the SWR a transmitter sees through a lossy feedline, band by\n"
+    "band, with the loss, power, voltage and current along the line.\n"
+    "\n"
+    "Options:\n"
+    "  --desktop   work in VARNOK's own folder, $XDG_DATA_HOME/varnok\n"
+    "              (~/.local/share/varnok), made on first use with copies of the\n"
+    "              sample band tables; the menu entry starts VARNOK so\n"
+    "  --help      print this and exit\n"
+    "  --version   print the version and exit\n"
+    "  Qt's own options (-platform, -display, ...) are taken as well.\n"
+    "\n"
+    "Files:\n"
+    "  Without --desktop VARNOK works in the current directory: last.dat (the\n"
+    "  state at the last exit), your band tables (*.dat) and Feedlines-user.txt\n"
+    "  (your own feedlines). The help texts, sample band tables and the feedline\n"
+    "  table Feedlines.txt are read from the working folder when it has them,\n"
+    "  else from the installed data folder (share/varnok beside the program's\n"
+    "  bin/, /usr/share/varnok for the Debian package), else from the copies\n"
+    "  built into the program. The sweep view's settings are kept in\n"
+    "  ~/.config/varnok/varnok.ini.\n"
+    "\n"
+    "See varnok(1).\n";
+
+// The folder the running program lies in, read without Qt.
+QString ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? QString() : QString::fromStdString(self.parent_path().string());
+}
+
 // Qt aborts with a long platform-plugin message when no display can be
 // reached; say it in one line instead.
 bool DisplayReachable() {
@@ -26,18 +64,44 @@ bool DisplayReachable() {
         d.substr(1, d.find('.') == std::string_view::npos ? d.npos : d.find('.') - 1));
     return std::filesystem::exists("/tmp/.X11-unix/X" + number);
 }
+
+// What is missing, in words that fit how the program was started: an
+// installed program from the menu or a terminal of a desktop; a build from
+// its repository by ./run.sh, where a machine without a desktop needs a
+// virtual display first.
+std::string NoDisplayMessage(bool installed) {
+    // One line, as a terminal shows it.
+    if (installed)
+        return "varnok: no display to show its window on (DISPLAY and WAYLAND_DISPLAY name none "
+               "that is there); start VARNOK from your desktop's menu, or from a terminal in a "
+               "desktop session (varnok --help tells more)\n";
+    return "varnok: no display to show its window on (DISPLAY and WAYLAND_DISPLAY name none that "
+           "is there); start it on a desktop with ./run.sh in VARNOK's folder (" VARNOK_SOURCE_FOLDER
+           "), or on a machine without one under a virtual display: apt-get install xvfb, then "
+           "xvfb-run -a ./run.sh\n";
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Answered before anything of Qt starts, so they need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("VARNOK " VARNOK_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
     if (!DisplayReachable()) {
-        // The suggestion starts it from the repository in its working folder,
-        // with the help texts, not wherever the user stands.
-        std::fputs("varnok: no display to show its window on; run it on a desktop, or under "
-                   "Xvfb from VARNOK's folder: xvfb-run -a ./run.sh\n",
-                   stderr);
+        const bool installed = !varnok::InstalledDataFolder(ProgramFolder()).isEmpty();
+        std::fputs(NoDisplayMessage(installed).c_str(), stderr);
         return 1;
     }
     QApplication app(argc, argv);
+    varnok::UseInterfaceFace();
     // The menu entry's name, by which desktops match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.varnok.Varnok"));
     // Started from the desktop menu, whose entry passes --desktop, the current
@@ -45,7 +109,7 @@ int main(int argc, char *argv[]) {
     // there. Started from a terminal it works in the current directory.
     if (QCoreApplication::arguments().mid(1).contains(QStringLiteral("--desktop"))) {
         const QString problem = varnok::EnterWorkingFolder(varnok::DesktopWorkingFolder(),
-                                                           varnok::InstalledDataFolder());
+                                                           varnok::ShippedDataFolder());
         if (!problem.isEmpty())
             std::fprintf(stderr, "varnok: %s; working in %s\n", qPrintable(problem),
                          qPrintable(QDir::toNativeSeparators(QDir::currentPath())));

@@ -291,6 +291,16 @@ void VARNOK::SetTabOrder() {
         setTabOrder(order[k - 1], order[k]);
 }
 
+namespace {
+// The platform's standard keys for an entry; where the platform has none (Qt
+// gives no Save as or Quit keys outside GNOME, KDE and macOS), the keys the
+// Linux desktops use.
+QKeySequence StandardKeys(QKeySequence::StandardKey key, QKeySequence otherwise) {
+    const QKeySequence standard(key);
+    return standard.isEmpty() ? otherwise : standard;
+}
+} // namespace
+
 void VARNOK::BuildMenus() {
     struct Entry {
         const char *name;
@@ -312,13 +322,19 @@ void VARNOK::BuildMenus() {
     const Menu menus[] = {
         {"mnufile",
          "&File",
-         {{"MnuNew", "&New", {}, [&f] { f.MnuNew_Click(); }},
-          {"mnuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), [&f] { f.mnuOpen_Click(); }},
-          {"nmuSave", "&Save", QKeySequence(Qt::ALT | Qt::Key_Backspace),
+         {{"MnuNew", "&New", StandardKeys(QKeySequence::New, Qt::CTRL | Qt::Key_N),
+           [&f] { f.MnuNew_Click(); }},
+          {"mnuOpen", "&Open", StandardKeys(QKeySequence::Open, Qt::CTRL | Qt::Key_O),
+           [&f] { f.mnuOpen_Click(); }},
+          {"nmuSave", "&Save", StandardKeys(QKeySequence::Save, Qt::CTRL | Qt::Key_S),
            [&f] { f.nmuSave_Click(); }},
-          {"mnuSaveas", "Save &as", {}, [&f] { f.mnuSaveas_Click(); }},
-          {"mnuPrint", "&Print", {}, [&i] { i.mnuPrint_Click(); }},
-          {"mnuExit", "E&xit", {}, [&f] { f.mnuExit_Click(); }}}},
+          {"mnuSaveas", "Save &as",
+           StandardKeys(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+           [&f] { f.mnuSaveas_Click(); }},
+          {"mnuPrint", "&Print", StandardKeys(QKeySequence::Print, Qt::CTRL | Qt::Key_P),
+           [&i] { i.mnuPrint_Click(); }},
+          {"mnuExit", "E&xit", StandardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+           [&f] { f.mnuExit_Click(); }}}},
         {"mnuFeedlines",
          "F&eedlines",
          {{"mnuParallel", "&Parallel", {}, [&i] { i.mnuParallel_Click(); }},

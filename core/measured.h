@@ -1,5 +1,6 @@
 // Measured antenna impedances: an analyser's sweep, read from a Touchstone
-// version 1 one-port file (.s1p) or from a CSV export of frequency, R and X.
+// version 1 one-port file (.s1p) or from a CSV export in any of the common
+// layouts; also the impedances of nec2c's printed output (core/nec.h).
 //
 // Touchstone version 1, one port:
 //   - `!` starts a comment, on a line of its own or after the data; blanks and
@@ -18,18 +19,29 @@
 //     circuit) have no finite impedance and are an error on their line.
 //   - Version 2 keywords (`[Version]` and the like) are refused.
 //
-// CSV: the first line that is not blank is the heading; its columns are
-// separated by ";" (when it holds one), else by "," (else by a tab), and the
-// data lines use the same separator with "." as the decimal point. The
-// frequency column is the one whose heading starts with the word "f", "freq"
-// or "frequency", optionally with a unit among Hz, kHz, MHz, GHz (MHz when
-// none is given); R is "r", "rs" or "resistance", X is "x", "xs", "jx" or
-// "reactance", each optionally with "ohm"/"ohms". Words are the runs of ASCII
-// letters, so "Freq(MHz)", "Frequency [Hz]" and "R(Ω)" are all read. Other
-// columns (SWR, |Z|, return loss, ...) are ignored; "Real" and "Imag" are
-// not taken for R and X, since exports use them for the reflection
-// coefficient. A field may be in double quotes. Every data line has as many
-// fields as the heading; blank lines are ignored.
+// CSV, as analysers and spreadsheets write it: the first line that is not
+// blank (nor a "!" comment) is the heading, possibly behind "#"
+// ("#Frequency(MHz);R;X"). Its columns are separated by ";" (when it holds
+// one), else by "," (else by a tab). The data lines use the separator of the
+// heading, or, when the first data line does not hold it, their own ("#Freq;
+// R;X" above "14.2,50,-10"); where that is ";" or a tab, one comma in a number
+// is its decimal point ("14,2"). A "#" line after the heading is a comment.
+// Columns are found by the words of their heading, words being the runs of
+// ASCII letters, so "Freq(MHz)", "Frequency [Hz]" and "R(Ω)" are all read:
+//   - the frequency: first word "f", "freq", "frequency" or a unit, optionally
+//     with a unit among Hz, kHz, MHz, GHz (MHz when none is given);
+//   - R: "r", "rs", "resistance", "zreal", "Re(Z)"; X: "x", "xs", "jx",
+//     "reactance", "zimag", "Im(Z)"; each optionally with "ohm"/"ohms";
+//   - or S11 as real and imaginary part ("Real", "S11_Imag", "<trace>_Real"),
+//     taken against 50 ohms;
+//   - or |Z| ("|Z|", "zmag") and its phase in degrees ("Theta", "zphase");
+//   - or |S11| and its phase in degrees ("Phase"): as return loss in dB
+//     ("Return Loss(dB)", either sign), in dB ("S11 dB") or linear ("Mag").
+// The first pair found in that order gives the impedance; other columns (SWR,
+// Rp, ...) are ignored. A field may be in double quotes. Every data line has
+// as many fields as the heading; blank lines are ignored. A file whose first
+// line holds three numbers has no heading: each line is frequency in MHz, R
+// and X.
 //
 // Both: a UTF-8 byte order mark at the start is skipped; UTF-16 text, with a
 // byte order mark or without, is refused as such (core/textkind.h). Numbers are read
@@ -84,12 +96,14 @@ enum class MeasuredFormat {
     Detect,     // by the name's extension, else by the content (MeasuredFormatOf)
     Touchstone, // Touchstone version 1, one port
     Csv,        // frequency, R and X with a heading
+    NecOutput,  // the printed output of nec2c or another NEC-2 (core/nec.h)
 };
 
 // The format `Detect` takes: CSV for a name ending in ".csv", Touchstone for
-// ".s1p" or ".ts" (case ignored); otherwise Touchstone when the first line
-// that is not blank starts with "!", "#" or "[", CSV when it starts with
-// anything else.
+// ".s1p" or ".ts" (case ignored); NEC output when the text holds NEC's
+// "ANTENNA INPUT PARAMETERS" or its banner; otherwise Touchstone when the first line
+// that is not blank starts with "!", "[" or "#" and a word of an option line,
+// CSV when it starts with anything else ("#Freq;R;X" among them).
 MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes);
 
 // Reads a measurement from a file's bytes; `name` is used in messages and,

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QLocale>
 #include <QStorageInfo>
 #include <QStyle>
@@ -178,6 +180,12 @@ PickerWindow::PickerWindow(QWidget *main, const char *name, const char *caption,
     // Under the directory list, ending where it ends, with the room to its
     // left that the whole caption needs.
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    CancelButton->setAutoDefault(false);
+    // Nothing changes: the window goes as after its own button, kept for the
+    // next time.
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::hide);
 
     Dir1->SetPath(QDir::currentPath());
     File1->SetPath(Dir1->Path());
@@ -185,11 +193,34 @@ PickerWindow::PickerWindow(QWidget *main, const char *name, const char *caption,
     Dir1->Change = [this] { Dir1_Change(); };
 }
 
-void PickerWindow::Place(QRect file, QRect dir, QRect drive, QRect label) {
+void PickerWindow::Place(QRect file, QRect dir, QRect drive, QRect label, QRect cancel) {
     File1->setGeometry(file);
     Dir1->setGeometry(dir);
     Drive1->setGeometry(drive);
     Label1->setGeometry(label);
+    CancelButton->setGeometry(cancel);
+}
+
+void PickerWindow::keyPressEvent(QKeyEvent *event) {
+    // The keys the children leave: a list passes Enter on after it has
+    // acted on it, a button without a default role does not take it.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        CancelButton->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        QWidget *focus = focusWidget();
+        if (auto *button = qobject_cast<QPushButton *>(focus)) {
+            button->click();
+        } else if (focus != Dir1 && focus != Drive1) {
+            Accept(focus == File1);
+        }
+        return;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void PickerWindow::Drive1_Change() {

@@ -12,6 +12,7 @@
 #include "core/state.h"
 
 class QLabel;
+class QPushButton;
 
 namespace varnok {
 
@@ -70,10 +71,13 @@ class FileList : public QListWidget {
     QString path_;
 };
 
-// A window with the three lists wired together and the hint beneath them.
-// Created with its lists at the current directory; hidden, not destroyed, by
-// its button; destroyed by the window's close button. Each showing after the
-// first re-reads the lists, so files saved meanwhile appear.
+// A window with the three lists wired together, the hint beneath them and a
+// Cancel button. Created with its lists at the current directory; hidden, not
+// destroyed, by its buttons; destroyed by the window's close button. Each
+// showing after the first re-reads the lists, so files saved meanwhile appear.
+// Keys: Escape is Cancel; Enter on a button presses it, and anywhere else but
+// in the directory and drive lists (where Enter chooses the folder) it is the
+// window's own button (LOAD, SAVE).
 class PickerWindow : public QWidget {
     Q_OBJECT
   public:
@@ -82,18 +86,23 @@ class PickerWindow : public QWidget {
 
   protected:
     PickerWindow(QWidget *main, const char *name, const char *caption, int width, int height);
-    void Place(QRect file, QRect dir, QRect drive, QRect label);
+    void Place(QRect file, QRect dir, QRect drive, QRect label, QRect cancel);
+    // The window's own button, pressed by Enter; `fromFileList` when Enter was
+    // pressed on a file.
+    virtual void Accept(bool fromFileList) = 0;
 
     void Drive1_Change();
     void Dir1_Change();
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     FileList *File1;
     DirList *Dir1;
     DriveList *Drive1;
     QLabel *Label1;
+    QPushButton *CancelButton;
 
   private:
     bool closed_ = false;

@@ -16,12 +16,17 @@ OpenForm::OpenForm(PanelHost &host, Global &g, UnreadFiles &unread)
       unread_(unread) {
     Command1 = new QPushButton("LOAD", this);
     Command1->setObjectName("Command1");
-    Command1->setGeometry(Twips(2880, 120, 1455, 255));
+    // LOAD and Cancel side by side above the directory list, as wide as it.
+    Command1->setGeometry(Twips(2760, 120, 975, 255));
     Command1->setAutoDefault(false);
     Place(Twips(120, 480, 2295, 2235), Twips(2760, 480, 2055, 1890), Twips(2760, 2520, 2055, 315),
-          Twips(120, 2880, 4695, 255));
+          Twips(120, 2880, 4695, 255), Twips(3840, 120, 975, 255));
     Dir1->Click = [this] { Dir1_Click(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void OpenForm::Accept(bool) {
+    Command1_Click();
 }
 
 // A single click leaves the directory list's path as it was.

@@ -1,5 +1,5 @@
-// The Open window: drive, directory and file lists and a LOAD button that
-// reads the chosen data file into the project state.
+// The Open window: drive, directory and file lists, a LOAD button that reads
+// the chosen data file into the project state, and Cancel.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,9 @@ class OpenForm : public PickerWindow {
     std::function<bool()> MayLoad;
     // Runs once a file has replaced the state.
     std::function<void()> Loaded;
+
+  protected:
+    void Accept(bool fromFileList) override;
 
   private:
     void Command1_Click(); // LOAD

@@ -25,10 +25,12 @@ SaveForm::SaveForm(PanelHost &host, Global &g, UnreadFiles &unread)
     SAVEDATA->setAccessibleName("File name");
     Command1 = new QPushButton("SAVE", this);
     Command1->setObjectName("Command1");
-    Command1->setGeometry(Twips(3120, 360, 1095, 375));
+    // SAVE and Cancel side by side beside the name box, as wide as the
+    // directory list below them.
+    Command1->setGeometry(Twips(2640, 360, 975, 375));
     Command1->setAutoDefault(false);
     Place(Twips(360, 1080, 2055, 1650), Twips(2640, 1080, 2055, 1215), Twips(2640, 2400, 2055, 315),
-          Twips(360, 2880, 4335, 255));
+          Twips(360, 2880, 4335, 255), Twips(3720, 360, 975, 375));
     File1->Click = [this] { File1_Click(); };
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     Form_Load();
@@ -41,6 +43,19 @@ void SaveForm::Form_Load() {
         pickedText_ = SAVEDATA->text();
         pickedName_ = g_.DataFile.substr(0, g_.DataFile.size() - kExtensionLength);
     }
+}
+
+void SaveForm::Accept(bool fromFileList) {
+    // Enter on a file saves under its name, as a click on it and SAVE would.
+    if (fromFileList) File1_Click();
+    Command1_Click();
+}
+
+void SaveForm::showEvent(QShowEvent *event) {
+    PickerWindow::showEvent(event);
+    // Ready for the name: typing replaces the one shown.
+    SAVEDATA->setFocus();
+    SAVEDATA->selectAll();
 }
 
 void SaveForm::File1_Click() {

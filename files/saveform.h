@@ -1,6 +1,6 @@
-// The Save-as window: a name box, drive, directory and file lists and a SAVE
+// The Save-as window: a name box, drive, directory and file lists, a SAVE
 // button that writes the project state under the name, which then is the
-// current data file.
+// current data file, and Cancel. It opens with the focus in the name box.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,10 @@ class SaveForm : public PickerWindow {
 
     // Runs once the state was written and its file became the current one.
     std::function<void()> Saved;
+
+  protected:
+    void Accept(bool fromFileList) override;
+    void showEvent(QShowEvent *event) override;
 
   private:
     void Form_Load();

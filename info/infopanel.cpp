@@ -48,8 +48,15 @@ void InfoPanel::mnuAbout_Click() {
                        .arg(kVersion, QDir::toNativeSeparators(QDir::currentPath()));
     const QString installed = InstalledDataFolder();
     if (!installed.isEmpty())
-        text += QStringLiteral("\n\nInstalled data folder (help texts, sample band tables):\n%1")
+        text += QStringLiteral("\n\nInstalled data folder (help texts, sample band tables, "
+                               "feedline table):\n%1")
                     .arg(QDir::toNativeSeparators(installed));
+    if (!BuiltInDataFolder().isEmpty())
+        text += installed.isEmpty()
+                    ? QStringLiteral("\n\nWhat the working folder lacks is read from the "
+                                     "copies built into VARNOK.")
+                    : QStringLiteral("\n\nWhat neither folder has is read from the copies "
+                                     "built into VARNOK.");
     host_.Message("About", text);
 }
 

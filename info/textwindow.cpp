@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QStringDecoder>
@@ -115,14 +116,31 @@ QString BreakLongLines(const QString &text) {
     return out;
 }
 
+// Up to `most` bytes of a copy built into the program, and whether there is
+// more; false when there is no such copy.
+bool ReadBuiltIn(const QString &path, qint64 most, QByteArray &bytes, bool &more) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    bytes = f.read(most + 1);
+    more = bytes.size() > most;
+    if (more) bytes.truncate(most);
+    return true;
+}
+
 } // namespace
 
 QString ReadHelpFile(const char *file, const QString &missing, const QString &folder) {
     QByteArray bytes;
     bool more = false;
-    if (!ReadPlainFile(ResolveName(file, QFile::encodeName(folder).toStdString()), kMostHelpBytes,
-                       bytes, more) ||
-        bytes.size() < kShortestHelpFile)
+    // The built-in copies (":/...") are no files of the system; they are
+    // named exactly.
+    const bool read =
+        folder.startsWith(QLatin1Char(':'))
+            ? ReadBuiltIn(QDir(folder).filePath(QString::fromUtf8(file)), kMostHelpBytes, bytes,
+                          more)
+            : ReadPlainFile(ResolveName(file, QFile::encodeName(folder).toStdString()),
+                            kMostHelpBytes, bytes, more);
+    if (!read || bytes.size() < kShortestHelpFile)
         return missing;
     if (more) EndOnWholeCharacter(bytes);
     QString text = DecodeHelpText(bytes);
@@ -156,10 +174,19 @@ TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)
 }
 
 void TextWindow::Form_Load() {
-    // The directory in the caption is the one the file is read from.
+    // The directory in the caption is the one the file is read from, or the
+    // words "built into VARNOK" for the program's own copy.
     const QString folder = ReadingFolder(kind_.file, InstalledDataFolder());
-    setWindowTitle(kind_.word + QDir::toNativeSeparators(folder));
+    setWindowTitle(kind_.word + FolderName(folder));
     box_->setPlainText(ReadHelpFile(kind_.file, kind_.missing, folder));
+}
+
+void TextWindow::keyPressEvent(QKeyEvent *event) {
+    // The text box leaves Escape to the window.
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TextWindow::resizeEvent(QResizeEvent *event) {

@@ -1,6 +1,7 @@
 // A window that shows one reference text from the current directory, or from
-// the installed data folder when the current directory has no such file: the
-// introduction (Intro), parallel-line data (Parallel) or coax data (Coax).
+// the installed data folder when the current directory has no such file, or
+// else from the copy built into the program: the introduction (Intro),
+// parallel-line data (Parallel) or coax data (Coax).
 #pragma once
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ inline constexpr qint64 kMostHelpBytes = 1 << 20;
 inline constexpr qsizetype kLongestHelpLine = 4096;
 
 // What a text window shows for `file` in `folder` (the current directory when
-// empty): the file's text, or `missing` when it has fewer than 10 bytes, does
+// empty; a built-in resource folder, ":/varnok", is read too): the file's text, or `missing` when it has fewer than 10 bytes, does
 // not exist, cannot be read or is no plain file (a pipe or a device is never
 // waited on). Of a file larger than kMostHelpBytes the first kMostHelpBytes
 // are shown, with a last line that says the rest was left out.
@@ -63,6 +64,7 @@ class TextWindow : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // Escape closes, as in every window
 
   private:
     void Form_Load();

@@ -67,7 +67,8 @@ QModelIndex LineList::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return below.isValid() ? below : currentIndex();
 }
 
-FeedlineChooser::FeedlineChooser(QWidget *main, LineTable table, const QString &shippedTrouble)
+FeedlineChooser::FeedlineChooser(QWidget *main, LineTable table, const QString &shippedTrouble,
+                                 const QString &tableFrom)
     : QDialog(main), table_(std::move(table)) {
     setObjectName("FeedlineChooser");
     setWindowTitle("Choose feedline");
@@ -164,6 +165,10 @@ FeedlineChooser::FeedlineChooser(QWidget *main, LineTable table, const QString &
     filterRow->addWidget(filter_, 1);
     left->addLayout(filterRow);
     left->addWidget(list_, 1);
+    auto *from = WrappedLabel("FeedlineTableFrom", this);
+    from->setText(tableFrom);
+    from->setVisible(!tableFrom.isEmpty());
+    left->addWidget(from);
 
     auto *right = new QVBoxLayout;
     right->addWidget(name_);

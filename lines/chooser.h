@@ -44,7 +44,9 @@ class FeedlineChooser : public QDialog {
     Q_OBJECT
   public:
     // `shippedTrouble`: why the shipped table is not listed; empty when it is.
-    FeedlineChooser(QWidget *main, LineTable table, const QString &shippedTrouble);
+    // `tableFrom`: where the lines listed were read, shown under the list.
+    FeedlineChooser(QWidget *main, LineTable table, const QString &shippedTrouble,
+                    const QString &tableFrom = {});
 
     // The line whose figures are shown; nullptr when the list shows none.
     const Feedline *Chosen() const;

@@ -80,7 +80,8 @@ void LinesPanel::mnuChooseFeedline_Click() {
     }
     if (!chooser_) {
         ChooserTables t = LoadChooserTables();
-        chooser_ = new FeedlineChooser(host_.Window(), std::move(t.table), t.shippedTrouble);
+        chooser_ = new FeedlineChooser(host_.Window(), std::move(t.table), t.shippedTrouble,
+                                       t.shippedFrom);
         chooser_->Preview = [this](const Feedline &line) { return Preview(line); };
         commands_.OnClick(chooser_->UseButton(), [this] { FeedlineUse_Click(); });
         // Before the window shows, so the message is not hidden behind it.

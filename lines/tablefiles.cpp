@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include "core/resolve.h"
+#include "ui/datafolder.h"
 
 namespace varnok {
 
@@ -47,12 +48,22 @@ struct TableFile {
     LineTable table;
 };
 
-TableFile LoadTableFile(const char *name) {
-    const std::filesystem::path path = ResolveName(name);
+// The table `name` in `folder` (the current directory when empty), found in
+// any case of letters; the built-in copies (":/...") are named exactly.
+TableFile LoadTableFile(const char *name, const QString &folder = {}) {
     TableFile file;
-    file.name = QFile::decodeName(path.filename().c_str());
+    QString path;
+    if (folder.startsWith(QLatin1Char(':'))) {
+        file.name = QString::fromUtf8(name);
+        path = QDir(folder).filePath(file.name);
+    } else {
+        const std::filesystem::path found =
+            ResolveName(name, QFile::encodeName(folder).toStdString());
+        file.name = QFile::decodeName(found.filename().c_str());
+        path = QFile::decodeName(found.c_str());
+    }
     QByteArray bytes;
-    file.read = ReadTableFile(QFile::decodeName(path.c_str()), bytes);
+    file.read = ReadTableFile(path, bytes);
     if (file.read == Read::Ok)
         file.table = ParseLineTable(std::string_view(bytes.constData(), bytes.size()),
                                     file.name.toStdString());
@@ -71,15 +82,39 @@ ChooserTables LoadChooserTables() {
     ChooserTables t;
     const QString folder = QDir::toNativeSeparators(QDir::currentPath());
 
-    const TableFile shipped = LoadTableFile(kLineTableFile);
+    // The user's copy in the working folder first, then the installed one,
+    // then the program's own.
+    const QString installed = InstalledDataFolder();
+    // Anything of the name in the working folder is the user's, also what is
+    // no table (a folder, a pipe): they are told, rather than shown other lines.
+    const QFileInfo own(QFile::decodeName(ResolveName(kLineTableFile).c_str()));
+    const QString from = own.exists() || own.isSymLink() ? QDir::currentPath()
+                                                          : ReadingFolder(kLineTableFile, installed);
+    const bool working = from == QDir::currentPath();
+    const TableFile shipped = LoadTableFile(kLineTableFile, working ? QString() : from);
     if (shipped.read == Read::Missing)
-        t.shippedTrouble = QStringLiteral("%1, the table of lines that comes with VARNOK, is "
-                                          "missing from the working folder (%2).")
-                               .arg(kLineTableFile, folder);
+        t.shippedTrouble =
+            QStringLiteral("%1, the table of lines that comes with VARNOK, is missing from the "
+                           "working folder (%2)%3, and VARNOK has no copy of its own.")
+                .arg(kLineTableFile, folder,
+                     installed.isEmpty() ? QString()
+                                         : QStringLiteral(" and from the installed data folder (%1)")
+                                               .arg(QDir::toNativeSeparators(installed)));
     else if (shipped.read != Read::Ok)
-        t.shippedTrouble = QStringLiteral("%1 in the working folder (%2) %3, so the lines that "
-                                          "come with VARNOK are not listed.")
-                               .arg(shipped.name, folder, WhyNotRead(shipped.read));
+        t.shippedTrouble = QStringLiteral("%1 in %2 (%3) %4, so the lines that come with VARNOK "
+                                          "are not listed.")
+                               .arg(shipped.name,
+                                    working ? "the working folder" : "the installed data folder",
+                                    working ? folder : QDir::toNativeSeparators(from),
+                                    WhyNotRead(shipped.read));
+    else if (working)
+        t.shippedFrom = QStringLiteral("The lines of %1 in the working folder (%2).")
+                            .arg(shipped.name, folder);
+    else if (from.startsWith(QLatin1Char(':')))
+        t.shippedFrom = QStringLiteral("The lines of the %1 built into VARNOK.").arg(shipped.name);
+    else
+        t.shippedFrom = QStringLiteral("The lines of %1 in the installed data folder (%2).")
+                            .arg(shipped.name, QDir::toNativeSeparators(from));
     t.table = shipped.table;
 
     const TableFile user = LoadTableFile(kUserLineTableFile);
@@ -87,6 +122,10 @@ ChooserTables LoadChooserTables() {
         t.trouble << QStringLiteral("%1 %2, so your own lines were not read.")
                          .arg(user.name, WhyNotRead(user.read));
     AddLines(t.table, user.table);
+    if (user.read == Read::Ok)
+        t.shippedFrom += QStringLiteral(" Your own lines from %1 in the working folder.")
+                             .arg(user.name);
+    t.shippedFrom = t.shippedFrom.trimmed();
 
     for (const LineTableProblem &p : t.table.problems)
         t.trouble << TableText(p.Text());

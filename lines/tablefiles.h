@@ -1,6 +1,8 @@
-// The feedline tables as the cable chooser reads them from the working
-// folder: Feedlines.txt, which comes with the program, and the user's own
-// lines in Feedlines-user.txt when there is one.
+// The feedline tables as the cable chooser reads them: Feedlines.txt, which
+// comes with the program, from the working folder when the user keeps a copy
+// there, else from the installed data folder, else from the copy built into
+// the program; and the user's own lines in Feedlines-user.txt, from the
+// working folder only, when there is one.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +19,7 @@ inline constexpr qint64 kLargestLineTableFile = 1 << 20;
 struct ChooserTables {
     LineTable table;        // the shipped lines, then the user's
     QString shippedTrouble; // why Feedlines.txt was not read; empty when it was
+    QString shippedFrom;    // where the lines listed come from, in a sentence or two
     // Each thing to tell the user once: a user file that is there but was not
     // read, and every row of either file that was skipped, naming file and line.
     QStringList trouble;

@@ -13,6 +13,9 @@ case ${1:-} in
 esac
 
 bash "$top/scripts/deps.sh" deb
+# As many compile jobs as the machine has cores (Ninja would start two more),
+# unless the caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cd "$top"
 cmake --preset deb >/dev/null
 rm -f build-deb/varnok_*.deb

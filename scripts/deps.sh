@@ -11,8 +11,9 @@ set -euo pipefail
 # Building and running: Qt's development package brings the compiler-facing
 # parts of Qt (and the OpenGL headers its CMake files ask for); Qt SVG is for
 # the sweep view's SVG pictures; Liberation Sans stands in for
-# Arial, the face the windows are laid out for.
-run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation)
+# Arial, the face the windows are laid out for; nec2c runs the NEC-2 models
+# of modelled antennas (and its test, in the test set, which holds the run set).
+run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation nec2c)
 # CPack's Debian generator: dpkg-shlibdeps (dpkg-dev) turns the libraries the
 # program links into package dependencies, and needs file to find them.
 deb=(dpkg-dev file)
@@ -22,6 +23,7 @@ test=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils # real-printer test
   clang-14 libclang-rt-14-dev                                     # fuzzing
   desktop-file-utils appstream                                    # menu entry, metainfo
+  lintian groff-base                                              # the package's checks, the manual page
   locales                                                         # number tests under a German locale
 )
 

@@ -10,6 +10,14 @@ out=$(realpath -m "${2:-$top/docs/sweep-view.png}")
 . "$top/tests/xvfb.sh"
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
+# Only the fonts of the run set (fonts-liberation), so that the picture shows
+# what a user of the package sees, not the fonts of the machine that took it.
+{
+  echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+  dpkg-query -L fonts-liberation | grep '\.ttf$' | xargs -n1 dirname | sort -u | sed 's|.*|<dir>&</dir>|'
+  echo "<cachedir>$work/fontcache</cachedir></fontconfig>"
+} >"$work/fonts.conf"
+export FONTCONFIG_FILE=$work/fonts.conf
 xvfb_screen=1400x1000x24 # room for the view at its default size
 start_xvfb
 cd "$work"

@@ -14,8 +14,8 @@ void SweepPanel::mnuSweepView_Click() {
     if (built) {
         building_ = true;
         view_ = new SweepView(project_, host_.Window());
-        building_ = false;
         view_->SetStation(station_);
+        building_ = false;
     }
     host_.ShowForm(view_);
     // The measurements it showed last time that are gone or could not be

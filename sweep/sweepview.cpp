@@ -205,6 +205,12 @@ void SweepView::BuildMenu() {
     QAction *add = file->addAction(QString::fromUtf8("&Add measured antenna…"));
     add->setObjectName("mnuSweepAddMeasured");
     connect(add, &QAction::triggered, this, &SweepView::AddMeasured_Click);
+    QAction *modelled = file->addAction(QString::fromUtf8("Add &modelled antenna…"));
+    modelled->setObjectName("mnuSweepAddModelled");
+    connect(modelled, &QAction::triggered, this, &SweepView::AddModelled_Click);
+    QAction *doublet = file->addAction(QString::fromUtf8("Model a d&oublet…"));
+    doublet->setObjectName("mnuSweepDoublet");
+    connect(doublet, &QAction::triggered, this, &SweepView::Doublet_Click);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
     useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
@@ -214,7 +220,9 @@ void SweepView::BuildMenu() {
     file->addSeparator();
     QAction *close = file->addAction("C&lose");
     close->setObjectName("mnuSweepClose");
-    close->setShortcut(QKeySequence::Close);
+    // The platform's Close (Ctrl+W) and Escape, as every window of VARNOK.
+    close->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close)
+                        << QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -264,8 +272,12 @@ void SweepView::SweepStation() {
     if (!station_) return;
     const SweepInputs &in = results_.Inputs();
     for (const SweptBand &band : results_.Bands()) {
+        // A measurement too large for the GUI thread's pause (its line sweep
+        // runs in the background) gets no station figures: its cells stay empty.
         stationPoints_.push_back(
-            StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
+            band.points.size() > std::size_t(kExactSweepMaxPoints)
+                ? std::vector<StationPoint>()
+                : StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
         stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
     }
 }
@@ -544,17 +556,28 @@ bool SweepView::AddMeasured(const QString &path) {
                     QString::fromStdString(m.error->Text()) + "\n\nNothing was added.");
         return false;
     }
-    auto points = std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points));
     std::erase_if(unread_, [&](const UnreadFile &u) { return u.path == absolute; });
+    AddPoints(absolute, std::move(m.points), false);
+    return true;
+}
+
+void SweepView::AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled) {
+    auto shared = std::make_shared<const std::vector<MeasuredPoint>>(std::move(points));
     const auto same = std::find_if(measured_.begin(), measured_.end(),
-                                   [&](const MeasuredFile &f) { return f.path == absolute; });
+                                   [&](const MeasuredFile &f) { return f.path == path; });
     // A file added again is read afresh; a new number sweeps it again.
     if (same != measured_.end())
-        *same = {nextMeasuredId_++, absolute, std::move(points)};
+        *same = {nextMeasuredId_++, path, std::move(shared), modelled};
     else
-        measured_.push_back({nextMeasuredId_++, absolute, std::move(points)});
+        measured_.push_back({nextMeasuredId_++, path, std::move(shared), modelled});
     MeasuredChanged();
-    return true;
+}
+
+QStringList SweepView::RememberedPaths() const {
+    QStringList paths;
+    for (const MeasuredFile &m : measured_)
+        if (!m.modelled) paths << m.path;
+    return paths;
 }
 
 bool SweepView::RemoveMeasured(int index) {
@@ -647,7 +670,7 @@ void SweepView::LoadRemembered() {
 }
 
 void SweepView::RememberMeasured() const {
-    QStringList paths = MeasuredPaths();
+    QStringList paths = RememberedPaths();
     for (const UnreadFile &u : unread_)
         paths << u.path;
     Settings().setValue(kMeasuredKey, paths);
@@ -676,7 +699,7 @@ void SweepView::AddMeasured_Click() {
     Settings s;
     const QString name =
         AskOpenFileName("Add measured antenna", s.value(kMeasuredFolderKey).toString(),
-                        "Measured antenna (*.s1p *.csv);;All files (*)");
+                        "Measured antenna (*.s1p *.csv *.txt *.out);;All files (*)");
     if (name.isEmpty() || reading_) return;
     s.setValue(kMeasuredFolderKey, QFileInfo(name).absolutePath());
     AddMeasured(name);

@@ -9,7 +9,8 @@
 // Measured antennas (an analyser's Touchstone or CSV file) are carried through
 // the same feedline point by point and shown after the bands in every page
 // and export. The view remembers their paths and loads them again when it is
-// next built.
+// next built. Modelled antennas (a NEC-2 deck run through nec2c at the bands'
+// sweep points) are shown the same way, for the session.
 #pragma once
 
 #include <QMainWindow>
@@ -30,6 +31,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPrinter;
+class QProgressDialog;
 class QTabWidget;
 class QTableWidget;
 
@@ -39,6 +41,8 @@ struct Boxes;
 class ProjectBoxes;
 class Station;
 class SweepChart;
+class NecRun;
+class DoubletForm;
 
 class SweepView : public QMainWindow {
     Q_OBJECT
@@ -138,6 +142,25 @@ class SweepView : public QMainWindow {
     // Reads a measured file (ReadMeasuredFile); may run on any thread. Tests
     // may replace it.
     std::function<Measurement(const QString &path)> ReadMeasurement;
+    // --- modelled antennas (NEC-2 decks run through nec2c) ---
+    // Runs nec2c on `deck` at the sweep points of every band that has a start
+    // frequency, one run per band, with a progress window and Cancel, and
+    // adds the model like a measured antenna under `path` (its deck, or a
+    // name for a deck not saved). A failed or cancelled run adds nothing; a
+    // failure shows nec2c's own message, a missing nec2c how to install it.
+    // Returns at once; false when no run was started.
+    bool RunModel(const QString &path, const std::string &deck);
+    bool ModelRunning() const { return run_ != nullptr; }
+    // Stops a run under way, as its Cancel button does.
+    void CancelModel();
+    // A file dialog: a deck (.nec) is run; nec2c's printed output or an
+    // xnec2c CSV is read as a measured antenna.
+    void AddModelled_Click();
+    void Doublet_Click(); // the doublet form, built on first use
+    DoubletForm *Doublet() const { return doublet_; }
+    // nec2c's path, or "" when it is not installed. Tests may replace it.
+    std::function<QString()> FindNec2c;
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
     // The save-file dialog: a path, or "" when the user cancels; `filter`
@@ -159,6 +182,7 @@ class SweepView : public QMainWindow {
         int id = 0;
         QString path; // absolute
         std::shared_ptr<const std::vector<MeasuredPoint>> points;
+        bool modelled = false; // computed by nec2c: shown, not remembered
     };
 
     // A remembered file that could not be read now, and why.
@@ -179,6 +203,10 @@ class SweepView : public QMainWindow {
     void RunSweep(MeasuredSweepJob job);
     void RememberMeasured() const; // the shown paths, then the unread ones, into the settings
     void MeasuredChanged();        // remembers the list, sweeps again, updates the menu
+    // Adds (or replaces, for the same path) the points under `path`.
+    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
+    // The paths to load again next time: the measured files, not the models.
+    QStringList RememberedPaths() const;
     void FillRemoveMenu();
     void LoadRemembered();
     void FillTable();
@@ -210,6 +238,9 @@ class SweepView : public QMainWindow {
     bool reading_ = false; // a file is being read off the GUI thread
     QMenu *removeMenu_ = nullptr;
     QAction *useAsBand_ = nullptr;
+    NecRun *run_ = nullptr;
+    QProgressDialog *progress_ = nullptr;
+    DoubletForm *doublet_ = nullptr;
     const Station *station_ = nullptr;
     std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
     std::vector<StationSummary> stationSummaries_;

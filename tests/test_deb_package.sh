@@ -2,8 +2,11 @@
 # Builds the Debian package from this build folder with CPack, into a scratch
 # folder, and checks what it holds and declares: the program in /usr/bin, every
 # file of data/ in /usr/share/varnok, the menu entry, the metainfo and the
-# icons under their id, nothing outside /usr; section hamradio, the project's
-# version, and dependencies found from the libraries the program links.
+# icons under their id, the manual page, the machine-readable copyright file
+# (GPL-3.0-or-later) and the changelog in /usr/share/doc/varnok, nothing
+# outside /usr; section hamradio, the project's version with the changelog's
+# Debian revision, and dependencies found from the libraries the program
+# links. Where lintian is installed, it must report no error on the package.
 #
 # Usage: test_deb_package.sh <path of the varnok binary> <source folder>
 # Exit 77 (skipped) where dpkg-shlibdeps or file, which CPack needs for the
@@ -66,6 +69,22 @@ has '-rw-r--r--' usr/share/icons/hicolor/scalable/apps/$id.svg
 for size in 16 32 48 64 128 256; do
   has '-rw-r--r--' "usr/share/icons/hicolor/${size}x$size/apps/$id.png"
 done
+has '-rw-r--r--' usr/share/man/man1/varnok.1.gz
+has '-rw-r--r--' usr/share/doc/varnok/copyright
+has '-rw-r--r--' usr/share/doc/varnok/changelog.Debian.gz
+packaged() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$1"; }
+copyright=$(packaged usr/share/doc/varnok/copyright)
+grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  <<<"$copyright" || fail "the copyright file is not in the machine-readable format"
+grep -qx "License: GPL-3.0-or-later" <<<"$copyright" ||
+  fail "the copyright file names no GPL-3.0-or-later licence"
+grep -qF "/usr/share/common-licenses/GPL-3" <<<"$copyright" ||
+  fail "the copyright file does not point to /usr/share/common-licenses/GPL-3"
+grep -qF "<project_license>GPL-3.0-or-later</project_license>" \
+  <<<"$(packaged usr/share/metainfo/$id.metainfo.xml)" || fail "the metainfo's licence is not GPL-3.0-or-later"
+cmp -s "$src/LICENSE" /usr/share/common-licenses/GPL-3 2>/dev/null ||
+  [[ ! -f /usr/share/common-licenses/GPL-3 ]] || fail "LICENSE is not the text of the GPL version 3"
+changelog_version=$(packaged usr/share/doc/varnok/changelog.Debian.gz | gzip -dc | sed -n '1s/^varnok (\([^)]*\)).*/\1/p')
 outside=$(awk '{print $2}' <<<"$contents" | grep -vE '^\./(usr/)?$' | grep -vE '^\./usr/(bin|share)/' || true)
 [[ -z $outside ]] || fail "the package holds files outside /usr/bin and /usr/share: $outside"
 
@@ -78,8 +97,10 @@ grep -qE "^-rwx.* \./usr/bin/${exec_line%% *}\$" <<<"$contents" ||
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == varnok ]] || fail "Package: $(field Package)"
 [[ $(field Section) == hamradio ]] || fail "Section: $(field Section)"
-[[ $(field Version) == "$(cache CMAKE_PROJECT_VERSION)" ]] ||
+[[ $(field Version) == "$(cache CMAKE_PROJECT_VERSION)"-[0-9]* ]] ||
   fail "Version: $(field Version), the project's is $(cache CMAKE_PROJECT_VERSION)"
+[[ $(field Version) == "$changelog_version" ]] ||
+  fail "Version: $(field Version), the changelog's newest entry is $changelog_version"
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] ||
   fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
@@ -89,6 +110,26 @@ for need in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberat
 done
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -ge 3 ]] || fail "no long description: $(field Description)"
+
+# The long description names what the program does now.
+description=$(field Description)
+for words in "sweep view" "cable chooser" "measured"; do
+  grep -qi "$words" <<<"$description" || fail "the long description does not name the $words"
+done
+
+# lintian: no errors. Its warnings are printed; those that remain on purpose
+# are listed in the README.
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || true
+  cat "$scratch/lintian.txt"
+  errors=$(grep -c '^E: ' "$scratch/lintian.txt" || true)
+  ((errors == 0)) || fail "lintian reports $errors errors"
+  echo "lintian: $errors errors, $(grep -c '^W: ' "$scratch/lintian.txt" || true) warnings"
+else
+  echo "lintian is not installed (scripts/deps.sh test): the package was not linted"
+  ((failed == 0)) && echo "SKIP: contents and control fields as expected, not linted"
+  ((failed == 0)) && exit 77
+fi
 
 ((failed == 0)) && echo "PASS: contents and control fields as expected"
 exit $failed

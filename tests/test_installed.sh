@@ -8,6 +8,8 @@
 # $XDG_DATA_HOME set: Help, Basic information must read the help text from the
 # installed data folder (the window's caption names the folder its text comes
 # from), and File, Exit must write the last-state file into the working folder.
+# Last, the installed program and the build, each started from a terminal in
+# an empty folder, must show every help text and list the shipped feedlines.
 #
 # Usage: test_installed.sh <path of the varnok binary> <source folder>
 # Exit 77 (skipped) after the offscreen part where Xvfb or xdotool is missing.
@@ -50,6 +52,25 @@ env -u DESTDIR "${cmake:-cmake}" --install "$build" --prefix "$prefix" >"$work/i
 installed=$(realpath "$prefix/share/varnok")
 [[ -x $prefix/bin/varnok && -f $installed/Helpplot.txt ]] ||
   fail "the installation has no bin/varnok or share/varnok/Helpplot.txt"
+
+# Without a display, the installed program answers --help and --version and
+# says in one line what is missing, in words for an installed program: the
+# desktop's menu, not the repository's ./run.sh. Its manual page is installed.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=)
+usage=$("${nodisplay[@]}" "$prefix/bin/varnok" --help)
+grep -qF "Usage: varnok" <<<"$usage" ||
+  fail "the installed varnok --help does not print its usage"
+version=$("${nodisplay[@]}" "$prefix/bin/varnok" --version)
+grep -qx "VARNOK [0-9.]*" <<<"$version" ||
+  fail "the installed varnok --version does not print its version"
+msg=$("${nodisplay[@]}" "$prefix/bin/varnok" 2>&1) && fail "varnok without a display ended with 0"
+[[ $(wc -l <<<"$msg") -eq 1 && $msg == *"desktop's menu"* && $msg != *run.sh* ]] ||
+  fail "the installed program without a display says: $msg"
+page=$(zcat "$prefix/share/man/man1/varnok.1.gz" 2>/dev/null || true)
+grep -q '^\.TH VARNOK 1' <<<"$page" ||
+  fail "no manual page share/man/man1/varnok.1.gz"
+echo "installed: --help, --version, no display: $msg; manual page installed"
+
 samples=()
 for f in "$src"/data/*; do
   [[ ${f,,} == *.dat ]] && samples+=("$(basename "$f")")
@@ -144,4 +165,49 @@ check_working_folder "$folder" written
 check_nothing_elsewhere "$home" "$work/start2"
 [[ -z $(find "$home" -iname last.dat) ]] || fail "a last-state file below the home folder"
 echo "File, Exit: the last-state file written in $folder"
-echo "PASS: the installed program works in its own folder and reads the installed help texts"
+
+# Started from a terminal in an empty folder, the installed program and the
+# build (which was never installed) both have the shipped texts: every help
+# window shows a text and names where it comes from, and the cable chooser
+# lists the shipped lines, so that Use fills in the first of them, which File,
+# Exit then writes into the last-state file. That line's ZR and VF come from
+# data/Feedlines.txt, read here with awk.
+read -r first_z0 first_vf < <(awk -F'|' '
+  !/^[ \t]*#/ && $2 ~ /^[ \t]*coax[ \t]*$/ { gsub(/[ \t]/, "", $3); gsub(/[ \t]/, "", $4); print $3, $4; exit }
+' "$src/data/Feedlines.txt")
+[[ -n $first_vf ]] || fail "no coax line in $src/data/Feedlines.txt"
+shipped_texts_from_an_empty_folder() { # program, what the captions name, label
+  local program=$1 where=$2 label=$3 start=$work/empty-$3 caption line
+  mkdir -p "$start" "$work/home-$3"
+  out=$work/$3.txt
+  (cd "$start" && exec env -u XDG_DATA_HOME HOME="$work/home-$3" "$program") >"$out" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  id=$(wait_for_window "VARNOK - Last.dat") || fail "$label: no VARNOK window"
+  for caption in "b:Help" "alt+e a:Coax" "alt+e p:Parallel"; do
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    if [[ ${caption%%:*} == b ]]; then xdotool key --delay 100 alt+h b; else
+      xdotool key --delay 100 ${caption%%:*}; fi
+    wait_for_window "^${caption#*:}  $(regex "$where")\$" >/dev/null ||
+      fail "$label: no ${caption#*:} window reading from $where; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+  done
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  xdotool key --delay 100 alt+e c
+  chooser=$(wait_for_window "^Choose feedline\$") || fail "$label: no cable chooser"
+  xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+  xdotool key --delay 200 Return Escape
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  xdotool key --delay 100 alt+f x
+  wait_until 10 ended || fail "$label: VARNOK still runs after File, Exit"
+  wait "$pid" || fail "$label: VARNOK ended with an error"
+  pid=
+  # The feedline row of the last-state file: ZR, LENGTH, VF, ...
+  line=$(last_state "$start" | xargs -r tail -n 1 | tr -d '\r')
+  awk -F, -v z0="$first_z0" -v vf="$first_vf" '{ exit !($1 + 0 == z0 + 0 && $3 + 0 == vf + 0) }' \
+    <<<"$line" || fail "$label: the feedline in last.dat is \"$line\", not ZR $first_z0 and VF $first_vf"
+  echo "$label, from an empty folder: help texts $where; chooser's first line ZR $first_z0, VF $first_vf"
+}
+shipped_texts_from_an_empty_folder "$prefix/bin/varnok" "$installed" installed
+shipped_texts_from_an_empty_folder "$varnok" "built into VARNOK" build
+echo "PASS: the installed program works in its own folder and reads the installed help texts;"
+echo "      the installed program and the build find the shipped texts wherever they start"

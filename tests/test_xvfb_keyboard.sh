@@ -3,7 +3,7 @@
 # type nothing into the description; Tab passing through the empty
 # wavelength box LAMDA leaves the feedline length as it is, while a length in
 # wavelengths typed into it becomes feet when Tab leaves it. What the boxes
-# hold is read from the last-state file that Save (Alt+Backspace) and then
+# hold is read from the last-state file that Save (Ctrl+S) and then
 # File, Exit (Alt+F, X) write.
 set -euo pipefail
 varnok=$(realpath "$1")
@@ -45,7 +45,7 @@ xdotool mousemove --window "$id" --sync $((ox + 287)) $((oy + 385)) click 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "14"
 xdotool key --delay 100 Tab Tab Tab Tab
-xdotool key alt+BackSpace # Save: "Last.dat", the last-state file
+xdotool key ctrl+s # Save: "Last.dat", the last-state file
 wait_until 10 saved_length 36 || fail "Tab through LAMDA: the length is $(length), not 36"
 echo "Tab through the empty LAMDA: length 36 kept"
 [ "$(description)" = "Loop" ] || fail "the description reads '$(description)', not Loop"

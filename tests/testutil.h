@@ -16,7 +16,26 @@
 #include "app/varnok.h"
 #include "coreutil.h"
 
+// The copies of data/ built into the program (ui/CMakeLists.txt), which a
+// test takes away to see what a program without them does.
+inline void RemoveBuiltInData() {
+    Q_CLEANUP_RESOURCE(varnok_shipped);
+}
+inline void RestoreBuiltInData() {
+    Q_INIT_RESOURCE(varnok_shipped);
+}
+
 namespace testutil {
+
+// For its lifetime, the program has no built-in copies of the shipped texts:
+// what is not in the working or installed data folder is missing.
+class WithoutBuiltInData {
+  public:
+    WithoutBuiltInData() { RemoveBuiltInData(); }
+    ~WithoutBuiltInData() { RestoreBuiltInData(); }
+    WithoutBuiltInData(const WithoutBuiltInData &) = delete;
+    WithoutBuiltInData &operator=(const WithoutBuiltInData &) = delete;
+};
 
 inline QLineEdit *Box(QWidget *w, const char *name) {
     auto *box = w->findChild<QLineEdit *>(name);

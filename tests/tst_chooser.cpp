@@ -2,6 +2,7 @@
 // its menu entry, a line picked by the filter or the keys, Use filling the
 // main window's feedline boxes; the user's own line file, broken rows and
 // table files that are no tables; the frequency rule and rounding of Use.
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
@@ -57,11 +58,15 @@ class Chooser : public QObject {
     std::unique_ptr<VARNOK> w_;
     QStringList messages_; // every modal message, "title: text"
 
+    std::unique_ptr<WithoutBuiltInData> noCopies_;
+
     // The main window in the test's folder, with the shipped table there
-    // unless told otherwise.
+    // unless told otherwise; then the program's own copy is taken away too,
+    // so that the shipped lines are nowhere.
     VARNOK &Start(bool shippedTable = true) {
         if (shippedTable && !Put(kLineTableFile, SourceFile(kLineTableFile)))
             qFatal("cannot copy the feedline table");
+        if (!shippedTable) noCopies_ = std::make_unique<WithoutBuiltInData>();
         w_ = std::make_unique<VARNOK>();
         w_->ShowMessage = [this](const QString &title, const QString &text) {
             messages_ << title + ": " + text;
@@ -131,6 +136,7 @@ class Chooser : public QObject {
     void cleanup() {
         w_.reset();
         folder_.reset();
+        noCopies_.reset();
     }
 
     // --- the frequency of the loss figure, and its rounding ---
@@ -608,6 +614,53 @@ class Chooser : public QObject {
             QCOMPARE(Label(chooser, "FeedlineNotice"), QString("<hidden>"));
             QCOMPARE(ShownLines(chooser).size(), 21);
         }
+    }
+
+    // Where the shipped lines come from, as the window says under the list:
+    // the user's copy in the working folder first, else the program's own
+    // (a build has no installed data folder). The user's file adds its lines
+    // from the working folder. The program's own copy is data/Feedlines.txt
+    // itself: the same lines as the core reads from the source folder.
+    void whereTheLinesComeFrom_data() {
+        QTest::addColumn<bool>("workingCopy");
+        QTest::addColumn<bool>("userFile");
+        QTest::addColumn<QString>("from"); // "<folder>": the working folder
+        QTest::addColumn<int>("lines");
+        const int shipped = 21; // the lines of data/Feedlines.txt, as the other tests count
+        // clang-format off
+        QTest::newRow("empty folder: the built-in copy")
+            << false << false << "The lines of the Feedlines.txt built into VARNOK." << shipped;
+        QTest::newRow("the working folder's copy")
+            << true << false << "The lines of Feedlines.txt in the working folder (<folder>)."
+            << shipped;
+        QTest::newRow("built-in copy and the user's lines")
+            << false << true << "The lines of the Feedlines.txt built into VARNOK. Your own "
+                                "lines from Feedlines-user.txt in the working folder."
+            << shipped + 2;
+        // clang-format on
+    }
+    void whereTheLinesComeFrom() {
+        QFETCH(bool, workingCopy);
+        QFETCH(bool, userFile);
+        QFETCH(QString, from);
+        QFETCH(int, lines);
+        if (userFile) QVERIFY(Put(kUserLineTableFile, kUserFile));
+        Start(false);
+        noCopies_.reset(); // Start(false) only keeps the copy out of the working folder
+        if (workingCopy) QVERIFY(Put(kLineTableFile, SourceFile(kLineTableFile)));
+        FeedlineChooser *chooser = Open();
+        QCOMPARE(Label(chooser, "FeedlineTableFrom"),
+                 QString(from).replace("<folder>", QDir::toNativeSeparators(
+                                                       QFileInfo(folder_->Path())
+                                                           .canonicalFilePath())));
+        QCOMPARE(Label(chooser, "FeedlineNotice"), QString("<hidden>"));
+        QCOMPARE(ShownLines(chooser).size(), lines);
+        // The first row of data/Feedlines.txt, as it reads there.
+        QCOMPARE(ShownLines(chooser).front(),
+                 QString("Coax: RG-58/U, solid PE, solid centre (Belden 8240 class)"));
+        Press(chooser, "FeedlineUse");
+        QCOMPARE(Text(w_.get(), "Z0"), QString("52"));
+        QCOMPARE(Text(w_.get(), "VF"), QString("0.66"));
     }
 
     void noTablesAtAll() {

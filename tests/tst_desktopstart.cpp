@@ -91,6 +91,7 @@ class DesktopStart : public QObject {
     void readingFolder_data();
     void readingFolder();
     void helpTextFromTheInstalledFolder();
+    void builtInCopiesAreTheShippedFiles();
 };
 
 // The program in <prefix>/bin finds <prefix>/share/varnok, whatever the prefix.
@@ -205,27 +206,35 @@ void DesktopStart::folderThatCannotBeMade() {
 
 // A text the program only reads comes from the working folder when that has a
 // file of the name, even one too short to show; otherwise from the installed
-// folder when that has it.
+// folder when that has it; otherwise from the copies built into the program.
 void DesktopStart::readingFolder_data() {
     QTest::addColumn<QString>("working");   // what the working folder holds
     QTest::addColumn<QString>("installed"); // the installed folder's file; "-": no folder
-    QTest::addColumn<bool>("fromInstalled");
+    QTest::addColumn<bool>("builtIn");      // the program has its own copies
+    QTest::addColumn<QString>("from");      // working, installed or built-in
     // clang-format off
-    QTest::newRow("both have it") << "Helpplot.txt" << "Helpplot.txt" << false;
-    QTest::newRow("only the installed folder") << "" << "Helpplot.txt" << true;
-    QTest::newRow("installed in another case") << "" << "HELPPLOT.TXT" << true;
-    QTest::newRow("working in another case") << "helpplot.txt" << "Helpplot.txt" << false;
-    QTest::newRow("working one too short") << "short" << "Helpplot.txt" << false;
-    QTest::newRow("a folder of the name") << "folder" << "Helpplot.txt" << true;
-    QTest::newRow("neither has it") << "" << "" << false;
-    QTest::newRow("no installed folder") << "" << "-" << false;
+    QTest::newRow("both have it") << "Helpplot.txt" << "Helpplot.txt" << true << "working";
+    QTest::newRow("only the installed folder") << "" << "Helpplot.txt" << true << "installed";
+    QTest::newRow("installed in another case") << "" << "HELPPLOT.TXT" << true << "installed";
+    QTest::newRow("working in another case") << "helpplot.txt" << "Helpplot.txt" << true
+                                             << "working";
+    QTest::newRow("working one too short") << "short" << "Helpplot.txt" << true << "working";
+    QTest::newRow("a folder of the name") << "folder" << "Helpplot.txt" << true << "installed";
+    QTest::newRow("neither has it") << "" << "" << false << "working";
+    QTest::newRow("no installed folder") << "" << "-" << false << "working";
+    QTest::newRow("neither folder: built in") << "" << "" << true << "built-in";
+    QTest::newRow("no installed folder: built in") << "" << "-" << true << "built-in";
+    QTest::newRow("a folder of the name: built in") << "folder" << "-" << true << "built-in";
+    QTest::newRow("working one wins over built in") << "helpplot.txt" << "-" << true
+                                                    << "working";
     // clang-format on
 }
 
 void DesktopStart::readingFolder() {
     QFETCH(QString, working);
     QFETCH(QString, installed);
-    QFETCH(bool, fromInstalled);
+    QFETCH(bool, builtIn);
+    QFETCH(QString, from);
     testutil::Folder folder;
     QTemporaryDir data;
     if (working == "short")
@@ -237,9 +246,14 @@ void DesktopStart::readingFolder() {
     if (installed != "-" && !installed.isEmpty())
         QVERIFY(testutil::Put(data.filePath(installed), "The help text as installed.\n"));
     const QString installedFolder = installed == "-" ? QString() : data.path();
+    QVERIFY(!BuiltInDataFolder().isEmpty());
 
-    QCOMPARE(ReadingFolder("Helpplot.txt", installedFolder),
-             fromInstalled ? data.path() : QDir::currentPath());
+    const QString expected = from == "working"     ? QDir::currentPath()
+                             : from == "installed" ? data.path()
+                                                   : BuiltInDataFolder();
+    QCOMPARE(ReadingFolder("Helpplot.txt", installedFolder,
+                           builtIn ? BuiltInDataFolder() : QString()),
+             expected);
 }
 
 // The window's reader with the folder chosen: the installed text when the
@@ -252,9 +266,39 @@ void DesktopStart::helpTextFromTheInstalledFolder() {
     QCOMPARE(ReadHelpFile(kIntro.file, kIntro.missing, from),
              QString("The help text as installed.\n"));
 
-    const QString none = ReadingFolder(kCoax.file, installed.Path());
+    const QString none = ReadingFolder(kCoax.file, installed.Path(), QString());
     QCOMPARE(none, QDir::currentPath());
     QCOMPARE(ReadHelpFile(kCoax.file, kCoax.missing, none), QString(kCoax.missing));
+}
+
+// The program's own copies are the bytes of data/, and the first desktop
+// start of a program with no installed data folder copies its sample band
+// tables from them, writable by the user.
+void DesktopStart::builtInCopiesAreTheShippedFiles() {
+    const QString builtIn = BuiltInDataFolder();
+    QCOMPARE(builtIn, QString(":/varnok"));
+    QCOMPARE(ShippedDataFolder(), builtIn); // the build has no installed data folder
+    const QDir source(QStringLiteral(VARNOK_SOURCE_DIR "/data"));
+    const QStringList shipped = source.entryList(QDir::Files, QDir::Name);
+    QVERIFY(shipped.contains("Feedlines.txt"));
+    QCOMPARE(QDir(builtIn).entryList(QDir::Files, QDir::Name), shipped);
+    for (const QString &name : shipped)
+        QVERIFY2(testutil::Contents(QDir(builtIn).filePath(name)) ==
+                     testutil::Contents(source.filePath(name)),
+                 qPrintable(name));
+
+    testutil::Folder start;
+    const QString folder = start.File("varnok");
+    QCOMPARE(EnterWorkingFolder(folder, ShippedDataFolder()), QString());
+    const QStringList samples = source.entryList({"*.dat"}, QDir::Files, QDir::Name);
+    QVERIFY(!samples.isEmpty());
+    QCOMPARE(Names(folder), samples);
+    for (const QString &name : samples) {
+        QCOMPARE(testutil::Contents(QDir(folder).filePath(name)),
+                 testutil::Contents(source.filePath(name)));
+        QVERIFY2(QFile::permissions(QDir(folder).filePath(name)) & QFile::WriteOwner,
+                 qPrintable(name));
+    }
 }
 
 QTEST_MAIN(DesktopStart)

@@ -1067,6 +1067,130 @@ class Files : public QObject {
 
     // --- both windows ---
 
+    // Cancel, and Escape anywhere in the window, leave everything as it was:
+    // the state, the current data file and folder, the files; the window goes.
+    void cancelChangesNothing_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("how"); // "button", or the child Escape is pressed in
+        QTest::newRow("Open, Cancel") << "mnuOpen" << "OPENFORM" << "button";
+        QTest::newRow("Open, Escape on a file") << "mnuOpen" << "OPENFORM" << "File1";
+        QTest::newRow("Open, Escape in the folders") << "mnuOpen" << "OPENFORM" << "Dir1";
+        QTest::newRow("Open, Escape on LOAD") << "mnuOpen" << "OPENFORM" << "Command1";
+        QTest::newRow("Save as, Cancel") << "mnuSaveas" << "SAVEFORM" << "button";
+        QTest::newRow("Save as, Escape in the name") << "mnuSaveas" << "SAVEFORM" << "SAVEDATA";
+        QTest::newRow("Save as, Escape on a file") << "mnuSaveas" << "SAVEFORM" << "File1";
+    }
+    void cancelChangesNothing() {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        QFETCH(QString, how);
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        const QByteArray beam = DataFile("Beam", Bands(kDesignBand, kEmptyBand), kDesignFeedline);
+        QVERIFY(Put("beam.dat", beam));
+        QVERIFY(QDir().mkdir("sub"));
+        VARNOK w;
+        Start(w);
+        const QString desc = Text(&w, "DESC");
+        const QString here = QDir::currentPath();
+        Choose(&w, qPrintable(entry));
+        QWidget *f = Form(w, qPrintable(form));
+        QVERIFY(f && f->isVisible());
+        QVERIFY(ClickEntry(f, "File1", "beam.dat", false));
+        if (form == "SAVEFORM") Type(f, "SAVEDATA", "new");
+        if (how == "button") {
+            auto *cancel = f->findChild<QPushButton *>("CancelButton");
+            QVERIFY(cancel && cancel->isVisible());
+            QCOMPARE(cancel->text(), QString("Cancel"));
+            Press(f, "CancelButton");
+        } else {
+            auto *child = f->findChild<QWidget *>(how);
+            QVERIFY(child);
+            child->setFocus();
+            QTest::keyClick(child, Qt::Key_Escape);
+        }
+        QVERIFY(!f->isVisible());
+        QCOMPARE(Text(&w, "DESC"), desc);
+        QCOMPARE(w.Project().DataFile, std::string("Last.dat"));
+        QCOMPARE(QDir::currentPath(), here);
+        QCOMPARE(Entries(), QStringList({"beam.dat", "last.dat", "sub"}));
+        QCOMPARE(Contents("beam.dat"), beam);
+        QCOMPARE(messages_, QStringList());
+        QCOMPARE(questions_, QStringList());
+    }
+
+    // Enter on a file, in the name box or on the window's button loads or
+    // saves; Enter in the folders enters the folder and does nothing more.
+    void enterLoadsOrSaves_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("where"); // the child Enter is pressed in
+        QTest::addColumn<QString>("name");  // the file then current; "" when none is
+        QTest::newRow("Open, Enter on a file") << "mnuOpen" << "OPENFORM" << "File1"
+                                               << "beam.dat";
+        QTest::newRow("Open, Enter on LOAD") << "mnuOpen" << "OPENFORM" << "Command1"
+                                             << "beam.dat";
+        QTest::newRow("Open, Enter in the folders") << "mnuOpen" << "OPENFORM" << "Dir1" << "";
+        QTest::newRow("Save as, Enter in the name") << "mnuSaveas" << "SAVEFORM" << "SAVEDATA"
+                                                    << "typed.dat";
+        QTest::newRow("Save as, Enter on SAVE") << "mnuSaveas" << "SAVEFORM" << "Command1"
+                                                << "typed.dat";
+        QTest::newRow("Save as, Enter on a file") << "mnuSaveas" << "SAVEFORM" << "File1"
+                                                  << "beam.dat";
+    }
+    void enterLoadsOrSaves() {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QVERIFY(Put("last.dat", Golden("examples.dat")));
+        QVERIFY(Put("beam.dat", DataFile("Beam", Bands(kDesignBand, kEmptyBand), kDesignFeedline)));
+        VARNOK w;
+        Start(w);
+        Type(&w, "DESC", "Typed here");
+        answer_ = QMessageBox::Discard; // Open asks about the typed description
+        Choose(&w, qPrintable(entry));
+        QWidget *f = Form(w, qPrintable(form));
+        QVERIFY(f && f->isVisible());
+        QListWidget *files = List(f, "File1");
+        files->setCurrentRow(int(Names(files).indexOf("beam.dat")));
+        if (form == "SAVEFORM" && where != "File1") Type(f, "SAVEDATA", "typed");
+        auto *child = f->findChild<QWidget *>(where);
+        QVERIFY(child);
+        child->setFocus();
+        QTest::keyClick(child, Qt::Key_Return);
+        if (name.isEmpty()) {
+            QVERIFY(f->isVisible());
+            QCOMPARE(Text(&w, "DESC"), QString("Typed here"));
+            return;
+        }
+        QVERIFY(!f->isVisible());
+        QCOMPARE(QString::fromStdString(w.Project().DataFile), name);
+        if (form == "OPENFORM") {
+            QCOMPARE(Text(&w, "DESC"), QString("Beam"));
+        } else {
+            QVERIFY(Contents(name).startsWith("Typed here\r\n"));
+            QCOMPARE(Text(&w, "DESC"), QString("Typed here"));
+        }
+    }
+
+    // Save as opens ready for a name: the focus in the name box, its text
+    // (the current file's name) selected, so that typing replaces it.
+    void saveAsOpensInTheNameBox() {
+        QVERIFY(Put("beam.dat", DataFile("Beam", Bands(kDesignBand, kEmptyBand), kDesignFeedline)));
+        VARNOK w;
+        Start(w);
+        Choose(&w, "mnuOpen");
+        QVERIFY(ClickEntry(Form(w, "OPENFORM"), "File1", "beam.dat", false));
+        Press(Form(w, "OPENFORM"), "Command1");
+        Choose(&w, "mnuSaveas");
+        QWidget *save = Form(w, "SAVEFORM");
+        QLineEdit *name = Box(save, "SAVEDATA");
+        QCOMPARE(save->focusWidget(), name);
+        QCOMPARE(name->text(), QString("beam"));
+        QCOMPARE(name->selectedText(), QString("beam"));
+    }
+
     void windows_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("form");
@@ -1164,7 +1288,7 @@ class Files : public QObject {
                                                           .arg(room.width())
                                                           .arg(room.height())));
         }
-        QCOMPARE(captions, 2); // the button and "Double click to change directory"
+        QCOMPARE(captions, 3); // the button, Cancel and "Double click to change directory"
     }
 
     void closingAWindowBeforeItIsDeletedStillGivesANewOne() {

@@ -84,6 +84,8 @@ class Info : public QObject {
     void windows();
     void shortOrMissingFiles_data();
     void shortOrMissingFiles();
+    void shippedTextsInAnEmptyFolder_data();
+    void shippedTextsInAnEmptyFolder();
     void encodingsAndLineEnds_data();
     void encodingsAndLineEnds();
     void pipeIsNotWaitedOn();
@@ -199,6 +201,8 @@ void Info::shortOrMissingFiles() {
     QFETCH(QString, expected);
 
     testutil::Folder folder;
+    // Missing everywhere: the program's own copies are taken away too.
+    testutil::WithoutBuiltInData noCopies;
     if (bytes >= 0) WriteFile(file, QByteArray("0123456789abcdef").left(bytes));
     if (bytes == -2) QVERIFY(QDir().mkdir(file));
 
@@ -212,6 +216,54 @@ void Info::shortOrMissingFiles() {
     // The program goes on: the main window still answers.
     testutil::Type(&w, "DESC", "still here");
     QCOMPARE(testutil::Text(&w, "DESC"), QString("still here"));
+}
+
+// A build never installed, started in an empty folder: each window shows the
+// text of data/ as it is in the source folder, and its caption says that the
+// text is the program's own copy. A file of that name in the working folder
+// still wins.
+void Info::shippedTextsInAnEmptyFolder_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("working"); // of the name in the working folder: file, folder
+    // clang-format off
+    QTest::newRow("Intro") << "mnuIntro" << "Intro" << "Helpplot.txt" << "Help  " << "";
+    QTest::newRow("Coax") << "mnuCoax" << "Coax" << "Linedata.txt" << "Coax  " << "";
+    QTest::newRow("Parallel") << "mnuParallel" << "Parallel" << "LinedataP.txt" << "Parallel  "
+                              << "";
+    QTest::newRow("Intro, the user's copy wins") << "mnuIntro" << "Intro" << "Helpplot.txt"
+                                                 << "Help  " << "file";
+    QTest::newRow("Coax, a folder of the name") << "mnuCoax" << "Coax" << "Linedata.txt"
+                                                << "Coax  " << "folder";
+    // clang-format on
+}
+
+void Info::shippedTextsInAnEmptyFolder() {
+    QFETCH(QString, menu);
+    QFETCH(QString, window);
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(QString, working);
+    testutil::Folder folder;
+    const bool usersCopy = working == "file";
+    if (usersCopy) WriteFile(file, "The user's own help text.\n");
+    if (working == "folder") QVERIFY(QDir().mkdir(file));
+    QFile source(QStringLiteral(VARNOK_SOURCE_DIR "/data/") + file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString shipped = varnok::DecodeHelpText(source.readAll());
+    QVERIFY(shipped.size() > 100);
+
+    VARNOK w;
+    Messages messages(w);
+    w.show();
+    testutil::Choose(&w, qPrintable(menu));
+    QCOMPARE(Shown(Window(w, window)),
+             usersCopy ? QString("The user's own help text.\n") : shipped);
+    QCOMPARE(Window(w, window)->windowTitle(),
+             word + (usersCopy ? CurrentDir(folder) : QString("built into VARNOK")));
+    QCOMPARE(messages.shown, QStringList());
 }
 
 void Info::encodingsAndLineEnds_data() {
@@ -252,6 +304,9 @@ void Info::encodingsAndLineEnds() {
 // missing writer after 10 s, so that the test ends and fails instead of hanging.
 void Info::pipeIsNotWaitedOn() {
     testutil::Folder folder;
+    // The pipe is not taken for a text: without the program's own copy, the
+    // window reads the folder it stands in and finds no text there.
+    testutil::WithoutBuiltInData noCopies;
     QVERIFY(::mkfifo("Helpplot.txt", 0644) == 0);
     std::mutex lock;
     std::condition_variable done;
@@ -445,6 +500,8 @@ void Info::about() {
     // folder beside a program in its build folder.
     QVERIFY2(parts.back().contains("\n" + CurrentDir(folder)), qPrintable(parts.back()));
     QVERIFY2(!parts.back().contains("Installed"), qPrintable(parts.back()));
+    // What the working folder lacks comes from the program's own copies.
+    QVERIFY2(parts.back().contains("copies built into VARNOK"), qPrintable(parts.back()));
 }
 
 // The window printed into a PDF: one page whose image, turned into pixels,

@@ -98,7 +98,7 @@ class MainWindow : public QObject {
             file << a->text().remove('&');
         QCOMPARE(file, QStringList({"New", "Open", "Save", "Save as", "Print", "Exit"}));
         QCOMPARE(w.findChild<QAction *>("mnuOpen")->shortcut(), QKeySequence("Ctrl+O"));
-        QCOMPARE(w.findChild<QAction *>("nmuSave")->shortcut(), QKeySequence("Alt+Backspace"));
+        QCOMPARE(w.findChild<QAction *>("nmuSave")->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(w.findChild<QAction *>("mnuIntro")->text().remove('&'),
                  QString("Basic information"));
     }

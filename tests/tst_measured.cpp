@@ -93,6 +93,14 @@ constexpr Load kLoads[] = {
     {21.2, 1000, -500}, {28.5, 0.5, 0},  {50.1, 12.5, -3.3}, {144.3, 300, 300},
 };
 
+// Known impedances that the layout test writes in every analyser's form,
+// MHz and ohms: a short vertical, a resonant and a reactive dipole, a
+// doublet far off resonance, a near short, on rising frequencies.
+constexpr Load kLayoutLoads[] = {
+    {1.84, 12.3, -45.6}, {3.65, 72.9, 1.5}, {7.1, 73.1, 42.5},
+    {14.2, 2100, -1300}, {28.5, 0.5, 0.25},
+};
+
 enum Form { SRi, SMa, SDb, ZRi, YRi };
 
 } // namespace
@@ -367,6 +375,23 @@ class Measured : public QObject {
             << QByteArray("Freq,R,X\n1.42E+01,5.0e1,-1e1\n+21.2,+75.5,-0\n") << two;
         QTest::newRow("out of order: sorted")
             << QByteArray("Freq,R,X\n21.2,75.5,0\n14.2,50,-10\n") << two;
+        QTest::newRow("decimal commas with semicolons")
+            << QByteArray("Freq;R;X\n14,2;50;-10\n21,2;75,5;0\n") << two;
+        QTest::newRow("decimal commas with tabs")
+            << QByteArray("Freq\tR\tX\n14,2\t50\t-10\n21,2\t75,5\t0\n") << two;
+        QTest::newRow("heading behind #, data with commas")
+            << QByteArray("#Freq(MHz);R;X\r\n14.2,50,-10\r\n21.2,75.5,0\r\n") << two;
+        QTest::newRow("comments before the heading and after it")
+            << QByteArray("! exported\nFreq,R,X\n14.2,50,-10\n# band 2\n21.2,75.5,0\n") << two;
+        QTest::newRow("no heading: MHz, R, X") << QByteArray("14.2,50,-10\n21.2,75.5,0\n") << two;
+        QTest::newRow("no heading, exponents")
+            << QByteArray("1.42E+01,5e1,-1e1\n21.2,75.5,0\n") << two;
+        QTest::newRow("MHz names the frequency column")
+            << QByteArray("mhz,zreal,zimag\n14.2,50,-10\n21.2,75.5,0\n") << two;
+        QTest::newRow("no unit, figures in Hz")
+            << QByteArray("Frequency,R,X\n14200000,50,-10\n21200000,75.5,0\n") << two;
+        QTest::newRow("Re(Z) and Im(Z)")
+            << QByteArray("Freq (kHz),Re(Z),Im(Z)\n14200,50,-10\n21200,75.5,0\n") << two;
         QTest::newRow("three out of order, each keeps its R and X")
             << QByteArray("Freq,R,X\n21,3,-3\n7,1,-1\n14,2,-2\n")
             << Triples{7, 1, -1, 14, 2, -2, 21, 3, -3};
@@ -375,6 +400,134 @@ class Measured : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(Triples, points);
         ComparePoints(Read(bytes, "sweep.csv"), points);
+    }
+
+    // Every analyser and model layout the reader knows, each written here
+    // from the same known impedances (computed with std::complex from R and
+    // X, independently of the reader) and read back to them.
+    void analyserLayouts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const auto row = [](const char *tag, const char *name, const QByteArray &bytes) {
+            QTest::newRow(tag) << QString(name) << bytes;
+        };
+        // One line per known point, `line` making its text from f (MHz) and Z.
+        const auto lines = [](const auto &line) {
+            QByteArray out;
+            for (const Load &l : kLayoutLoads)
+                out += line(l.mhz, Complex(l.r, l.x));
+            return out;
+        };
+        const auto n = [](double v) { return QByteArray::number(v, 'g', 15); };
+        const auto gamma = [](Complex z, double r0) { return (z - r0) / (z + r0); };
+        const auto degrees = [](Complex v) { return std::arg(v) * 180 / kPi; };
+        const auto comma = [](QByteArray text) { return text.replace('.', ','); };
+
+        row("RigExpert CSV: #heading with semicolons, data with commas, CR LF", "ant.csv",
+            "#Frequency(MHz);R;X\r\n" + lines([&](double f, Complex z) {
+                return n(f) + "," + n(z.real()) + "," + n(z.imag()) + "\r\n";
+            }));
+        row("RigExpert Touchstone: Z RI normalised to 50", "ant.s1p",
+            "! RigExpert\r\n# MHz Z RI R 50\r\n" + lines([&](double f, Complex z) {
+                return n(f) + " " + n(z.real() / 50) + " " + n(z.imag() / 50) + "\r\n";
+            }));
+        const auto miniVna = [&](char sep, bool decimalComma) {
+            const QByteArray s(1, sep);
+            return "Frequency(Hz)" + s + "Return Loss(dB)" + s + "Phase(deg)" + s + "Rs" + s +
+                   "SWR" + s + "Xs" + s + "|Z|" + s + "Theta\r\n" + lines([&](double f, Complex z) {
+                       const Complex g = gamma(z, 50);
+                       const double swr = (1 + std::abs(g)) / (1 - std::abs(g));
+                       const QByteArray fields[] = {
+                           n(f * 1e6),     n(-20 * std::log10(std::abs(g))),
+                           n(degrees(g)),  n(z.real()),
+                           n(swr),         n(z.imag()),
+                           n(std::abs(z)), n(degrees(z))};
+                       QByteArray out;
+                       for (const QByteArray &field : fields)
+                           out += (out.isEmpty() ? "" : s) + (decimalComma ? comma(field) : field);
+                       return out + "\r\n";
+                   });
+        };
+        row("miniVNA, commas", "mini.csv", miniVna(',', false));
+        row("miniVNA, semicolons and decimal commas", "mini.csv", miniVna(';', true));
+        row("LibreVNA: S11 real and imaginary, Hz without a unit", "libre.csv",
+            "Frequency,S11_Real,S11_Imaginary\n" + lines([&](double f, Complex z) {
+                const Complex g = gamma(z, 50);
+                return n(f * 1e6) + "," + n(g.real()) + "," + n(g.imag()) + "\n";
+            }));
+        row("xnec2c --write-csv", "dipole.csv",
+            "mhz,zreal,zimag,zmag,zphase,vswr,s11\n" + lines([&](double f, Complex z) {
+                const Complex g = gamma(z, 50);
+                return n(f) + "," + n(z.real()) + "," + n(z.imag()) + "," + n(std::abs(z)) + "," +
+                       n(degrees(z)) + "," + n((1 + std::abs(g)) / (1 - std::abs(g))) + "," +
+                       n(20 * std::log10(std::abs(g))) + "\n";
+            }));
+        row("serial dump: MHz,R,X without a heading", "dump.txt", lines([&](double f, Complex z) {
+                return n(f) + "," + n(z.real()) + "," + n(z.imag()) + "\n";
+            }));
+        row("NanoVNA: S RI in Hz, CR LF", "nano.s1p",
+            "!File created by NanoVNA\r\n# Hz S RI R 50\r\n" + lines([&](double f, Complex z) {
+                const Complex g = gamma(z, 50);
+                return n(f * 1e6) + " " + n(g.real()) + " " + n(g.imag()) + "\r\n";
+            }));
+        row("Touchstone Y MA normalised to 75", "y.s1p",
+            "# MHz Y MA R 75\n" + lines([&](double f, Complex z) {
+                const Complex y = 75.0 / z; // y = Y·R = R/Z
+                return n(f) + " " + n(std::abs(y)) + " " + n(degrees(y)) + "\n";
+            }));
+        row("Touchstone Z DB normalised to 100", "z.s1p",
+            "# kHz Z DB R 100\n" + lines([&](double f, Complex z) {
+                const Complex zn = z / 100.0;
+                return n(f * 1e3) + " " + n(20 * std::log10(std::abs(zn))) + " " + n(degrees(zn)) +
+                       "\n";
+            }));
+        row("Touchstone S DB, GHz", "s.s1p", "# GHz S DB R 50\n" + lines([&](double f, Complex z) {
+                                                 const Complex g = gamma(z, 50);
+                                                 return n(f / 1e3) + " " +
+                                                        n(20 * std::log10(std::abs(g))) + " " +
+                                                        n(degrees(g)) + "\n";
+                                             }));
+        row("|Z| and Theta, tabs, kHz", "z.csv",
+            "Freq(kHz)\t|Z|\tTheta\n" + lines([&](double f, Complex z) {
+                return n(f * 1e3) + "\t" + n(std::abs(z)) + "\t" + n(degrees(z)) + "\n";
+            }));
+        row("return loss and phase, semicolons, decimal commas", "rl.csv",
+            "Frequency [MHz];Return Loss [dB];Phase [deg]\n" + lines([&](double f, Complex z) {
+                const Complex g = gamma(z, 50);
+                return comma(n(f)) + ";" + comma(n(-20 * std::log10(std::abs(g)))) + ";" +
+                       comma(n(degrees(g))) + "\n";
+            }));
+        row("S11 magnitude and phase", "s.csv",
+            "Freq(MHz),Mag,Phase\n" + lines([&](double f, Complex z) {
+                const Complex g = gamma(z, 50);
+                return n(f) + "," + n(std::abs(g)) + "," + n(degrees(g)) + "\n";
+            }));
+    }
+    void analyserLayouts() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const Measurement m = Read(bytes, name);
+        QVERIFY2(m.Ok(), qPrintable(ErrorText(m) + "\n" + bytes.left(300)));
+        QCOMPARE(m.points.size(), std::size(kLayoutLoads));
+        for (std::size_t k = 0; k < m.points.size(); ++k) {
+            const Load &l = kLayoutLoads[k];
+            const MeasuredPoint &p = m.points[k];
+            // 15 digits written; through S11 near 1 the error grows by
+            // |Z|²/(2·50)/|Z|, still far below 1e-9·(|Z| + 50).
+            const double tolerance = 1e-9 * (std::abs(Complex(l.r, l.x)) + 50);
+            QVERIFY2(Near(p.mhz, l.mhz, 1e-12 * l.mhz) && Near(p.r, l.r, tolerance) &&
+                         Near(p.x, l.x, tolerance),
+                     qPrintable(QString("point %1: read %2 MHz, %3%4%5j; written %6 MHz, %7%8%9j")
+                                    .arg(k)
+                                    .arg(p.mhz, 0, 'g', 15)
+                                    .arg(p.r, 0, 'g', 15)
+                                    .arg(p.x < 0 ? "" : "+")
+                                    .arg(p.x, 0, 'g', 15)
+                                    .arg(l.mhz)
+                                    .arg(l.r)
+                                    .arg(l.x < 0 ? "" : "+")
+                                    .arg(l.x)));
+        }
     }
 
     void format_data() {
@@ -592,18 +745,26 @@ class Measured : public QObject {
             "values)");
 
         // CSV headings.
-        row("no heading", "a.csv", "14.2,50,0\n",
-            "a.csv, line 1: no heading: the first line must name the columns, such as "
-            "\"Freq(MHz),R,X\"");
+        row("four numbers and no heading", "a.csv", "14.2,50,0,1\n",
+            "a.csv, line 1: 4 numbers and no heading: without a heading, each line must hold "
+            "the frequency in MHz, R and X");
+        row("headerless line of four after three", "a.csv", "14.2,50,0\n21,50,0,1\n",
+            "a.csv, line 2: 4 fields where the first line has 3");
         row("heading without separators", "a.csv", "Freq R X\n14.2 50 0\n",
             "a.csv, line 1: the heading must separate its columns by \",\" or \";\" (such as "
             "\"Freq(MHz),R,X\")");
         row("no X column", "a.csv", "Freq(MHz),R,SWR\n14.2,50,1\n",
             "a.csv, line 1: the heading names no X column (such as \"Freq(MHz),R,X\")");
-        row("no frequency column", "a.csv", "\nMHz,R,X\n14.2,50,0\n",
+        row("no frequency column", "a.csv", "\nPoint,R,X\n14.2,50,0\n",
             "a.csv, line 2: the heading names no frequency column (such as \"Freq(MHz),R,X\")");
-        row("real and imaginary are no R and X", "a.csv", "Frequency (Hz),Real,Imaginary\n",
-            "a.csv, line 1: the heading names no R column (such as \"Freq(MHz),R,X\")");
+        row("real part without imaginary part", "a.csv", "Frequency (Hz),Real,SWR\n",
+            "a.csv, line 1: the heading names no R and X columns, nor the real and imaginary "
+            "part or magnitude and phase of S11 or Z (such as \"Freq(MHz),R,X\")");
+        row("phase without magnitude", "a.csv", "#Freq;SWR;Phase\n",
+            "a.csv, line 1: the heading names no R and X columns, nor the real and imaginary "
+            "part or magnitude and phase of S11 or Z (such as \"Freq(MHz),R,X\")");
+        row("two real parts", "a.csv", "Freq,S11_Real,S11_Imag,Trace_Real\n",
+            "a.csv, line 1: two real part columns in the heading (2 and 4)");
         row("two R columns", "a.csv", "Freq,R,X,Rs\n14.2,50,0,50\n",
             "a.csv, line 1: two R columns in the heading (2 and 4)");
         row("two frequency columns", "a.csv", "Freq(MHz);R;X;Frequency (Hz)\n",
@@ -629,9 +790,16 @@ class Measured : public QObject {
             "a.csv, line 2: no value in the frequency column");
         row("word for X", "a.csv", "Freq,R,X\n14.2,50,abc\n",
             "a.csv, line 2: \"abc\" in the X column is not a number");
-        row("decimal comma with semicolons", "a.csv", "Freq;R;X\n14,2;50;0\n",
-            "a.csv, line 2: \"14,2\" in the frequency column is not a number (the decimal "
-            "point must be \".\")");
+        row("two decimal commas with semicolons", "a.csv", "Freq;R;X\n1,4,2;50;0\n",
+            "a.csv, line 2: \"1,4,2\" in the frequency column is not a number");
+        row("decimal comma beside a point", "a.csv", "Freq;R;X\n14.2;1,050.5;0\n",
+            "a.csv, line 2: \"1,050.5\" in the R column is not a number");
+        row("decimal comma with commas", "a.csv", "Freq,R,X\n14,2,50,0\n",
+            "a.csv, line 2: 4 fields where the heading has 3");
+        row("S11 of an open circuit", "a.csv", "Freq,Real,Imaginary\n14.2,1,0\n",
+            "a.csv, line 2: S = 1 (an open circuit) has no finite impedance");
+        row("word in the return loss", "a.csv", "Freq;Return Loss(dB);Phase\n14;-;0\n",
+            "a.csv, line 2: \"-\" in the return loss column is not a number");
         row("nan for R", "a.csv", "Freq,R,X\n14.2,nan,0\n",
             "a.csv, line 2: \"nan\" in the R column is not a finite number");
         row("1e999 for the frequency", "a.csv", "Freq,R,X\n1e999,50,0\n",

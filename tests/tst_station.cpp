@@ -150,6 +150,29 @@ class TestStation : public QObject {
         QVERIFY(Contents(config_.filePath("varnok/varnok.ini")).contains("[Station]"));
     }
 
+    // Only figures a station has come back: junk, 0 or an overflow typed into
+    // SOURCE or PW IN leaves the start-up figures.
+    void junkIsNotRemembered_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("power");
+        QTest::newRow("letters") << "abc" << "nan";
+        QTest::newRow("zero and negative") << "0" << "-5";
+        QTest::newRow("overflow") << QString(400, '9') << "1e999";
+    }
+    void junkIsNotRemembered() {
+        QFETCH(QString, source);
+        QFETCH(QString, power);
+        {
+            auto w = Start();
+            Type(w.get(), "LNZ", source);
+            Type(w.get(), "PWR", power);
+            w->close();
+        }
+        auto w = Start();
+        QCOMPARE(Text(w.get(), "LNZ"), QString("50"));
+        QCOMPARE(Text(w.get(), "PWR"), QString("100"));
+    }
+
     // Saving writes the same data file whatever the station: SOURCE, PW IN
     // and the tuner never go into it.
     void neverInADataFile() {

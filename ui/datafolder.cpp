@@ -12,6 +12,8 @@ namespace varnok {
 namespace {
 // The working folder's name in the user's data folder.
 constexpr char kName[] = "varnok";
+// Where the resources built from data/ lie (ui/CMakeLists.txt).
+constexpr char kBuiltIn[] = ":/varnok";
 
 // A file (not a folder) named `file` in `folder`, in any case of letters.
 bool HasFile(const QString &folder, const QString &file) {
@@ -31,6 +33,21 @@ QString InstalledDataFolder(const QString &programFolder) {
 
 QString InstalledDataFolder() {
     return InstalledDataFolder(QCoreApplication::applicationDirPath());
+}
+
+QString BuiltInDataFolder() {
+    const QString folder = QString::fromLatin1(kBuiltIn);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString ShippedDataFolder() {
+    const QString installed = InstalledDataFolder();
+    return installed.isEmpty() ? BuiltInDataFolder() : installed;
+}
+
+QString FolderName(const QString &folder) {
+    if (folder.startsWith(QLatin1Char(':'))) return QStringLiteral("built into VARNOK");
+    return QDir::toNativeSeparators(folder);
 }
 
 QString DesktopWorkingFolder() {
@@ -67,10 +84,13 @@ QString EnterWorkingFolder(const QString &folder, const QString &installed) {
     return problems;
 }
 
-QString ReadingFolder(const QString &file, const QString &installed) {
+QString ReadingFolder(const QString &file, const QString &installed, const QString &builtIn) {
     const QString current = QDir::currentPath();
-    if (HasFile(current, file) || installed.isEmpty() || !HasFile(installed, file)) return current;
-    return installed;
+    if (HasFile(current, file)) return current;
+    if (!installed.isEmpty() && HasFile(installed, file)) return installed;
+    // The resources are named exactly as data/ names them.
+    if (!builtIn.isEmpty() && QFileInfo(QDir(builtIn).filePath(file)).isFile()) return builtIn;
+    return current;
 }
 
 } // namespace varnok

@@ -3,7 +3,9 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <optional>
 
+#include "core/numtext.h"
 #include "ui/settings.h"
 
 namespace varnok {
@@ -101,9 +103,6 @@ void Station::SetTuner(const Tuner &tuner) {
 void Station::KeepBoxes(QLineEdit *source, QLineEdit *power) {
     {
         StationSettings s;
-        // A remembered text, even one that reads as no number, is what the
-        // user left there; only a text that was never remembered keeps the
-        // box's start-up figure.
         if (s.contains("Source")) source->setText(s.value("Source").toString());
         if (s.contains("Power")) power->setText(s.value("Power").toString());
     }
@@ -111,11 +110,25 @@ void Station::KeepBoxes(QLineEdit *source, QLineEdit *power) {
     power_ = power;
 }
 
+namespace {
+
+// The figure of a box as the station keeps it: its box form when it reads as
+// a number a station has (above 0, below kLargestStation), else nothing, so
+// that junk, 0 or an overflow typed there is not brought back at the next start.
+constexpr double kLargestStation = 1e9; // ohms or watts
+std::optional<QString> StationFigure(const QString &text) {
+    const double v = ReadNumber(text.toStdString());
+    if (!(v > 0 && v < kLargestStation)) return std::nullopt;
+    return QString::fromStdString(BoxForm(v));
+}
+
+} // namespace
+
 void Station::RememberBoxes() const {
     if (!source_ || !power_) return;
     StationSettings s;
-    s.setValue("Source", source_->text());
-    s.setValue("Power", power_->text());
+    if (const auto v = StationFigure(source_->text())) s.setValue("Source", *v);
+    if (const auto v = StationFigure(power_->text())) s.setValue("Power", *v);
 }
 
 const std::vector<TunerPreset> &TunerPresets() {

@@ -31,9 +31,9 @@ class Station : public QObject {
     // boxes have change handlers: no command runs); RememberBoxes keeps what
     // they hold then.
     void KeepBoxes(QLineEdit *source, QLineEdit *power);
-    // Remembers what SOURCE and PW IN hold; the main window does this when it
-    // closes, as it writes the last-state file (a window that is never closed,
-    // as in a test, leaves the remembered figures as they were).
+    // Remembers what SOURCE and PW IN hold, each only when it reads as a
+    // figure a station has (above 0 and below 10⁹), in its box form; the main
+    // window does this when it closes, as it writes the last-state file.
     void RememberBoxes() const;
 
   signals:

@@ -17,6 +17,19 @@ QFont Face(double points) {
     return f;
 }
 
+QFont InterfaceFace() {
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setFixedPitch(false);
+    return f;
+}
+
+void UseInterfaceFace() {
+    QApplication::setFont(InterfaceFace());
+}
+
 ActivationTracker::ActivationTracker(QWidget *main, std::function<void()> activate,
                                      std::function<void()> deactivate)
     : main_(main), activate_(std::move(activate)), deactivate_(std::move(deactivate)) {

@@ -38,6 +38,16 @@ inline constexpr double kDefaultPt = 8.25; // everything else
 inline constexpr char kFaceName[] = "Arial";
 QFont Face(double points);
 
+// The interface face, for everything that names no face of its own (menus,
+// dialogs, message boxes, tooltips, the sweep view, the chooser):
+// Liberation Sans, which the package depends on, else a sans face of the
+// system, in the application's size. Named, not left to fontconfig's
+// "sans-serif": with only the Liberation fonts installed, fontconfig answers
+// that with Liberation Mono, a fixed-width face.
+QFont InterfaceFace();
+// Makes it the application's font; main() does so before any window exists.
+void UseInterfaceFace();
+
 // Tracks which window of this program is its active one, and calls the main
 // window's activate and deactivate handlers exactly when that changes between
 // the main window and another window of the program. Switching to another

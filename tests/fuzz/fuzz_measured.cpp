@@ -1,5 +1,6 @@
 // Fuzz target: the reader of measured antenna impedances on any bytes, read as
-// Touchstone, as CSV and with the format detected. Each reading either fails
+// Touchstone, as CSV (every heading and headerless layout), as NEC output and
+// with the format detected. Each reading either fails
 // with one error (the file's name, a line within the file or 0 for the whole
 // file, a message in printable ASCII) and no points, or gives points with
 // finite figures and frequencies of 0 or more that strictly increase. The
@@ -69,6 +70,8 @@ const char *FormatName(MeasuredFormat format) {
         return "Touchstone";
     case MeasuredFormat::Csv:
         return "CSV";
+    case MeasuredFormat::NecOutput:
+        return "NEC output";
     case MeasuredFormat::Detect:
         break;
     }
@@ -208,8 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string lf = WithLineEnds(bytes, "\n"), cr = WithLineEnds(bytes, "\r"),
                       crlf = WithLineEnds(bytes, "\r\n");
 
-    for (MeasuredFormat format :
-         {MeasuredFormat::Touchstone, MeasuredFormat::Csv, MeasuredFormat::Detect}) {
+    for (MeasuredFormat format : {MeasuredFormat::Touchstone, MeasuredFormat::Csv,
+                                  MeasuredFormat::NecOutput, MeasuredFormat::Detect}) {
         const Measurement m = varnok::ReadMeasured(bytes, kName, format);
         CheckReading(m, lines, format, bytes);
 

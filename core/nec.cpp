@@ -1,0 +1,375 @@
+#include "core/nec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace varnok {
+namespace {
+
+constexpr double kLightMetresPerMicrosecond = 299.792458; // c, so λ = c/f with f in MHz
+constexpr int kLeastDoubletSegments = 21;
+constexpr int kMostDoubletSegments = 2001;
+// Printed NEC figures have five significant digits: a printed frequency lies
+// within half a unit of its last digit, 5e-5 of its own size, of the true one.
+constexpr double kPrintedRelative = 1e-4;
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The lines of a text, each ending at CR LF, LF or CR, counted from 1.
+class LineReader {
+  public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+    bool Next() {
+        if (rest_.empty()) return false;
+        std::size_t end = 0;
+        while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r')
+            ++end;
+        text_ = rest_.substr(0, end);
+        if (end + 1 < rest_.size() && rest_[end] == '\r' && rest_[end + 1] == '\n') ++end;
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        ++number_;
+        return true;
+    }
+    std::string_view Text() const { return text_; }
+    std::size_t Number() const { return number_; }
+
+  private:
+    std::string_view rest_, text_;
+    std::size_t number_ = 0;
+};
+
+// Shortest text that reads back as `value` (-0 as 0), without an exponent
+// where the figure is of a size a deck holds (0.0008 rather than 8e-04).
+std::string Figure(double value) {
+    char buffer[64];
+    value += 0.0;
+    const double size = std::abs(value);
+    const auto format = size == 0 || (size >= 1e-5 && size < 1e15) ? std::chars_format::fixed
+                                                                   : std::chars_format::general;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format).ptr;
+    return std::string(buffer, end);
+}
+
+// The card's two-letter name in capitals, or "" for a blank line.
+std::string CardName(std::string_view line) {
+    line = Trim(line);
+    std::string name;
+    for (std::size_t k = 0; k < line.size() && k < 2; ++k) {
+        if (IsBlank(line[k]) || line[k] == ',') break;
+        name += Upper(line[k]);
+    }
+    return name;
+}
+
+bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The numbers of a printed line, in order. NEC's E format may run a minus
+// sign into the figure before it ("1.0E+00-2.7E+01"), so a sign that does
+// not follow an exponent's E starts a new figure. False when a run of
+// characters is not a number.
+bool Figures(std::string_view line, std::vector<double> &out) {
+    out.clear();
+    std::size_t k = 0;
+    while (k < line.size()) {
+        while (k < line.size() && IsBlank(line[k]))
+            ++k;
+        if (k >= line.size()) break;
+        std::size_t end = k + 1;
+        while (end < line.size() && !IsBlank(line[end]) &&
+               !((line[end] == '-' || line[end] == '+') && line[end - 1] != 'E' &&
+                 line[end - 1] != 'e'))
+            ++end;
+        const std::string_view word = line.substr(k, end - k);
+        const char *first = word.data() + (word.front() == '+' ? 1 : 0);
+        double value = 0;
+        const auto [ptr, ec] = std::from_chars(first, word.data() + word.size(), value);
+        if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value))
+            return false;
+        out.push_back(value);
+        k = end;
+    }
+    return true;
+}
+
+// Position just after `word` in `line` (capitals as NEC prints them), or npos.
+std::size_t After(std::string_view line, std::string_view word) {
+    const std::size_t at = line.find(word);
+    return at == std::string_view::npos ? at : at + word.size();
+}
+
+bool Agrees(double printed, double exact) {
+    return std::abs(printed - exact) <= kPrintedRelative * std::abs(exact);
+}
+
+} // namespace
+
+double NecSweep::At(int k) const {
+    if (count <= 1) return startMhz;
+    return startMhz + (endMhz - startMhz) * k / (count - 1);
+}
+
+NecDeck NecImpedanceDeck(std::string_view deck, const NecSweep &sweep) {
+    NecDeck out;
+    std::vector<std::string_view> kept;
+    bool geometry = false, geometryEnd = false, source = false, comments = true, closed = false;
+    LineReader lines(deck);
+    while (lines.Next()) {
+        const std::string_view line = Trim(lines.Text());
+        const std::string name = CardName(line);
+        if (name.empty()) continue;
+        if (name == "EN") break;
+        if (comments && name != "CM" && name != "CE") comments = false;
+        if (name == "CE") closed = true;
+        if (OneOf(name, {"GW", "GA", "GH", "SP", "SM", "GF"})) geometry = true;
+        if (name == "GE") geometryEnd = true;
+        if (name == "EX") source = true;
+        if (OneOf(name, {"FR", "RP", "XQ", "NE", "NH", "PL", "PQ", "PT", "CP", "WG"})) continue;
+        if (name == "NX") break; // a next structure: this run stops at the first
+        kept.push_back(line);
+    }
+    if (!geometry) {
+        out.error = "the deck has no wires (no GW card or other geometry)";
+        return out;
+    }
+    if (!geometryEnd) {
+        out.error = "the deck has no GE card ending its geometry";
+        return out;
+    }
+    if (!source) {
+        out.error = "the deck has no EX card: without a source NEC computes no feed-point "
+                    "impedance";
+        return out;
+    }
+    std::size_t k = 0;
+    if (kept.empty() || (CardName(kept.front()) != "CM" && CardName(kept.front()) != "CE")) {
+        out.text += "CE\n";
+    } else if (!closed) {
+        // CM cards that no CE ends: close them before the first other card.
+        while (k < kept.size() && CardName(kept[k]) == "CM")
+            out.text += std::string(kept[k++]) + "\n";
+        out.text += "CE\n";
+    }
+    for (; k < kept.size(); ++k)
+        out.text += std::string(kept[k]) + "\n";
+    const int count = std::max(sweep.count, 1);
+    const double step = count > 1 ? (sweep.endMhz - sweep.startMhz) / (count - 1) : 0;
+    out.text += "PT -1 0 0 0\n";
+    out.text += "FR 0 " + std::to_string(count) + " 0 0 " + Figure(sweep.startMhz) + " " +
+                Figure(step) + "\n";
+    out.text += "XQ\nEN\n";
+    return out;
+}
+
+NecPrinted ScanNecOutput(std::string_view output) {
+    NecPrinted out;
+    const auto fail = [&](std::size_t line, std::string what) {
+        out.points.clear();
+        out.lines.clear();
+        out.error = std::move(what);
+        out.errorLine = line;
+        return out;
+    };
+    // The FR card echoed last: frequency k is f0 + k·df (linear) or f0·df^k.
+    struct Echo {
+        bool multiplied = false;
+        double f0 = 0, df = 0;
+        double count = 0;
+        double At(double k) const { return multiplied ? f0 * std::pow(df, k) : f0 + df * k; }
+    } echo;
+    std::vector<double> figures;
+    double nextEchoed = 0;
+    std::optional<double> frequency;
+    bool wantRow = false, taken = false;
+    LineReader lines(output);
+    while (lines.Next()) {
+        const std::string_view line = lines.Text();
+        const std::size_t number = lines.Number();
+        if (const std::size_t card = After(line, "DATA CARD No:"); card != std::string_view::npos) {
+            std::string_view rest = Trim(line.substr(card));
+            // "  2 FR   0     3     0     0  1.40000E+01  1.00000E-01 ..."
+            const std::size_t fr = rest.find("FR");
+            if (fr != std::string_view::npos && Figures(rest.substr(fr + 2), figures) &&
+                figures.size() >= 6) {
+                echo = {figures[0] == 1, figures[4], figures[5], std::floor(figures[1])};
+                nextEchoed = 0;
+            }
+            continue;
+        }
+        if (const std::size_t at = After(line, "FREQUENCY"); at != std::string_view::npos) {
+            std::string_view rest = Trim(line.substr(at));
+            if (rest.empty() || (rest.front() != ':' && rest.front() != '=')) continue;
+            rest = Trim(rest.substr(1));
+            const std::size_t unit = std::min(rest.find_first_of("Mm"), rest.size());
+            if (!Figures(rest.substr(0, unit), figures) || figures.size() != 1)
+                return fail(number, "the frequency of this line cannot be read");
+            double f = figures[0];
+            if (!(f > 0)) return fail(number, "the frequency is not above 0");
+            if (nextEchoed < echo.count) {
+                const double echoed = echo.At(nextEchoed);
+                if (std::isfinite(echoed) && echoed > 0 && Agrees(f, echoed)) {
+                    f = echoed;
+                    ++nextEchoed;
+                }
+            }
+            frequency = f;
+            taken = false;
+            wantRow = false;
+            continue;
+        }
+        if (line.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
+            wantRow = !taken;
+            continue;
+        }
+        if (!wantRow) continue;
+        const std::string_view text = Trim(line);
+        if (text.empty()) continue;
+        if (!(text.front() >= '0' && text.front() <= '9')) {
+            // Table headings ("TAG SEG ..."); a text that is no heading ends the table.
+            if (text.starts_with("TAG") || text.starts_with("NO") || text.starts_with("No"))
+                continue;
+            wantRow = false;
+            continue;
+        }
+        if (!Figures(text, figures) || figures.size() < 10)
+            return fail(number, "the row of the antenna input parameters does not hold the "
+                                "10 or 11 figures NEC prints (tag, segment, voltage, current, "
+                                "impedance, admittance, power)");
+        if (!frequency) return fail(number, "an antenna input impedance before any frequency");
+        out.points.push_back({*frequency, figures[6], figures[7]});
+        out.lines.push_back(number);
+        wantRow = false;
+        taken = true;
+    }
+    if (out.points.empty())
+        return fail(0, "no feed-point impedance in the output (no table of \"ANTENNA INPUT "
+                       "PARAMETERS\"): is there an EX card, and did the run end?");
+    return out;
+}
+
+bool LooksLikeNecOutput(std::string_view bytes) {
+    return bytes.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos ||
+           bytes.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos;
+}
+
+Measurement ReadNecRun(std::string_view output, std::string_view name, const NecSweep &sweep) {
+    Measurement m;
+    const auto fail = [&](std::size_t line, std::string what) {
+        m.points.clear();
+        m.error = MeasuredError{std::string(name), line, std::move(what)};
+        return m;
+    };
+    NecPrinted printed = ScanNecOutput(output);
+    if (!printed.error.empty()) return fail(printed.errorLine, printed.error);
+    const auto count = static_cast<std::size_t>(std::max(sweep.count, 1));
+    if (printed.points.size() != count)
+        return fail(0, "nec2c printed " + std::to_string(printed.points.size()) +
+                           " impedances where " + std::to_string(count) +
+                           " frequencies were asked for");
+    for (std::size_t k = 0; k < count; ++k) {
+        const double asked = sweep.At(static_cast<int>(k));
+        if (!Agrees(printed.points[k].mhz, asked))
+            return fail(printed.lines[k], "nec2c computed " + Figure(printed.points[k].mhz) +
+                                              " MHz where " + Figure(asked) + " MHz was asked for");
+        printed.points[k].mhz = asked;
+    }
+    m.points = std::move(printed.points);
+    return m;
+}
+
+std::string NecFailureText(std::string_view output) {
+    std::vector<std::string_view> last;
+    LineReader lines(output);
+    while (lines.Next()) {
+        const std::string_view text = Trim(lines.Text());
+        if (text.empty()) continue;
+        last.push_back(text);
+        if (last.size() > 3) last.erase(last.begin());
+    }
+    std::string out;
+    for (std::string_view text : last)
+        out += (out.empty() ? "" : "\n") + std::string(text);
+    return out;
+}
+
+std::vector<MeasuredPoint> MergeRuns(std::span<const std::vector<MeasuredPoint>> runs) {
+    std::vector<MeasuredPoint> all;
+    for (const auto &run : runs)
+        all.insert(all.end(), run.begin(), run.end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const MeasuredPoint &a, const MeasuredPoint &b) { return a.mhz < b.mhz; });
+    all.erase(
+        std::unique(all.begin(), all.end(),
+                    [](const MeasuredPoint &a, const MeasuredPoint &b) { return a.mhz == b.mhz; }),
+        all.end());
+    return all;
+}
+
+int DoubletSegments(const Doublet &d) {
+    const double wavelength = kLightMetresPerMicrosecond / d.highestMhz;
+    const double wanted = std::ceil(20 * d.lengthMetres / wavelength);
+    int n = kLeastDoubletSegments;
+    if (std::isfinite(wanted) && wanted > n)
+        n = wanted >= kMostDoubletSegments ? kMostDoubletSegments : static_cast<int>(wanted);
+    return n % 2 == 0 ? n + 1 : n;
+}
+
+std::string DoubletProblem(const Doublet &d) {
+    if (!(d.lengthMetres > 0) || !std::isfinite(d.lengthMetres))
+        return "the length must be a number above 0";
+    if (!(d.diameterMm > 0) || !std::isfinite(d.diameterMm))
+        return "the wire diameter must be a number above 0";
+    if (d.ground != NecGround::FreeSpace &&
+        (!(d.heightMetres > 0) || !std::isfinite(d.heightMetres)))
+        return "the height must be a number above 0 over ground";
+    if (!(d.highestMhz > 0) || !std::isfinite(d.highestMhz)) return "no frequency to run it at";
+    // NEC's thin-wire kernel wants segments several times longer than thick.
+    if (d.diameterMm / 1000 * 2 > d.lengthMetres / DoubletSegments(d))
+        return "the wire is too thick for segments of " +
+               Figure(d.lengthMetres / DoubletSegments(d)) + " m";
+    return {};
+}
+
+std::string DoubletDeck(const Doublet &d) {
+    const int n = DoubletSegments(d);
+    const bool ground = d.ground != NecGround::FreeSpace;
+    const double h = ground ? d.heightMetres : 0, half = d.lengthMetres / 2;
+    const char *where = d.ground == NecGround::FreeSpace ? "free space"
+                        : d.ground == NecGround::Perfect ? "perfect ground"
+                                                         : "average real ground";
+    std::string deck = "CM Centre-fed doublet " + Figure(d.lengthMetres) + " m long";
+    if (ground) deck += ", " + Figure(d.heightMetres) + " m high";
+    deck += ", wire " + Figure(d.diameterMm) + " mm, over " + std::string(where) + "\n";
+    if (d.ground == NecGround::FreeSpace) deck.replace(deck.find(", over "), 7, ", in ");
+    deck += "CE\n";
+    deck += "GW 1 " + std::to_string(n) + " 0 " + Figure(-half) + " " + Figure(h) + " 0 " +
+            Figure(half) + " " + Figure(h) + " " + Figure(d.diameterMm / 2000) + "\n";
+    deck += ground ? "GE 1\n" : "GE 0\n";
+    if (d.ground == NecGround::Perfect) deck += "GN 1\n";
+    if (d.ground == NecGround::AverageReal)
+        deck += "GN 2 0 0 0 " + Figure(kAverageGroundPermittivity) + " " +
+                Figure(kAverageGroundSiemensPerMetre) + "\n";
+    deck += "EX 0 1 " + std::to_string((n + 1) / 2) + " 0 1 0\n";
+    deck += "FR 0 1 0 0 " + Figure(d.highestMhz) + " 0\n";
+    deck += "EN\n";
+    return deck;
+}
+
+} // namespace varnok

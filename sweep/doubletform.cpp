@@ -1,0 +1,139 @@
+#include "sweep/doubletform.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include "core/nec.h"
+
+namespace varnok {
+
+DoubletForm::DoubletForm(QWidget *parent) : QDialog(parent) {
+    setObjectName("SweepDoublet");
+    setWindowTitle("Model a doublet");
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    const auto spin = [this](const char *name, double value, double most, const char *suffix,
+                             int decimals) {
+        auto *box = new QDoubleSpinBox(this);
+        box->setObjectName(name);
+        box->setDecimals(decimals);
+        box->setRange(0, most);
+        box->setValue(value);
+        box->setSuffix(suffix);
+        connect(box, &QDoubleSpinBox::valueChanged, this, &DoubletForm::WriteDeck);
+        return box;
+    };
+    length_ = spin("spnDoubletLength", 40, 10000, " m", 2);
+    height_ = spin("spnDoubletHeight", 12, 1000, " m", 2);
+    diameter_ = spin("spnDoubletDiameter", 2, 100, " mm", 2);
+    ground_ = new QComboBox(this);
+    ground_->setObjectName("cboDoubletGround");
+    ground_->addItems({"Free space", "Perfect ground", "Average real ground"});
+    ground_->setCurrentIndex(2);
+    connect(ground_, &QComboBox::currentIndexChanged, this, &DoubletForm::WriteDeck);
+    form->addRow("Total &length:", length_);
+    form->addRow("&Height above ground:", height_);
+    form->addRow("&Wire diameter:", diameter_);
+    form->addRow("&Ground:", ground_);
+
+    auto *deckLabel = new QLabel("NEC-2 &deck (yours to edit):", this);
+    layout->addWidget(deckLabel);
+    deck_ = new QPlainTextEdit(this);
+    deck_->setObjectName("txtDoubletDeck");
+    deck_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    deck_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    deck_->setMinimumSize(520, 200);
+    deckLabel->setBuddy(deck_);
+    layout->addWidget(deck_);
+    problem_ = new QLabel(this);
+    problem_->setObjectName("lblDoubletProblem");
+    problem_->setStyleSheet("color: #a00000");
+    layout->addWidget(problem_);
+
+    auto *buttons = new QDialogButtonBox(this);
+    auto *save = buttons->addButton("&Save deck…", QDialogButtonBox::ActionRole);
+    save->setObjectName("btnDoubletSave");
+    run_ = buttons->addButton("&Run", QDialogButtonBox::AcceptRole);
+    run_->setObjectName("btnDoubletRun");
+    auto *close = buttons->addButton(QDialogButtonBox::Close);
+    close->setObjectName("btnDoubletClose");
+    close->setText("&Close");
+    layout->addWidget(buttons);
+    connect(save, &QPushButton::clicked, this, &DoubletForm::Save_Click);
+    connect(run_, &QPushButton::clicked, this, &DoubletForm::Run_Click);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    AskSaveName = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, "Save the doublet's deck", suggested,
+                                            "NEC-2 deck (*.nec);;All files (*)");
+    };
+    ShowMessage = [this](const QString &text) {
+        QMessageBox::warning(this, "Model a doublet", text);
+    };
+    WriteDeck();
+}
+
+void DoubletForm::SetHighestMhz(double mhz) {
+    if (mhz > 0 && mhz != highestMhz_) {
+        highestMhz_ = mhz;
+        WriteDeck();
+    }
+}
+
+void DoubletForm::WriteDeck() {
+    const Doublet d{length_->value(), height_->value(), diameter_->value(),
+                    static_cast<NecGround>(ground_->currentIndex()), highestMhz_};
+    height_->setEnabled(d.ground != NecGround::FreeSpace);
+    const std::string problem = DoubletProblem(d);
+    problem_->setText(problem.empty()
+                          ? QString()
+                          : QStringLiteral("No deck: %1.").arg(QString::fromStdString(problem)));
+    run_->setEnabled(problem.empty());
+    deck_->setPlainText(problem.empty() ? QString::fromStdString(DoubletDeck(d)) : QString());
+}
+
+std::string DoubletForm::Deck() const {
+    return deck_->toPlainText().toStdString();
+}
+
+QString DoubletForm::RunName() const {
+    if (!saved_.isEmpty()) return saved_;
+    return QStringLiteral("Doublet %1 m.nec").arg(length_->value());
+}
+
+bool DoubletForm::SaveDeck(const QString &path, QString *why) {
+    QSaveFile f(path);
+    const QByteArray bytes = deck_->toPlainText().toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (why) *why = f.errorString();
+        return false;
+    }
+    saved_ = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+void DoubletForm::Save_Click() {
+    const QString path = AskSaveName(saved_.isEmpty() ? RunName() : saved_);
+    if (path.isEmpty()) return;
+    QString why;
+    if (!SaveDeck(path, &why))
+        ShowMessage(QStringLiteral("The deck was not saved to %1: %2").arg(path, why));
+}
+
+void DoubletForm::Run_Click() {
+    if (OnRun) OnRun(RunName(), Deck());
+}
+
+} // namespace varnok

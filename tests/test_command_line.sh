@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The command line without a display: --help and --version print and end with
+# status 0 before anything of Qt starts; without a display the program says
+# in one line what is missing, in words for a start from the repository. The
+# manual page reads without warnings. (The installed program's words are
+# checked by test_installed.sh.)
+#
+# Usage: test_command_line.sh <path of the varnok binary> <source folder>
+set -euo pipefail
+varnok=${1:?path of the varnok binary}
+src=${2:?source folder}
+fail() { echo "FAILED: $*"; exit 1; }
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=)
+
+# The version as the project names it, read from CMakeLists.txt.
+version=$(sed -n 's/^project(varnok VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+[[ -n $version ]] || fail "no version in $src/CMakeLists.txt"
+
+for args in "--help" "-h" "--version" "--desktop --help"; do
+  status=0
+  # shellcheck disable=SC2086
+  out=$("${nodisplay[@]}" "$varnok" $args 2>&1) || status=$?
+  ((status == 0)) || fail "varnok $args ended with $status: $out"
+  case $args in
+  *--version) [[ $out == "VARNOK $version" ]] || fail "varnok --version printed \"$out\"" ;;
+  *)
+    for word in "Usage: varnok" "--desktop" "--version" "last.dat" "Feedlines-user.txt" \
+      "share/varnok" "~/.local/share/varnok" "varnok(1)"; do
+      grep -qF -- "$word" <<<"$out" || fail "varnok $args does not say \"$word\": $out"
+    done
+    ;;
+  esac
+  echo "varnok $args: status 0, $(wc -l <<<"$out") lines"
+done
+
+# Without a display: one line, status 1, the start from the repository.
+status=0
+msg=$("${nodisplay[@]}" "$varnok" 2>&1) || status=$?
+((status == 1)) || fail "without a display the status is $status"
+[[ $(wc -l <<<"$msg") -eq 1 ]] || fail "more than one line: $msg"
+grep -qF "./run.sh" <<<"$msg" && grep -qF "apt-get install xvfb" <<<"$msg" ||
+  fail "the message does not say how to start the build: $msg"
+echo "no display: $msg"
+
+# The manual page: groff reports no warning (-ww) and the page names every
+# option --help names.
+if command -v groff >/dev/null; then
+  warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$src/dist/varnok.1" 2>&1)
+  [[ -z $warnings ]] || fail "groff warns about varnok.1: $warnings"
+  text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$src/dist/varnok.1" 2>/dev/null | sed 's/.\x08//g')
+  for option in --desktop --help --version; do
+    grep -qF -- "$option" <<<"$text" || fail "varnok.1 does not name $option"
+  done
+  echo "varnok.1: no groff warnings; names --desktop, --help, --version"
+else
+  echo "SKIP: groff is not installed; the manual page was not checked"
+  exit 77
+fi
+echo "PASS"
