@@ -21,6 +21,8 @@
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "planner/plannerpanel.h"
+#include "sweep/sweepview.h"
 #include "station/stationpanel.h"
 #include "sweep/sweeppanel.h"
 #include "ui/commands.h"
@@ -249,6 +251,16 @@ void VARNOK::BuildWindow() {
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
     stationPanel_ = std::make_unique<StationPanel>(host, *station_);
     sweep_->SetStation(*station_);
+    planner_ = std::make_unique<PlannerPanel>(host, *project_);
+    planner_->SetStation(*station_);
+    // The planner plans for the measured antennas the sweep view shows too.
+    planner_->MeasuredBands = [this] {
+        std::vector<PlanBand> bands;
+        if (const SweepView *view = sweep_->View())
+            for (const SweepMeasuredInput &m : view->Results().Inputs().measured)
+                if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
+        return bands;
+    };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -311,6 +323,7 @@ void VARNOK::BuildMenus() {
     InfoPanel &i = *info_;
     LinesPanel &l = *lines_;
     SweepPanel &s = *sweep_;
+    PlannerPanel &pl = *planner_;
     StationPanel &st = *stationPanel_;
     const Menu menus[] = {
         {"mnufile",
@@ -336,7 +349,11 @@ void VARNOK::BuildMenus() {
         {"mnuView",
          "&View",
          {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }}}},
-        {"mnuStation", "&Station", {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }}}},
+        {"mnuStation",
+         "&Station",
+         {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }},
+          {"mnuLengthPlanner", "Feedline &length planner...", {},
+           [&pl] { pl.mnuLengthPlanner_Click(); }}}},
         {"mnuHelp",
          "&Help",
          {{"mnuIntro", "&Basic information", {}, [&i] { i.mnuIntro_Click(); }},
@@ -406,6 +423,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     info_->CloseWindows();
     lines_->CloseWindows();
     sweep_->CloseWindows();
+    planner_->CloseWindows();
     stationPanel_->CloseWindows();
     station_->RememberBoxes();
     event->accept();
@@ -480,6 +498,7 @@ void VARNOK::Form_Activate() {
     g_.BandLoading = 0;
     project_->RefillFromBand();
     sweep_->ProjectChanged(); // an opened file changes bands no box shows
+    planner_->ProjectChanged();
 }
 
 void VARNOK::Form_GotFocus() {
@@ -580,6 +599,9 @@ void VARNOK::mnuTuner_Click() {
 }
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });
+}
+void VARNOK::mnuLengthPlanner_Click() {
+    commands_->Run([this] { planner_->mnuLengthPlanner_Click(); });
 }
 void VARNOK::mnuUnitsFeet_Click() {
     commands_->Run([this] { ShowUnit(LengthUnit::Feet); });
