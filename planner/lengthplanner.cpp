@@ -67,7 +67,7 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
     const ExactFeedline &p = a.line, &q = b.line;
     const Tuner &s = a.tuner, &t = b.tuner;
     if (!(p.r0 == q.r0 && p.vf == q.vf && p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz &&
-          a.sourceOhms == b.sourceOhms && a.watts == b.watts && a.fromFeet == b.fromFeet &&
+          p.table == q.table && a.sourceOhms == b.sourceOhms && a.watts == b.watts && a.fromFeet == b.fromFeet &&
           a.toFeet == b.toFeet && a.stepFeet == b.stepFeet && s.network == t.network &&
           SameRange(s.cap1, t.cap1) && SameRange(s.cap2, t.cap2) && SameRange(s.coil, t.coil) &&
           s.coilLoss == t.coilLoss && s.balun == t.balun && s.autoMaxSwr == t.autoMaxSwr &&
@@ -272,6 +272,8 @@ double LengthPlanner::CurrentFeet() const {
 PlanInputs LengthPlanner::ReadInputs(std::vector<std::string> *names) const {
     PlanInputs in;
     in.line = {Num(b_.Z0), 0, Num(b_.VF), project_.Held(&Boxes::LOSS), Num(b_.FRLOSS)};
+    // A line chosen from the cable table brings its own loss at every frequency.
+    in.line.table = project_.TableLine();
     in.sourceOhms = Num(b_.LNZ);
     in.watts = Num(b_.PWR);
     in.tuner = StationTuner ? StationTuner() : Tuner{};
