@@ -1,5 +1,7 @@
 #include "app/varnok.h"
 
+#include <QFileDialog>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -19,6 +21,8 @@
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "planner/plannerpanel.h"
+#include "sweep/sweepview.h"
 #include "station/stationpanel.h"
 #include "sweep/sweeppanel.h"
 #include "ui/commands.h"
@@ -120,6 +124,10 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
     ShowMessage = [this](const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
+    };
+    AskSaveFile = [this](const QString &caption, const QString &suggested,
+                         const QString &filters) {
+        return QFileDialog::getSaveFileName(this, caption, suggested, filters);
     };
     AskQuestion = [this](const QString &title, const QString &text,
                          QMessageBox::StandardButtons buttons,
@@ -243,6 +251,16 @@ void VARNOK::BuildWindow() {
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
     stationPanel_ = std::make_unique<StationPanel>(host, *station_);
     sweep_->SetStation(*station_);
+    planner_ = std::make_unique<PlannerPanel>(host, *project_);
+    planner_->SetStation(*station_);
+    // The planner plans for the measured antennas the sweep view shows too.
+    planner_->MeasuredBands = [this] {
+        std::vector<PlanBand> bands;
+        if (const SweepView *view = sweep_->View())
+            for (const SweepMeasuredInput &m : view->Results().Inputs().measured)
+                if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
+        return bands;
+    };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -305,6 +323,7 @@ void VARNOK::BuildMenus() {
     InfoPanel &i = *info_;
     LinesPanel &l = *lines_;
     SweepPanel &s = *sweep_;
+    PlannerPanel &pl = *planner_;
     StationPanel &st = *stationPanel_;
     const Menu menus[] = {
         {"mnufile",
@@ -330,7 +349,11 @@ void VARNOK::BuildMenus() {
         {"mnuView",
          "&View",
          {{"mnuSweepView", "&Sweep view...", {}, [&s] { s.mnuSweepView_Click(); }}}},
-        {"mnuStation", "&Station", {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }}}},
+        {"mnuStation",
+         "&Station",
+         {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }},
+          {"mnuLengthPlanner", "Feedline &length planner...", {},
+           [&pl] { pl.mnuLengthPlanner_Click(); }}}},
         {"mnuHelp",
          "&Help",
          {{"mnuIntro", "&Basic information", {}, [&i] { i.mnuIntro_Click(); }},
@@ -400,6 +423,7 @@ void VARNOK::closeEvent(QCloseEvent *event) {
     info_->CloseWindows();
     lines_->CloseWindows();
     sweep_->CloseWindows();
+    planner_->CloseWindows();
     stationPanel_->CloseWindows();
     station_->RememberBoxes();
     event->accept();
@@ -422,6 +446,11 @@ QMessageBox::StandardButton VARNOK::Ask(const QString &title, const QString &tex
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) {
     return AskQuestion(title, text, buttons, defaultButton);
+}
+
+QString VARNOK::AskSaveFileName(const QString &caption, const QString &suggested,
+                                const QString &filters) {
+    return AskSaveFile(caption, suggested, filters);
 }
 
 void VARNOK::ShowForm(QWidget *form) {
@@ -469,6 +498,7 @@ void VARNOK::Form_Activate() {
     g_.BandLoading = 0;
     project_->RefillFromBand();
     sweep_->ProjectChanged(); // an opened file changes bands no box shows
+    planner_->ProjectChanged();
 }
 
 void VARNOK::Form_GotFocus() {
@@ -569,6 +599,9 @@ void VARNOK::mnuTuner_Click() {
 }
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });
+}
+void VARNOK::mnuLengthPlanner_Click() {
+    commands_->Run([this] { planner_->mnuLengthPlanner_Click(); });
 }
 void VARNOK::mnuUnitsFeet_Click() {
     commands_->Run([this] { ShowUnit(LengthUnit::Feet); });

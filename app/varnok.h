@@ -4,7 +4,7 @@
 // the panels that own the rest: the chart (chart/), the calculator (calc/),
 // the File menu (files/), the Help and Feedlines menus with Print (info/) and
 // the cable chooser of the Feedlines menu (lines/), and the View menu's sweep
-// view (sweep/).
+// view (sweep/) and feedline length planner (planner/).
 // The handlers keep the names of the controls and events they answer
 // (Command1_Click, BAND_Change, ...) on the panel that owns them; the window
 // forwards to them, each forwarder running as one user command.
@@ -34,6 +34,7 @@ class ProjectBoxes;
 class SweepPanel;
 class Station;
 class StationPanel;
+class PlannerPanel;
 } // namespace varnok
 
 class VARNOK : public QMainWindow, private varnok::PanelHost {
@@ -89,6 +90,7 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
 
     // --- View ---
     void mnuSweepView_Click();
+    void mnuLengthPlanner_Click();
     void mnuUnitsFeet_Click();
     void mnuUnitsMetres_Click();
 
@@ -103,6 +105,11 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)>
         AskQuestion;
+    // The save-file dialog (QFileDialog): a path, or "" when the user
+    // cancels. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &suggested,
+                          const QString &filters)>
+        AskSaveFile;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +124,8 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override;
     void ShowForm(QWidget *form) override;
+    QString AskSaveFileName(const QString &caption, const QString &suggested,
+                            const QString &filters) override;
 
     void BuildWindow();
     void BuildMenus();
@@ -144,5 +153,6 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::unique_ptr<varnok::SweepPanel> sweep_;
     std::unique_ptr<varnok::Station> station_; // the tuner, SOURCE and PW IN, remembered
     std::unique_ptr<varnok::StationPanel> stationPanel_;
+    std::unique_ptr<varnok::PlannerPanel> planner_;
     bool firstShow_ = true;
 };

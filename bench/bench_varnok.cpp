@@ -18,7 +18,11 @@
 //                        of the main window; and the exact sweep alone;
 //   tuner                the default tuner solved at each of those 10 x 201
 //                        points along each band (StationSweep, each point
-//                        started from the one before), against the same grab().
+//                        started from the one before), against the same grab();
+//   length planner       the planner's whole scan of the ten bands, 21 points
+//                        each, over 581 lengths (10-300 ft in 0.5 ft steps),
+//                        each point through the exact line and the tuner,
+//                        against the same grab().
 //
 // Samples of a program and its baseline are taken in turns, so that a change
 // of machine load hits both; the ratio shown is the median of the ratios of
@@ -52,7 +56,9 @@
 
 #include "app/varnok.h"
 #include "bench/idle.h"
+#include "lengthplan/lengthplan.h"
 #include "linemath/exactsweep.h"
+#include "planner/lengthplanner.h"
 #include "tuner/stationsweep.h"
 #include "tuner/tuner.h"
 #include "sweep/sweepchart.h"
@@ -492,6 +498,38 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     figures.push_back(tuner);
 }
 
+// The feedline length planner's whole scan: the ten bands as the planner reads
+// them from the main window (21 points each), 10-300 ft in 0.5 ft steps, the
+// default tuner, on this thread, against a repaint of the main window.
+void PlannerFigures(int warmup, int runs, std::vector<Figure> &figures) {
+    QFile::remove("last.dat");
+    VARNOK w;
+    w.ShowMessage = kQuiet;
+    w.show();
+    bench::RunUntilIdle();
+    EnterTenBands(w);
+    testutil::Choose(&w, "mnuLengthPlanner");
+    auto *planner = w.findChild<varnok::LengthPlanner *>("LengthPlanner");
+    if (!planner) qFatal("no length planner");
+    if (!QTest::qWaitFor([planner] { return !planner->Scanning(); }, 600000))
+        qFatal("the planner's scan did not end");
+    varnok::PlanInputs inputs = planner->Inputs();
+    planner->close();
+    inputs.fromFeet = 10;
+    inputs.toFeet = 300;
+    inputs.stepFeet = 0.5;
+    if (inputs.bands.size() != 10) qFatal("the planner does not plan for ten bands");
+    Figure scan{"length planner, 10 x 21 points x 581 lengths (vs grab())", {}, {}, "ms",
+                Goal::Below, 20.0};
+    volatile std::size_t sink = 0;
+    for (int i = 0; i < warmup + runs; ++i) {
+        const double g = TimeMs([&] { QPixmap shot = w.grab(); });
+        const double p = TimeMs([&] { sink = sink + varnok::PlanLengths(inputs).ranges.size(); });
+        if (i >= warmup) scan.program.push_back(p), scan.baseline.push_back(g);
+    }
+    figures.push_back(scan);
+}
+
 // Qt's warnings (the offscreen platform's "does not support
 // propagateSizeHints()" for every window) would bury the table.
 void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -501,7 +539,7 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
 } // namespace
 
 int main(int argc, char *argv[]) {
-    bool quick = false, inProcessOnly = false, sweepOnly = false;
+    bool quick = false, inProcessOnly = false, sweepOnly = false, plannerOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
@@ -509,8 +547,11 @@ int main(int argc, char *argv[]) {
             inProcessOnly = true;
         else if (std::strcmp(argv[i], "--sweep-view") == 0)
             sweepOnly = inProcessOnly = true;
+        else if (std::strcmp(argv[i], "--planner") == 0)
+            plannerOnly = inProcessOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--in-process] [--sweep-view]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--in-process] [--sweep-view] [--planner]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -533,11 +574,12 @@ int main(int argc, char *argv[]) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.Path());
     std::printf("in process: start-up, commands, a thousand plots...\n");
     std::fflush(stdout);
-    if (!sweepOnly) {
+    if (!sweepOnly && !plannerOnly) {
         StartInProcess(3, 40 / scale, figures);
         Commands(5, 60 / scale, quick ? 5 : 15, figures);
     }
-    SweepViewFigures(5, 60 / scale, figures);
+    if (!plannerOnly) SweepViewFigures(5, 60 / scale, figures);
+    if (!sweepOnly) PlannerFigures(2, 20 / scale, figures);
 
     std::printf("\nVARNOK benchmarks: Qt %s, platform %s, build %s, medians; ratio: median of the\n"
                 "ratios of paired samples, with their quartiles\n",

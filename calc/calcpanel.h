@@ -25,6 +25,11 @@ class CalcPanel {
     double FICALC(double LNZ1, double ZINR1, double ZINX1);
     void LineLoss(int N);
     void CalcVolts();
+    // Compares LOSS, PW OUT, VOLTS and AMPS, as shown, with the exact line
+    // model (linemath/exactline.h) at `mhz` with the load loadR + j·loadX,
+    // and notes its figures on the status line where they differ by more
+    // than 0.1 dB or 1 %. The boxes stay as they are.
+    void ExactNote(double mhz, double loadR, double loadX);
     void LAMDA_LostFocus();
     void Command4_Click(); // CALC Z OUT
     void Command5_Click(); // CALC Z IN

@@ -54,6 +54,20 @@ void ChartBox::DrawLines(const std::vector<QLineF> &userLines, QColor color) {
     update();
 }
 
+void ChartBox::DrawOffScaleMark(double x, QColor color) {
+    if (image_.isNull()) Clear();
+    // 9 pixels wide and 6 high, its tip on the first row.
+    constexpr int kHalfWidth = 4, kHeight = 6;
+    const int tip = ToPixel(x, 0).toPoint().x();
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int row = 0; row < kHeight; ++row) {
+        const int half = row * kHalfWidth / (kHeight - 1);
+        p.fillRect(QRect(tip - half, row, 2 * half + 1, 1), color);
+    }
+    update();
+}
+
 void ChartBox::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.drawImage(event->rect(), image_, event->rect());

@@ -28,6 +28,10 @@ class ChartBox : public QWidget {
     // Draws the lines of a batch with one painter (a whole grid or curve).
     void DrawLines(const std::vector<QLineF> &userLines, QColor color);
 
+    // A small arrow pointing up, its tip on the top edge at chart x: a curve
+    // runs off the top of the scale there.
+    void DrawOffScaleMark(double x, QColor color);
+
     const QImage &Image() const { return image_; }
     QColor Background() const;
     QColor Foreground() const;

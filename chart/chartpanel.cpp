@@ -25,10 +25,23 @@ namespace varnok {
 namespace {
 
 // Chart height of an SWR: y = 15 − 4.343·ln(SWR), kept just inside the chart.
+constexpr double kChartTopY = 0.2;
 double ChartY(double swr) {
     const double y = 15 - kChartDb * std::log(swr);
-    return std::clamp(y, 0.2, 14.8);
+    return std::clamp(y, kChartTopY, 14.8);
 }
+
+// An SWR the chart cannot show: above its top line (SWR 30.2), where the
+// curve lies flat on the top border.
+bool OffScale(double swr) {
+    return 15 - kChartDb * std::log(swr) < kChartTopY;
+}
+
+// The readout boxes a click on the chart fills; a new plot empties those that
+// still show the click's figures, which belong to the earlier plot.
+constexpr QLineEdit *Boxes::*kClickReadout[] = {
+    &Boxes::FRQ1, &Boxes::LAMDA, &Boxes::ZINX,   &Boxes::ZINR, &Boxes::SWRIN, &Boxes::LDRF,
+    &Boxes::LDXF, &Boxes::PWLOSS, &Boxes::Pout, &Boxes::VOLT, &Boxes::AMPS};
 
 // Side-by-side label: start and end text 11 characters apart in all, at least
 // one blank between them when they are longer together.
@@ -223,6 +236,17 @@ void ChartPanel::PLOT(int L) {
             curve.emplace_back(xa, ChartY(sweep[i - 1].swr), xb, ChartY(p.swr));
         }
         if (!curve.empty()) Picture1->DrawLines(curve, color);
+        // Each run of points off the top of the scale: an arrow at its middle.
+        for (int i = 0; i <= kSweepSteps; ++i) {
+            if (!sweep[i].HasResult() || !OffScale(sweep[i].swr)) continue;
+            int last = i;
+            while (last < kSweepSteps && sweep[last + 1].HasResult() &&
+                   OffScale(sweep[last + 1].swr))
+                ++last;
+            const double mid = (i + last) / 2.0;
+            Picture1->DrawOffScaleMark(fullWidth ? mid : (bandNumber - 1) + mid / 10.0, color);
+            i = last;
+        }
     } else if (!b_.FRQ->text().trimmed().isEmpty()) {
         // An empty start frequency is a band not entered; any other text
         // that reads as 0 is a mistake worth a word.
@@ -234,7 +258,14 @@ void ChartPanel::PLOT(int L) {
 
 // PLOT SINGLE BAND: the band in the boxes across the whole chart, through
 // slot 0 of the band table so that the user's bands stay as they are.
+void ChartPanel::ClearClickReadout() {
+    for (std::size_t k = 0; k < std::size(kClickReadout); ++k)
+        if ((b_.*kClickReadout[k])->text() == clickTexts_[k]) SetText(b_.*kClickReadout[k], "");
+    clickTexts_ = {};
+}
+
 void ChartPanel::Command1_Click() {
+    ClearClickReadout();
     ClearBandLabels();
     Option1->setChecked(true);
     if (b_.FRQ->text().isEmpty()) return;
@@ -245,6 +276,7 @@ void ChartPanel::Command1_Click() {
 
 // PLOT ALL BANDS: every band with a start frequency, one after the other.
 void ChartPanel::Command3_Click() {
+    ClearClickReadout();
     ClearBandLabels();
     commands_.Writes({b_.ZX01, b_.SWROUT});
     const QString remembered = b_.BAND->text();
@@ -298,6 +330,12 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     Show(b_.SWROUT, calc_.FICALC(z0, g_.PtLdR[n], g_.PtLdX[n]));
     calc_.LineLoss(n);
     calc_.CalcVolts();
+    calc_.ExactNote(g_.PtFrq[n], g_.PtLdR[n], g_.PtLdX[n]);
+    if (OffScale(g_.PtSWR[n]))
+        commands_.Note(QStringLiteral("SWR %1 is off the scale: the chart ends at 30")
+                           .arg(b_.SWRIN->text()));
+    for (std::size_t k = 0; k < std::size(kClickReadout); ++k)
+        clickTexts_[k] = (b_.*kClickReadout[k])->text();
 }
 
 } // namespace varnok

@@ -4,6 +4,7 @@
 // figures are the calculator's.
 #pragma once
 
+#include <QString>
 #include <array>
 
 #include "ui/project.h"
@@ -37,6 +38,8 @@ class ChartPanel {
     varnok::BandLabel *BandLabel(int band) const; // band 1..10 -> Label35, Label37..Label45
     void ClearBandLabels();
     void ColorStep();
+    // Empties the readout boxes that still show the last click's figures.
+    void ClearClickReadout();
 
     ProjectBoxes &project_;
     Global &g_;
@@ -49,6 +52,7 @@ class ChartPanel {
     QCheckBox *Check1;
     QRadioButton *Option1, *Option2;
     QPushButton *Command1, *Command2, *Command3;
+    std::array<QString, 11> clickTexts_; // what the last click wrote, box by box
 };
 
 } // namespace varnok

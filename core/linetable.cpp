@@ -297,4 +297,32 @@ TableLoss LossAt(const Feedline &line, double mhz) {
     return {Defined(LogLog(end, next, mhz), "the line loss is out of range"), true};
 }
 
+namespace {
+
+std::string Shortest(double v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+} // namespace
+
+std::string LineAsTable(const Feedline &line) {
+    std::string header = "Line | Group | Z0 | VF";
+    std::string row = line.name + " | " + GroupName(line.group) + " | " + Shortest(line.z0) +
+                      " | " + Shortest(line.vf);
+    for (const LossPoint &p : line.points) {
+        header += " | " + Shortest(p.mhz);
+        row += " | " + Shortest(p.dbPer100Ft);
+    }
+    header += " | k1 | k2 | K0 | Source\n";
+    if (line.fit)
+        row += " | " + Shortest(line.fit->k1) + " | " + Shortest(line.fit->k2) + " | " +
+               (line.fit->k0 ? Shortest(*line.fit->k0) : std::string());
+    else
+        row += " |  |  | ";
+    row += " | " + line.source + "\n";
+    return header + row;
+}
+
 } // namespace varnok

@@ -117,6 +117,12 @@ struct TableLoss {
 // never gives).
 TableLoss LossAt(const Feedline &line, double mhz);
 
+// `line` as a table of its own: a header naming its frequencies, then its row,
+// every figure in the shortest form that reads back to the same number.
+// ParseLineTable reads it back to the same line (name, group, Z0, VF, loss
+// points, fit and source), so a chosen line can be kept as text.
+std::string LineAsTable(const Feedline &line);
+
 // The fit's loss at `mhz` (see LossFit), dB per 100 ft.
 double FitLoss(const LossFit &fit, double mhz);
 

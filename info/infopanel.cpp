@@ -1,6 +1,7 @@
 #include "info/infopanel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -63,9 +64,20 @@ void InfoPanel::mnuAbout_Click() {
 void InfoPanel::mnuPrint_Click() {
     const QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull()) {
-        host_.Message("Print", "No printer is set up, so nothing was printed.\n\n"
-                               "Set up a printer as the system's default printer, then "
-                               "choose Print again.");
+        // No printer: the same picture into a PDF file the user names, as the
+        // sweep view offers.
+        QString path = host_.AskSaveFileName(
+            "No printer is set up - print to a PDF file", "VARNOK.pdf", "PDF (*.pdf)");
+        if (path.isEmpty()) return;
+        if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setDocName(host_.Window()->windowTitle());
+        if (!PrintWindowImage(host_.Window(), pdf) || !QFileInfo(path).isFile())
+            host_.Message("Print", QStringLiteral("%1 could not be written, so nothing was "
+                                                  "printed.")
+                                       .arg(QDir::toNativeSeparators(path)));
         return;
     }
     QPrinter printer(target, QPrinter::HighResolution);

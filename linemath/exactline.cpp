@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "core/noresult.h"
 #include "linemath/feedline.h"
 
 namespace varnok {
@@ -11,15 +13,17 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 // Above this 2αl (nepers) e^(2αd) may overflow where e^(−2αl) has already
-// underflowed; the crest heights then take two exponentials instead of one.
+// underflowed; the standing wave then takes two exponentials instead of one.
 constexpr double kOneExpLimit = 600;
-// Newton steps at most towards the top of a crest of |V|² or |I|². Most
-// points need none beyond the first, lossy lines and weak standing waves a
-// few; random trials from 0.01 to 1000 MHz never took more than five.
-constexpr int kCrestSteps = 8;
-// A Newton step shorter than this phase (radians of 2βd) is not evaluated
-// again: the parabola through the point gives the height (see Refine).
-constexpr double kSmallStep = 0.01;
+// Places at which one period of the standing wave is sampled before the
+// highest of them is refined. The wave is a cosine on a convex background:
+// one maximum per period, which seven steps never jump over.
+constexpr int kPeriodSamples = 8;
+// Refining steps at most towards a maximum (Newton, kept inside a shrinking
+// bracket; a bisection where Newton would leave it).
+constexpr int kRefineSteps = 60;
+// Refining stops once a step is shorter than this part of a period.
+constexpr double kStepTolerance = 1e-12;
 
 bool Finite(const Complex &z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im);
@@ -66,7 +70,31 @@ struct Wave {
         }
     }
 
+    // u(d) and, when asked, its slope and curvature:
+    //   u'  = 2α(up − down) − 4βρe^(−2αl)·sin θ,
+    //   u'' = 4α²(up + down) − 8β²ρe^(−2αl)·cos θ,  θ = 2βd − ψ.
+    double At(double psi, double d, double *slope = nullptr, double *curve = nullptr) const {
+        double up = 0, down = 0;
+        Parts(d, up, down);
+        const double amp = 2 * rho * e3;
+        const double theta = 2 * beta * d - psi;
+        const double c = std::cos(theta);
+        if (slope) *slope = 2 * alpha * (up - down) - 2 * beta * amp * std::sin(theta);
+        if (curve) *curve = 4 * alpha * alpha * (up + down) - 4 * beta * beta * amp * c;
+        return up + down + amp * c;
+    }
+
     // The highest u on [0, l] with its place, given u at both ends.
+    //
+    // The crests of the standing wave (θ = 2πk) cut the line into periods
+    // of π/β, each centred on a crest. Within a period u is a cosine on the
+    // convex background e^(−2α(l−d)) + ρ²e^(−2α(l+d)), so each whole period
+    // has one maximum, and the height of that maximum, as a function of the
+    // crest's place, is the upper envelope of convex functions: convex. Of the
+    // periods wholly on the line only the first and the last can hold the
+    // highest point. The periods cut by an end of the line (a crest just
+    // beyond the load puts the maximum a little way onto the line) are
+    // searched as well, and the ends themselves are always compared.
     void Highest(double psi, double atLoad, double atInput, double &best, double &where) const {
         best = atLoad;
         where = 0;
@@ -74,66 +102,70 @@ struct Wave {
             best = atInput;
             where = len;
         }
-        if (rho == 0) return; // no standing wave: u rises towards the input
-        // Crests at 2βd − ψ = 2πk. Their heights (e^(−α(l−d)) + ρe^(−α(l+d)))²
-        // are convex in d, so only the first and the last on the line compete.
-        const double k1 = std::ceil(-psi / kTwoPi);
-        const double k2 = std::floor((2 * beta * len - psi) / kTwoPi);
-        if (k2 < k1) return;
-        double crest = 0, d = 0, up = 0, down = 0;
-        for (const double k : {k1, k2}) {
-            const double dk = std::clamp((kTwoPi * k + psi) / (2 * beta), 0.0, len);
-            double u = 0, w = 0;
-            Parts(dk, u, w);
-            const double h = u + w + 2 * rho * e3;
-            if (h > crest) {
-                crest = h;
-                d = dk;
-                up = u;
-                down = w;
-            }
-        }
-        if (alpha > 0) Refine(psi, up, down, d, crest);
-        if (crest > best) {
-            best = crest;
-            where = d;
+        if (rho == 0 || len == 0) return; // no standing wave: u is convex, highest at an end
+        const double period = std::numbers::pi / beta;
+        // Crest index of a place: θ/2π; the period of crest k holds k ± 1/2.
+        const auto index = [&](double d) { return (2 * beta * d - psi) / kTwoPi; };
+        const double kA = std::floor(index(0) + 0.5), kB = std::floor(index(len) + 0.5);
+        const double candidates[] = {kA, kA + 1, kB - 1, kB};
+        for (int i = 0; i < 4; ++i) {
+            const double k = candidates[i];
+            if (k < kA || k > kB) continue;
+            if (std::find(candidates, candidates + i, k) != candidates + i) continue; // searched
+            const double centre = (kTwoPi * k + psi) / (2 * beta);
+            const double a = std::clamp(centre - period / 2, 0.0, len);
+            const double b = std::clamp(centre + period / 2, 0.0, len);
+            HighestOn(psi, a, b, period, best, where);
         }
     }
 
-    // With loss the maximum lies a little off the crest at d, where u is h and
-    // its rising and falling parts are up and down. Newton steps on u' = 0:
-    //   u'  = 2α(up − down) − 4βρe^(−2αl)·sin θ,
-    //   u'' = 4α²(up + down) − 8β²ρe^(−2αl)·cos θ,  θ = 2βd − ψ (0 at a crest).
-    // Once a step is short the height comes from the parabola, h − u'²/(2u''),
-    // without evaluating u again: from the crest itself (u''' is nearly 0
-    // there) a step below kSmallStep in θ leaves an error below θ⁴/24 of h,
-    // elsewhere a step below kSmallStep/10 one below θ³/6. A step is kept only
-    // when u grows.
-    void Refine(double psi, double up, double down, double &d, double &h) const {
-        const double window = std::numbers::pi / (2 * beta); // half a standing-wave period
-        const double amp = 2 * rho * e3;
-        double s = 0, c = 1; // sin θ and cos θ at d
-        for (int i = 0; i < kCrestSteps; ++i) {
-            const double d1 = 2 * alpha * (up - down) - 2 * beta * amp * s;
-            const double d2 = 4 * alpha * alpha * (up + down) - 4 * beta * beta * amp * c;
-            if (!(d2 < 0)) return;
-            const double step = std::clamp(-d1 / d2, -window, window);
-            const double next = d + step;
-            const double shortStep = i == 0 ? kSmallStep : kSmallStep / 10;
-            if (std::fabs(2 * beta * step) < shortStep && next >= 0 && next <= len) {
-                h -= d1 * d1 / (2 * d2);
-                d = next;
-                return;
+    // The highest u on [a, b] (one period at most) if above `best`: sampled
+    // at kPeriodSamples places, each sample at least as high as its
+    // neighbours refined between them.
+    void HighestOn(double psi, double a, double b, double period, double &best,
+                   double &where) const {
+        if (!(b > a)) return;
+        double x[kPeriodSamples], u[kPeriodSamples];
+        for (int i = 0; i < kPeriodSamples; ++i) {
+            x[i] = i == kPeriodSamples - 1 ? b : a + (b - a) * i / (kPeriodSamples - 1);
+            u[i] = At(psi, x[i]);
+            if (u[i] > best) {
+                best = u[i];
+                where = x[i];
             }
-            const double at = std::clamp(next, 0.0, len);
-            Parts(at, up, down);
-            const double theta = 2 * beta * at - psi;
-            s = std::sin(theta);
-            c = std::cos(theta);
-            const double hn = up + down + amp * c;
-            if (!(hn > h)) return;
-            h = hn;
-            d = at;
+        }
+        // An end sample is refined too: the top may lie between it and its
+        // neighbour, just short of the end.
+        for (int i = 0; i < kPeriodSamples; ++i) {
+            const int before = std::max(i - 1, 0), after = std::min(i + 1, kPeriodSamples - 1);
+            if (u[i] >= u[before] && u[i] >= u[after])
+                Refine(psi, x[before], x[after], x[i], period, best, where);
+        }
+    }
+
+    // Newton steps on u' = 0 from d towards the maximum inside (lo, hi),
+    // the bracket narrowed by the sign of u' at each step, a bisection where
+    // Newton would leave it or u'' is not negative. Every place evaluated
+    // that is higher than `best` becomes the best.
+    void Refine(double psi, double lo, double hi, double d, double period, double &best,
+                double &where) const {
+        for (int i = 0; i < kRefineSteps; ++i) {
+            double slope = 0, curve = 0;
+            At(psi, d, &slope, &curve);
+            if (slope == 0) return;
+            if (slope > 0)
+                lo = d;
+            else
+                hi = d;
+            double next = d - slope / curve;
+            if (!(curve < 0) || !(next > lo && next < hi)) next = (lo + hi) / 2;
+            const double h = At(psi, next);
+            if (h > best) {
+                best = h;
+                where = next;
+            }
+            if (std::fabs(next - d) < kStepTolerance * period) return;
+            d = next;
         }
     }
 };
@@ -160,13 +192,15 @@ const char *Refusal(const ExactFeedline &line, double mhz, const Complex &load, 
     if (line.lengthFeet < 0) return "the line length is negative";
     if (line.vf == 0) return "the velocity factor is 0";
     if (line.vf < 0) return "the velocity factor is negative";
-    if (line.lossDb100 < 0) return "the line loss is negative";
-    if (line.lossDb100 > 0 && line.lossMhz == 0) return "the loss frequency is 0";
-    if (line.lossDb100 > 0 && line.lossMhz < 0) return "the loss frequency is negative";
+    if (!line.table) {
+        if (line.lossDb100 < 0) return "the line loss is negative";
+        if (line.lossDb100 > 0 && line.lossMhz == 0) return "the loss frequency is 0";
+        if (line.lossDb100 > 0 && line.lossMhz < 0) return "the loss frequency is negative";
+    }
     if (load.Re < 0) return "the load resistance is negative";
     if (sourceOhms < 0) return "the source resistance is negative";
     if (watts < 0) return "the input power is negative";
-    if (line.lossDb100 == 0 && load.Re == 0)
+    if (!line.table && line.lossDb100 == 0 && load.Re == 0)
         return "a lossless line into a load without resistance takes no power";
     return nullptr;
 }
@@ -181,8 +215,9 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
     if (const char *why = Refusal(line, mhz, load, sourceOhms, watts)) return Without(p, why);
 
     // Loss per foot at f (dB), attenuation and phase per metre.
-    const double dbPerFoot =
-        line.lossDb100 == 0 ? 0 : line.lossDb100 * std::sqrt(mhz / line.lossMhz) / kFeetPer100;
+    const double db100 = line.LossDb100At(mhz);
+    if (!std::isfinite(db100)) return Without(p, "the table has no loss figure at this frequency");
+    const double dbPerFoot = db100 / kFeetPer100;
     const double alpha = dbPerFoot * kNepersPerDb / kMetresPerFoot;
     const double beta0 = kTwoPi * mhz / (line.vf * kExactLightSpeed);
     const double beta = std::sqrt(beta0 * beta0 + alpha * alpha);
@@ -252,6 +287,17 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
                            p.totalLossDb.value_or(0), p.swrTx.value_or(0), p.swrAnt.value_or(0)})
         if (!std::isfinite(v)) return Without(p, "the figures are out of range");
     return p;
+}
+
+double ExactFeedline::LossDb100At(double mhz) const {
+    if (table) {
+        try {
+            return LossAt(*table, mhz).dbPer100Ft;
+        } catch (const NoResult &) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return lossDb100 == 0 ? 0 : lossDb100 * std::sqrt(mhz / lossMhz);
 }
 
 ExactFeedline GuardedFeedline(const ExactFeedline &line, double startMhz) {

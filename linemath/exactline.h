@@ -22,9 +22,11 @@
 // ever NaN or infinite.
 #pragma once
 
+#include <memory>
 #include <numbers>
 #include <optional>
 
+#include "core/linetable.h"
 #include "core/units.h"
 #include "linemath/complexmath.h"
 
@@ -41,6 +43,15 @@ struct ExactFeedline {
     double vf = 0;         // velocity factor, 0 < vf
     double lossDb100 = 0;  // matched loss, dB per 100 ft at lossMhz
     double lossMhz = 0;    // frequency at which lossDb100 holds, MHz
+    // A line of the cable table: when set, the matched loss at each frequency
+    // is that line's own (LossAt: its tabulated figures, log-log between them,
+    // its fit outside them), and lossDb100 and lossMhz are not used.
+    std::shared_ptr<const Feedline> table = nullptr;
+
+    // The matched loss at `mhz` in dB per 100 ft: the table line's, else
+    // lossDb100·√(mhz / lossMhz) (0 for a lossless line). NaN where the table
+    // has no figure (an extrapolation that overflows).
+    double LossDb100At(double mhz) const;
 };
 
 // The greatest |V| or |I| along the line and where it lies.
@@ -84,7 +95,8 @@ struct ExactPoint {
 // source resistance `sourceOhms` (the reference of the SWR at the transmitter)
 // and `watts` flowing into the line at the transmitter end.
 //
-// The loss at f is lossDb100·√(f / lossMhz) per 100 ft; a lossless line
+// The loss at f is LossDb100At(f): the table line's own figure when the line
+// carries one, else lossDb100·√(f / lossMhz) per 100 ft; a lossless line
 // (lossDb100 = 0) needs no loss frequency. No guard is applied here: a velocity
 // factor of 0 or a loss frequency below 1 MHz are the caller's to replace (see
 // GuardedFeedline). Figures:
@@ -96,10 +108,13 @@ struct ExactPoint {
 //   V(d) = a·(e^(−γ(l−d)) + Γ·e^(−γ(l+d))), I(d) = a/Zc·(e^(−γ(l−d)) − Γ·e^(−γ(l+d)))
 // at a distance d from the load (l: the length); |a| follows from P_in = |I(l)|²·Re Zin, and
 // P_load = |I(0)|²·Re ZL. |V(d)|² is a rising and a falling exponential plus a
-// standing wave; its greatest value lies at an end of the line or near a crest
-// of the standing wave, and of the crests only the first or the last can be
-// the highest (their heights are convex in d). Those are refined by Newton
-// steps on d|V|²/dd = 0; |I| likewise.
+// standing wave; its greatest value lies at an end of the line or at the top
+// of one period of the standing wave. Of the periods wholly on the line only
+// the first or the last can be the highest (the heights of their tops are
+// convex in d); those and the periods cut by either end (a crest just beyond
+// the load puts the highest point a little way onto the line) are sampled
+// and refined by Newton steps on d|V|²/dd = 0, and both ends are compared:
+// the true maximum wherever it falls. |I| likewise.
 //
 // A lossless line (lossDb100 = 0) loses nothing: total loss 0, P_load = P_in.
 // A line of length 0 passes the load through.
@@ -108,7 +123,7 @@ struct ExactPoint {
 // or negative; r0 is 0 or negative; the length is negative; the velocity
 // factor is 0 or negative; the loss is negative; a lossy line's loss frequency
 // is 0 or negative; the load or the source resistance is negative; the power
-// is negative; no power can flow into the line (a lossless line into a load of
+// is negative; the table line has no loss figure at mhz; no power can flow into the line (a lossless line into a load of
 // no resistance, an input that is an open circuit); a figure overflows.
 ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &load,
                           double sourceOhms, double watts);

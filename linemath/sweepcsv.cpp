@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace varnok {
@@ -21,22 +22,48 @@ std::string SweepCsvHeader(LengthUnit unit) {
 
 namespace {
 
-// `v` appended in its shortest round-trip form, locale-independent.
-void Number(std::string &out, double v) {
+// How figures are written: digits as CsvStyle::digits.
+struct Format {
+    int digits = 0;
+};
+
+// `v` appended in its shortest round-trip form, or to `digits` significant
+// digits (trailing zeros dropped), locale-independent.
+void Number(std::string &out, double v, int digits = 0) {
     if (v == 0) v = 0; // no "-0"
-    std::array<char, 32> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-    out.append(buf.data(), res.ptr);
+    std::array<char, 64> buf{};
+    const auto res = digits > 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), v,
+                                                std::chars_format::general, digits)
+                                : std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    std::string text(buf.data(), res.ptr);
+    if (text == "-0") text = "0";
+    out += text;
 }
 
-void Field(std::string &out, double v) {
-    out += ',';
-    Number(out, v);
+// A frequency to the hertz: six decimals of MHz, trailing zeros dropped.
+void Mhz(std::string &out, double v, int digits) {
+    if (digits == 0 || !(std::fabs(v) < 1e12)) {
+        Number(out, v, digits);
+        return;
+    }
+    std::array<char, 64> buf{};
+    const auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 6);
+    std::string text(buf.data(), res.ptr);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    out += text;
 }
 
-void Field(std::string &out, const std::optional<double> &v) {
+void Field(std::string &out, double v, const Format &f) {
     out += ',';
-    if (v) Number(out, *v);
+    Number(out, v, f.digits);
+}
+
+void Field(std::string &out, const std::optional<double> &v, const Format &f) {
+    out += ',';
+    if (v) Number(out, *v, f.digits);
 }
 
 // `text` in double quotes, a quote inside doubled.
@@ -52,8 +79,23 @@ void Quoted(std::string &out, const char *text) {
 } // namespace
 
 std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit) {
+    CsvStyle style;
+    style.unit = unit;
+    return SweepCsv(bands, style);
+}
+
+std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
+    const Format f{style.digits};
+    const LengthUnit unit = style.unit;
     const auto distance = [unit](double feet) { return ToUnit(feet, Measure::Length, unit); };
-    std::string out = SweepCsvHeader(unit);
+    std::string out;
+    for (const std::string &note : style.notes) {
+        out += "# ";
+        for (const char c : note)
+            out += c == '\r' || c == '\n' ? ' ' : c;
+        out += "\r\n";
+    }
+    out += SweepCsvHeader(unit);
     out += "\r\n";
     for (const CsvBand &b : bands) {
         for (const ExactPoint &p : b.points) {
@@ -61,21 +103,22 @@ std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit) {
                 Number(out, b.band);
             else
                 Quoted(out, b.label.c_str());
-            Field(out, p.mhz);
-            Field(out, p.load.Re);
-            Field(out, p.load.Im);
+            out += ',';
+            Mhz(out, p.mhz, f.digits);
+            Field(out, p.load.Re, f);
+            Field(out, p.load.Im, f);
             if (p.Ok()) {
-                Field(out, p.zin.Re);
-                Field(out, p.zin.Im);
-                Field(out, p.swrTx);
-                Field(out, p.swrAnt);
-                Field(out, p.matchedLossDb);
-                Field(out, p.totalLossDb);
-                Field(out, p.wattsLoad);
-                Field(out, p.volts.rms);
-                Field(out, distance(p.volts.feetFromLoad));
-                Field(out, p.amps.rms);
-                Field(out, distance(p.amps.feetFromLoad));
+                Field(out, p.zin.Re, f);
+                Field(out, p.zin.Im, f);
+                Field(out, p.swrTx, f);
+                Field(out, p.swrAnt, f);
+                Field(out, p.matchedLossDb, f);
+                Field(out, p.totalLossDb, f);
+                Field(out, p.wattsLoad, f);
+                Field(out, p.volts.rms, f);
+                Field(out, distance(p.volts.feetFromLoad), f);
+                Field(out, p.amps.rms, f);
+                Field(out, distance(p.amps.feetFromLoad), f);
                 out += ',';
             } else {
                 out += ",,,,,,,,,,,,";

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/units.h"
 #include "linemath/exactline.h"
@@ -36,5 +37,26 @@ std::string SweepCsvHeader(LengthUnit unit);
 // of total reflection, the total loss into a load without resistance) is
 // empty too.
 std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit = LengthUnit::Feet);
+
+// How SweepCsv writes: lines of notes before the header, and the precision.
+struct CsvStyle {
+    // Each written as a line of its own before the header, after "# " (what
+    // the sweep shows: the feedline, source and power). A line end inside a
+    // note is written as a blank.
+    std::vector<std::string> notes;
+    // Significant digits of every figure but the frequency; 0: the shortest
+    // form that reads back to the same double. With digits, the frequency is
+    // written to the hertz (six decimals of MHz, trailing zeros dropped), so
+    // that no 1.8760000000000001 MHz of a step's rounding shows.
+    int digits = 0;
+    LengthUnit unit = LengthUnit::Feet; // of the two distances, as SweepCsv's `unit`
+};
+
+// Significant digits a reader of the sweep can use: far finer than any
+// antenna or line is known, coarse enough to drop the rounding of the sweep.
+inline constexpr int kCsvDigits = 7;
+
+// SweepCsv with notes and precision.
+std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style);
 
 } // namespace varnok

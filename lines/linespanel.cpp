@@ -104,6 +104,9 @@ void LinesPanel::FeedlineUse_Click() {
     // activation; it lost it when this window came up, and its next
     // activation fills the boxes from the state. So they are stored now.
     project_.StoreLineBoxes();
+    // The exact model takes this line's own loss at every frequency, as long
+    // as these boxes show what was filled in.
+    project_.SetTableLine(*line);
     chooser_->ShowUsed("Filled in " + Figures(fill, project_.Unit()) + ".");
 }
 

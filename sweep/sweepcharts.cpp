@@ -187,6 +187,17 @@ void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QS
     const QFont label = Font(kLabelPx);
     const QFontMetricsF fm(label);
     p.setFont(label);
+    // The feedline, source and power right of the description, so that a
+    // picture names the line it was drawn for.
+    {
+        const QFontMetricsF fmTitle(Font(kTitlePx, true));
+        const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
+        const double room = area.right() - kMargin - left;
+        if (room > 40)
+            p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
+                       fm.elidedText(QString::fromStdString(FeedlineNote(in)), Qt::ElideRight,
+                                     room));
+    }
     double x = area.left() + kMargin;
     const double y = area.top() + kMargin + kTitlePx + 6 + kLabelPx;
     for (const bool antenna : {false, true}) {
@@ -206,29 +217,88 @@ bool HasSwr(const ExactPoint &pt, bool antenna) {
     return pt.Ok() && (antenna ? pt.swrAnt.has_value() : pt.swrTx.has_value());
 }
 
+// A run of a curve above the top of the SWR axis, drawn along the panel's
+// top edge, just inside it, as a dotted line with a small upward arrow at its
+// middle: the curve is there, off the scale.
+void DrawOffScaleRun(QPainter &p, const QPolygonF &run, const QColor &colour) {
+    if (run.isEmpty()) return;
+    QPen pen(colour, 2, Qt::DotLine);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    const double y = run.front().y() + 1.5;
+    const double left = run.front().x(), right = run.back().x();
+    if (right > left) p.drawLine(QPointF(left, y), QPointF(right, y));
+    const double mid = (left + right) / 2;
+    QPolygonF arrow;
+    arrow << QPointF(mid, run.front().y()) << QPointF(mid - 4, y + 6) << QPointF(mid + 4, y + 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(arrow);
+    p.setBrush(Qt::NoBrush);
+}
+
 // The curve of SWR against frequency, as runs of points that have figures.
+// What lies above the top of the axis is cut where it crosses the top edge
+// and shown by DrawOffScaleRun, so that no device draws outside the panel
+// (an SVG file ignores the painter's clip).
 void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool antenna) {
     const auto &pts = band.points;
     const int n = static_cast<int>(pts.size());
+    const QColor colour = SweptColor(band);
+    const double top = plot.top();
     const double width = ColumnWidth(p);
-    QPolygonF run;
+    QPolygonF run, off;
     run.reserve(std::min(n, 4 * static_cast<int>(plot.width() / width + 2)));
     std::optional<ColumnRun> columns;
-    const auto flush = [&] {
+    // In-scale points go through the columns: a few per pixel column.
+    const auto add = [&](QPointF pt) {
+        if (!columns) columns.emplace(run, width);
+        columns->Add(pt);
+    };
+    const auto flushRun = [&] {
         columns.reset();
-        if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
+        if (!run.isEmpty()) DrawRun(p, run, colour, antenna);
         run.clear();
     };
+    const auto flushOff = [&] {
+        DrawOffScaleRun(p, off, colour);
+        off.clear();
+    };
+    bool havePrev = false;
+    QPointF prev;
     for (int i = 0; i < n; ++i) {
         if (!HasSwr(pts[i], antenna)) {
-            flush();
+            flushRun();
+            flushOff();
+            havePrev = false;
             continue;
         }
-        if (!columns) columns.emplace(run, width);
         const double s = antenna ? *pts[i].swrAnt : *pts[i].swrTx;
-        columns->Add(QPointF(SweptX(plot, band, i), SwrY(plot, s)));
+        const QPointF at(SweptX(plot, band, i), SwrY(plot, s));
+        const bool above = at.y() < top;
+        if (havePrev && (prev.y() < top) != above) {
+            // The crossing of the top edge, straight between the two points.
+            const double t = (top - prev.y()) / (at.y() - prev.y());
+            const QPointF cross(prev.x() + t * (at.x() - prev.x()), top);
+            if (above) {
+                add(cross);
+                flushRun();
+                off.append(cross);
+            } else {
+                off.append(cross);
+                flushOff();
+                add(cross);
+            }
+        }
+        if (above)
+            off.append(QPointF(at.x(), top));
+        else
+            add(at);
+        prev = at;
+        havePrev = true;
     }
-    flush();
+    flushRun();
+    flushOff();
 }
 
 // Why a band has no figures anywhere (the first point's reason), or empty.
@@ -264,6 +334,17 @@ QString SweptTag(const SweptBand &band) {
 QString SweptName(const SweptBand &band) {
     return band.Measured() ? SweptTag(band) + " " + QString::fromStdString(band.name)
                            : QStringLiteral("Band %1").arg(band.input.number);
+}
+
+// "Name: start – end MHz" in `width` pixels. A title too long keeps the band
+// number or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3
+// MHz"), so that two measurements whose names begin alike stay apart.
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
+    const QString full = QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends));
+    if (fm.horizontalAdvance(full) <= width) return full;
+    const QString tag = band.Measured() ? SweptTag(band) + " " : QString();
+    const QString rest = full.mid(tag.size());
+    return tag + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(tag)));
 }
 
 QString Engineering(double value) {
@@ -424,10 +505,7 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
         // The band's name in its colour, with its frequencies.
         p.setFont(bold);
         p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5,
-             fmBold.elidedText(QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(e)),
-                               Qt::ElideMiddle, r.width()),
-             Anchor::Left);
+        Text(p, fmBold, r.left(), r.top() - 5, ShortTitle(fmBold, band, r.width()), Anchor::Left);
     }
     p.restore();
 }
@@ -500,7 +578,7 @@ std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent
         if (!HasSwr(pt, antenna)) return std::nullopt;
         const double s = antenna ? *pt.swrAnt : *pt.swrTx;
         return QPointF(SweptX(panel.plot, c.results->Bands()[hit.band], hit.point),
-                       SwrY(panel.plot, s));
+                       std::max(panel.plot.top(), SwrY(panel.plot, s)));
     }
     return std::nullopt;
 }
@@ -638,11 +716,7 @@ void PaintSmithBackground(QPainter &p, const QRectF &area, const ChartContent &c
             p.setPen(CurvePen(SweptColor(band), false));
             p.drawLine(QPointF(x, y - 4), QPointF(x + 20, y - 4));
             p.setPen(kTextColor);
-            p.drawText(
-                QPointF(x + 26, y),
-                fm.elidedText(
-                    QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends)),
-                    Qt::ElideMiddle, l.legend.width() - 38));
+            p.drawText(QPointF(x + 26, y), ShortTitle(fm, band, l.legend.width() - 38));
             y += kLabelPx + 8;
         }
         p.setPen(kNoteColor);
@@ -759,7 +833,7 @@ std::optional<QPointF> SmithPointPlace(const SmithLayout &l, const ChartContent 
 
 QString BackgroundKey(const ChartContent &c) {
     const SweepInputs &in = c.results->Inputs();
-    QString key = QString::fromStdString(in.description);
+    QString key = QString::fromStdString(in.description + "|" + FeedlineNote(in));
     key += QStringLiteral("|%1|%2|%3%4")
                .arg(in.sourceOhms, 0, 'g', 17)
                .arg(in.line.r0, 0, 'g', 17)
@@ -1052,10 +1126,15 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
                     .arg(hit.point + 1)
                     .arg(n);
     if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
-    s += QStringLiteral("\nAt the transmitter: Z %1, SWR %2 against %3")
-             .arg(Ohms(pt.zin), SwrOrDash(pt.swrTx), Fixed(in.sourceOhms, 1) + kOhm);
-    s += QStringLiteral("\nAt the antenna: Z %1, SWR %2 against %3")
-             .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm);
+    const auto offScale = [](const std::optional<double> &swr) {
+        return swr && *swr > kSwrAxisTop ? QStringLiteral(" (off the scale)") : QString();
+    };
+    s += QStringLiteral("\nAt the transmitter: Z %1, SWR %2%4 against %3")
+             .arg(Ohms(pt.zin), SwrOrDash(pt.swrTx), Fixed(in.sourceOhms, 1) + kOhm,
+                  offScale(pt.swrTx));
+    s += QStringLiteral("\nAt the antenna: Z %1, SWR %2%4 against %3")
+             .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm,
+                  offScale(pt.swrAnt));
     s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
@@ -1123,16 +1202,9 @@ void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results
                                       : QString::fromStdString(in.description));
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
     p.setFont(label);
-    const QString unit = QLatin1StringView(UnitSymbol(in.unit));
     p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx + 6 + kLabelPx),
-               QStringLiteral("Feedline ZR %1 \u03a9, %2 %8, VF %3, %4 dB/100 %9 at %5 MHz; "
-                              "SOURCE %6 \u03a9; PW IN %7 W")
-                   .arg(Fixed(in.line.r0, 1),
-                        Fixed(ToUnit(in.line.lengthFeet, Measure::Length, in.unit), 2),
-                        Fixed(in.line.vf, 3),
-                        Fixed(ToUnit(in.line.lossDb100, Measure::LossPer100, in.unit), 3),
-                        Mhz(in.line.lossMhz), Fixed(in.sourceOhms, 1), Fixed(in.watts, 1), unit,
-                        unit));
+               QFontMetricsF(label).elidedText(QString::fromStdString(FeedlineNote(in)),
+                                               Qt::ElideRight, area.width() - 2 * kMargin));
 
     // Column widths in proportion to what they hold.
     constexpr double kWeights[] = {0.6, 1.4, 1, 0.9, 1.1, 1.1, 1.3, 1.6, 1.6, 1};

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -154,6 +155,11 @@ std::optional<QPointF> StationPointPlace(const SwrLayout &layout, const ChartCon
 // The figures of one point in a few lines: frequency, impedance and SWR at
 // both ends, total and matched loss, power at the antenna, voltage and current
 // maxima; or why the point has none.
+// A panel's or legend line's title, "Name: start – end MHz", in `width`
+// pixels of `fm`: too long, it keeps the band number or M-number and the end
+// of the rest, so that names that begin alike stay apart.
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width);
+
 QString PointReadout(const SweepResults &results, const SweepHit &hit);
 
 // The band table: header and one row per band. "—" where a band has no

@@ -1,5 +1,10 @@
 #include "sweep/sweepdata.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/numtext.h"
 #include "ui/project.h"
 
 #include <algorithm>
@@ -15,7 +20,8 @@ bool Same(const Complex &a, const Complex &b) {
 bool SameLine(const SweepInputs &a, const SweepInputs &b) {
     const ExactFeedline &p = a.line, &q = b.line;
     return p.r0 == q.r0 && p.lengthFeet == q.lengthFeet && p.vf == q.vf &&
-           p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz && a.sourceOhms == b.sourceOhms &&
+           p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz && p.table == q.table &&
+           a.sourceOhms == b.sourceOhms &&
            a.watts == b.watts;
 }
 
@@ -26,6 +32,39 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
 }
 
 namespace {
+
+// A figure for a note: six significant digits, so that a length converted to
+// metres reads 20, not 20.00000064.
+std::string Figure(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return BoxForm(std::strtod(buf, nullptr));
+}
+
+} // namespace
+
+std::string LossNote(const ExactFeedline &line, LengthUnit unit) {
+    if (line.table) return "loss from the table: " + line.table->name;
+    if (line.lossDb100 == 0) return "no loss (DB/100 is 0)";
+    return "loss " + Figure(ToUnit(line.lossDb100, Measure::LossPer100, unit)) + " dB/100 " +
+           UnitSymbol(unit) + " at " + BoxForm(line.lossMhz) +
+           " MHz as typed, scaled with the square root of frequency";
+}
+
+std::string FeedlineNote(const SweepInputs &in) {
+    const ExactFeedline &l = in.line;
+    std::string text = "Feedline: ";
+    if (l.table) text += l.table->name + " (";
+    text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
+    if (l.table) text += ")";
+    text += ", " + Figure(ToUnit(l.lengthFeet, Measure::Length, in.unit)) + " " +
+            UnitSymbol(in.unit) + ", " + LossNote(l, in.unit) + "; source " +
+            BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
+    return text;
+}
+
+namespace {
+
 // A measurement as a band: its first and last points as the ends.
 SweptBand MeasuredAsBand(const MeasuredSweepJob &job) {
     const std::vector<MeasuredPoint> &pts = *job.points;
@@ -72,6 +111,7 @@ SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
     in.line = {Num(boxes.Z0), project.Held(&Boxes::LENGTH), Num(boxes.VF),
                project.Held(&Boxes::LOSS), Num(boxes.FRLOSS)};
     in.unit = project.Unit();
+    in.line.table = project.TableLine();
     in.sourceOhms = Num(boxes.LNZ);
     in.watts = Num(boxes.PWR);
     in.description = g.DescText.BoxText();

@@ -22,6 +22,8 @@ class SweepPanel {
     // opened): an open view looks again.
     void ProjectChanged();
     void CloseWindows();
+    // The view, once built (null before).
+    const SweepView *View() const { return view_; }
 
   private:
     PanelHost &host_;

@@ -114,6 +114,13 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     shown->addWidget(showAnt_);
     shown->addStretch(1);
     column->addLayout(shown);
+    // The feedline, where its loss comes from, source and power: a line of
+    // its own that never makes the window wider (the whole text is its tooltip).
+    lossNote_ = new QLabel(client);
+    lossNote_->setObjectName("SweepLossNote");
+    lossNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lossNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(lossNote_);
 
     tabs_ = new QTabWidget(client);
     tabs_->setObjectName("SweepTabs");
@@ -133,6 +140,9 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     table_->setHorizontalHeaderLabels(BandTableHeader());
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
+    // By pixels, not by whole columns of very different widths: the columns
+    // follow the scroll bar's thumb.
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabs_->addTab(swr_, "&SWR");
     tabs_->addTab(smith_, "S&mith chart");
@@ -241,6 +251,8 @@ void SweepView::RecomputeNow() {
     SweepInputs inputs = ReadSweepInputs(project_);
     for (const MeasuredFile &m : measured_)
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
+    lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
+    lossNote_->setToolTip(lossNote_->text());
     const bool changed = results_.Update(inputs);
     StartSweeps();
     // Large figures replaced are freed on another thread.
@@ -382,7 +394,8 @@ QString SweepView::PictureTitle(Page page) const {
                        : page == Page::Station ? "Tuner and line loss"
                                                : "Band table";
     const std::string &d = results_.Inputs().description;
-    return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d));
+    return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d)) +
+           " - " + QString::fromStdString(FeedlineNote(results_.Inputs()));
 }
 
 std::vector<PaintPicture> SweepView::AllPages() const {
@@ -411,9 +424,16 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
     for (const SweptBand &band : results_.Bands())
         bands.push_back({band.input.number, band.points,
                          band.Measured() ? SweptName(band).toStdString() : std::string()});
+    const SweepInputs &in = results_.Inputs();
+    CsvStyle style;
+    style.notes.push_back("VARNOK sweep" + (in.description.empty() ? std::string()
+                                                                   : ": " + in.description));
+    style.notes.push_back(FeedlineNote(in));
+    style.digits = kCsvDigits;
+    style.unit = in.unit;
     // With a station, its columns follow the line's on every row.
-    const std::string text = station_ ? StationCsv(bands, stationPoints_, results_.Inputs().unit)
-                                      : SweepCsv(bands, results_.Inputs().unit);
+    const std::string text =
+        station_ ? StationCsv(bands, stationPoints_, style) : SweepCsv(bands, style);
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 

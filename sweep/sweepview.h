@@ -228,6 +228,7 @@ class SweepView : public QMainWindow {
     QTableWidget *table_;
     QCheckBox *showTx_, *showAnt_;
     QLabel *readout_;
+    QLabel *lossNote_; // where the loss comes from
     std::vector<MeasuredFile> measured_;
     std::vector<UnreadFile> unread_;
     int nextMeasuredId_ = 1;

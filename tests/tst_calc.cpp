@@ -229,7 +229,11 @@ class CalcWindow : public QObject {
         c.TypeAll(input);
         Press(&c.w, "Command5");
         VerifyBoxes(c.w, expected);
-        QCOMPARE(c.w.StatusText(), QString());
+        // No "No result"; a line of no length may carry the exact model's note
+        // (its voltage and current are those at the load, not the standing
+        // wave's that the boxes show).
+        QVERIFY2(c.w.StatusText().isEmpty() || c.w.StatusText().startsWith("exact line model: "),
+                 qPrintable(c.w.StatusText()));
         QVERIFY(c.messages.isEmpty());
     }
 
@@ -432,19 +436,74 @@ class CalcWindow : public QObject {
         QVERIFY(c.messages.isEmpty());
     }
 
+    // One story: where the main window's LOSS, PW OUT, VOLTS or AMPS differ
+    // from the exact line model, the status line gives the exact figures
+    // and the boxes keep their own. The doublet's exact figures come from a
+    // ladder simulation of the line (20000 sections): 7.416 dB, 18.13 W,
+    // 5670.9 V and 6.785 A; the main window's loss there is 14.7 dB. A coax
+    // line near match tells one story: no note. A box whose text is not
+    // wholly a number is read as always and said: "3,8" is 3 MHz.
+    void exactModelNote_data() {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("status");
+        const QStringList doublet{"Z0=450", "LENGTH=58",  "VF=.9",     "LOSS=.44",
+                                  "FRLOSS=30", "LNZ=50",  "PWR=100",   "FRQ1=1.85",
+                                  "LDRF=3.1",  "LDXF=2301.3"};
+        const QStringList coax{"Z0=50",   "LENGTH=100", "VF=.66",  "LOSS=.6", "FRLOSS=10",
+                               "LNZ=50",  "PWR=100",    "LDRF=55", "LDXF=5"};
+        QTest::newRow("doublet on window line")
+            << doublet << QStringList{"PWLOSS=14.7"}
+            << "exact line model: 7.42 dB, 18.1 W, 5671 V RMS, 6.78 A RMS maximum \u2014 View > "
+               "Sweep view";
+        QTest::newRow("coax near match") << coax + QStringList{"FRQ1=14"} << QStringList{}
+                                         << QString();
+        QTest::newRow("decimal comma") << coax + QStringList{"FRQ1=3,8"} << QStringList{"FRQ1=3,8"}
+                                       << "FRQ reads '3,8' as 3; write 3.8";
+        QTest::newRow("decimal point") << coax + QStringList{"FRQ1=3.8"} << QStringList{"FRQ1=3.8"}
+                                       << QString();
+        QTest::newRow("a unit after the length")
+            << coax + QStringList{"FRQ1=3.8", "LENGTH=100ft"} << QStringList{}
+            << "L reads '100ft' as 100; write the number alone";
+    }
+    void exactModelNote() {
+        QFETCH(QStringList, input);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, status);
+        Calculator c;
+        QVERIFY(c.Open());
+        c.TypeAll(input);
+        Press(&c.w, "Command5");
+        VerifyBoxes(c.w, expected);
+        QCOMPARE(c.w.StatusText(), status);
+        // A note is no warning: no sign beside it.
+        auto *sign = c.w.findChild<QLabel *>("NoResultSign");
+        QVERIFY(sign);
+        QVERIFY(sign->pixmap().isNull());
+    }
+
     // A line of no length passes the load through; ZX is that of any length.
     void zeroLength_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<QStringList>("expected");
+        // The boxes show √(SWR·R0·P), the standing wave's crest, which a line
+        // of no length does not reach: the exact model's figures are noted.
+        QTest::addColumn<QString>("status");
         QTest::newRow("Z OUT") << "Command4"
                                << QStringList{"LENGTH=0", "FRQ1=7", "ZINR=100.05", "ZINX=-33.35"}
                                << QStringList{"LAMDA=0", "ZX01=-0.69", "LDRF=100.1", "LDXF=-33.3",
-                                              "PWLOSS=0"};
+                                              "PWLOSS=0"}
+                               // 100 W into 100.1 − j33.3: |I| = √(100/100.1), |V| = |I|·|Z|.
+                               << "exact line model: 0.00 dB, 100.0 W, 105 V RMS, 1.00 A RMS "
+                                  "maximum \u2014 View > Sweep view";
         QTest::newRow("Z IN") << "Command5"
                               << QStringList{"LENGTH=0", "FRQ1=7", "LDRF=503", "LDXF=1233"}
                               << QStringList{"LAMDA=0", "ZX01=-0.69", "ZINR=503", "ZINX=1233",
-                                             "PWLOSS=0"};
+                                             "PWLOSS=0"}
+                              // |I| = √(100/503) = 0.446 A, |V| = |I|·1331.65 = 594 V.
+                              << "exact line model: 0.00 dB, 100.0 W, 594 V RMS, 0.45 A RMS "
+                                 "maximum \u2014 View > Sweep view";
     }
 
     void zeroLength() {
@@ -454,9 +513,10 @@ class CalcWindow : public QObject {
         Calculator c;
         QVERIFY(c.Open());
         c.TypeAll(input);
+        QFETCH(QString, status);
         Press(&c.w, button.toLatin1().constData());
         VerifyBoxes(c.w, expected);
-        QCOMPARE(c.w.StatusText(), QString());
+        QCOMPARE(c.w.StatusText(), status);
     }
 
     // "No result" stands out on the status line (a warning sign, dark red
@@ -674,7 +734,9 @@ class CalcWindow : public QObject {
         QVERIFY(!Box(&c.w, "LAMDA")->hasFocus());
         QCOMPARE(Text(&c.w, "LENGTH"), length);
         QCOMPARE(Text(&c.w, "FRQ1"), frq1After);
-        QCOMPARE(c.w.StatusText(), QString());
+        // Text that is not a number is read as 0 (and so 1 MHz), and said.
+        QCOMPARE(c.w.StatusText(), frq1 == "x" ? QString("FRQ reads 'x' as 0; write the number alone")
+                                               : QString());
     }
 
     void lamdaLostFocusOverflow() {

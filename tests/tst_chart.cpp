@@ -290,6 +290,66 @@ class ChartTest : public QObject {
         QCOMPARE(Text(&w, "SWROUT"), QString("9.4"));
     }
 
+    // A curve above the chart's top (SWR 30.2) lies flat on the top border;
+    // each such run gets a small upward arrow, 9 pixels wide at its foot
+    // (row 5), at the run's middle, and a click there says "off the scale".
+    // On no length the load is what the transmitter sees: R from 50 to 5000
+    // ohms on 50 is SWR 1 + 9.9·i at point i, off the scale from point 3.
+    void offScaleMark() {
+        VARNOK w;
+        EnterBand(&w, "1", "7", "7.3", "50", "0", "5000", "0");
+        EnterLine(&w, "50", "0", ".66", "0", "30");
+        Type(&w, "LNZ", "50");
+        Type(&w, "COLOR", "12");
+        Press(&w, "Command1");
+        const QImage image = Chart(w)->Image();
+        const QColor red(255, 0, 0);
+        const int foot = PixelY(w, 0) + 5;
+        const auto redInRow = [&](int y, int fromX, int toX) {
+            int n = 0;
+            for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+                if (image.pixelColor(x, y) == red) ++n;
+            return n;
+        };
+        const int mid = PixelX(w, 6.5);
+        QCOMPARE(redInRow(foot, mid - 4, mid + 5), 9);
+        // Along the rest of the flat run (where the curve climbs to it, it
+        // crosses that row too).
+        QCOMPARE(redInRow(foot, PixelX(w, 3.5), mid - 4) + redInRow(foot, mid + 5, image.width()), 0);
+
+        w.Picture1_MouseDown(1, 0, 9.9f, 3.0f);
+        QCOMPARE(Text(&w, "SWRIN"), QString("100"));
+        QVERIFY2(w.StatusText().contains("SWR 100 is off the scale"), qPrintable(w.StatusText()));
+
+        // Within the scale (up to SWR 10): no arrow.
+        Press(&w, "Command2");
+        Type(&w, "LDREND", "500");
+        Press(&w, "Command1");
+        const QImage inScale = Chart(w)->Image();
+        int n = 0;
+        for (int x = 0; x < inScale.width(); ++x)
+            for (int y = 0; y <= foot; ++y)
+                if (inScale.pixelColor(x, y) == red) ++n;
+        QCOMPARE(n, 0);
+    }
+
+    // A new plot empties the readout of an earlier click, which belonged to
+    // the plot before; a box typed into since keeps what was typed.
+    void newPlotEmptiesTheClickReadout() {
+        VARNOK w;
+        Press(&w, "Command1");
+        w.Picture1_MouseDown(1, 0, 0.2f, 3.0f);
+        QCOMPARE(Text(&w, "FRQ1"), QString("7"));
+        QVERIFY(!Text(&w, "VOLT").isEmpty());
+        Type(&w, "LDRF", "75");
+        Type(&w, "Z0", "450");
+        Press(&w, "Command3");
+        for (const char *box : {"FRQ1", "LAMDA", "ZINR", "ZINX", "SWRIN", "LDXF", "PWLOSS", "Pout",
+                                "VOLT", "AMPS"})
+            QVERIFY2(Text(&w, box).isEmpty(), box);
+        QCOMPARE(Text(&w, "LDRF"), QString("75"));
+    }
+
     void clickSideBySide_data() {
         QTest::addColumn<float>("x");
         QTest::addColumn<QString>("frq");

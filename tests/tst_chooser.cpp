@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -128,7 +131,16 @@ class Chooser : public QObject {
         return label->isVisible() ? label->text() : QString("<hidden>");
     }
 
+    QTemporaryDir config_;
+
   private slots:
+    void initTestCase() {
+        // Use remembers the chosen line in the settings: a folder of this
+        // test, never the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+    }
     void init() {
         messages_.clear();
         folder_ = std::make_unique<Folder>();

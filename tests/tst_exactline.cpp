@@ -8,9 +8,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -166,6 +168,79 @@ bool ReadsAs(const std::string &field, double expected) {
     char *end = nullptr;
     const double v = std::strtod(field.c_str(), &end);
     return end == field.c_str() + field.size() && v == expected;
+}
+
+// The greatest |V| and |I| (RMS) along a line found by a fine search of its
+// own, independent of the model's crest search: the line's voltage and current
+// carried from the load with the ABCD form, V(d) = V_L·cosh γd + I_L·Zc·sinh γd,
+// I(d) = I_L·cosh γd + V_L/Zc·sinh γd, scaled so that Re(V·I*) at the input is
+// the power, sampled at `samples` places and the best of them refined by a
+// golden-section search between its neighbours. Zc and γ are the point's own
+// (checked against hand-worked figures in lineConstants).
+struct FineMax {
+    double volts = 0, voltsFeet = 0, amps = 0, ampsFeet = 0;
+    double voltsAt(double feet) const { return voltsScale * std::abs(V(feet)); }
+    double ampsAt(double feet) const { return voltsScale * std::abs(I(feet)); }
+
+    std::complex<double> zl, zc, gamma; // gamma per foot
+    double voltsScale = 1;
+    std::complex<double> V(double feet) const {
+        return zl * std::cosh(gamma * feet) + zc * std::sinh(gamma * feet);
+    }
+    std::complex<double> I(double feet) const {
+        return std::cosh(gamma * feet) + zl / zc * std::sinh(gamma * feet);
+    }
+};
+
+FineMax FineSearch(const ExactPoint &p, double feet, double watts, int samples = 200000) {
+    FineMax f;
+    f.zl = {p.load.Re, p.load.Im};
+    f.zc = {p.zc.Re, p.zc.Im};
+    f.gamma = std::complex<double>{p.gammaL.Re, p.gammaL.Im} / feet;
+    const double pin = std::real(f.V(feet) * std::conj(f.I(feet)));
+    f.voltsScale = std::sqrt(watts / pin);
+    const auto search = [&](auto magnitude, double &best, double &where) {
+        int at = 0;
+        best = -1;
+        for (int i = 0; i <= samples; ++i) {
+            const double m = magnitude(feet * i / samples);
+            if (m > best) {
+                best = m;
+                at = i;
+            }
+        }
+        double lo = feet * std::max(0, at - 1) / samples;
+        double hi = feet * std::min(samples, at + 1) / samples;
+        where = feet * at / samples;
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        for (int i = 0; i < 100 && hi - lo > 1e-13 * feet; ++i) {
+            const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            if (magnitude(x1) > magnitude(x2))
+                hi = x2;
+            else
+                lo = x1;
+        }
+        const double mid = (lo + hi) / 2;
+        if (magnitude(mid) > best) {
+            best = magnitude(mid);
+            where = mid;
+        }
+    };
+    search([&](double d) { return f.voltsAt(d); }, f.volts, f.voltsFeet);
+    search([&](double d) { return f.ampsAt(d); }, f.amps, f.ampsFeet);
+    return f;
+}
+
+// The load whose reflection against r0 is rho·e^(jψ): r0·(1 + Γ)/(1 − Γ).
+Complex LoadFor(double r0, double rho, double psi) {
+    const std::complex<double> g = std::polar(rho, psi);
+    const std::complex<double> z = r0 * (1.0 + g) / (1.0 - g);
+    return {z.real(), z.imag()};
+}
+
+// Length in feet of `waves` wavelengths at `mhz` on a line of velocity factor vf.
+double FeetForWaves(double waves, double mhz, double vf) {
+    return waves * vf * kC / mhz / kFt;
 }
 
 // Decimal comma for C++ streams, as a German locale has it.
@@ -381,6 +456,154 @@ class ExactLine : public QObject {
         // The sampling places lie 1/200000 of the length apart.
         VERIFY_NEAR(p.volts.feetFromLoad, voltsFeet, 0.004);
         VERIFY_NEAR(p.amps.feetFromLoad, ampsFeet, 0.004);
+    }
+
+    // The true crest: |V| and |I| maxima against an independent fine search
+    // of the line, to 0.01 %, never below it, and the place given holds that
+    // figure. With loss a crest just beyond the load puts the greatest |V| a
+    // little way onto the line; one just beyond the input leaves it at the
+    // input end. Standing-wave phases ψ against ZR set where the crests lie:
+    // a |V| crest at 2βd = ψ, a |I| crest half a period on.
+    void crest_data() {
+        QTest::addColumn<ExactFeedline>("line");
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<Complex>("load");
+        const auto coax = [](double feet) { return ExactFeedline{50, feet, .66, .6, 10}; };
+        const auto ladder = [](double feet) { return ExactFeedline{450, feet, .9, .44, 30}; };
+        const auto lossy = [](double feet) { return ExactFeedline{50, feet, .99, 3, 1}; };
+        QTest::addRow("worked example: crest just beyond the load")
+            << ExactFeedline{50, 50.25, .99, 3, 1} << 1.8 << Complex{161.489, -59.866};
+        QTest::addRow("lossy coax, crest 0.05 rad beyond the load")
+            << lossy(50) << 1.8 << LoadFor(50, .5, -.05);
+        QTest::addRow("lossy coax, crest 0.2 rad beyond the load")
+            << lossy(50) << 1.8 << LoadFor(50, .2, -.2);
+        QTest::addRow("lossy coax, crest 0.05 rad inside the load")
+            << lossy(50) << 1.8 << LoadFor(50, .5, .05);
+        QTest::addRow("coax at 14 MHz, weak wave, crest just beyond the load")
+            << coax(FeetForWaves(1.3, 14, .66)) << 14.0 << LoadFor(50, .05, -.02);
+        QTest::addRow("coax at 14 MHz, crest at the load")
+            << coax(FeetForWaves(1.3, 14, .66)) << 14.0 << Complex{150, 0};
+        QTest::addRow("coax at 14 MHz, crests at both ends")
+            << coax(FeetForWaves(1.5, 14, .66)) << 14.0 << Complex{150, 0};
+        QTest::addRow("coax at 14 MHz, current crests at both ends")
+            << coax(FeetForWaves(1.5, 14, .66)) << 14.0 << Complex{20, 0};
+        // 2βl − ψ = 2π·3 + 0.05: the crest lies 0.05 rad beyond the input.
+        QTest::addRow("coax at 14 MHz, crest just beyond the input")
+            << coax(FeetForWaves((6 * std::numbers::pi + .05 + .3) / (4 * std::numbers::pi), 14, .66))
+            << 14.0 << LoadFor(50, .4, .3);
+        QTest::addRow("coax at 14 MHz, crest just inside the input")
+            << coax(FeetForWaves((6 * std::numbers::pi - .05 + .3) / (4 * std::numbers::pi), 14, .66))
+            << 14.0 << LoadFor(50, .4, .3);
+        QTest::addRow("ladder at 1.85 MHz, weak wave, crest just beyond the load")
+            << ladder(58) << 1.85 << LoadFor(450, .03, -.01);
+        QTest::addRow("ladder at 3.6 MHz, crest just beyond the load")
+            << ladder(FeetForWaves(.75, 3.6, .9)) << 3.6 << LoadFor(450, .6, -.08);
+        QTest::addRow("ladder at 28 MHz, crest just inside the input")
+            << ladder(FeetForWaves((8 * std::numbers::pi - .03) / (4 * std::numbers::pi), 28, .9))
+            << 28.0 << Complex{2000, 0};
+        QTest::addRow("ladder into the doublet") << kDoubletLine << 1.85 << Complex{3.1, 2301.3};
+        QTest::addRow("lossless coax, crest just beyond the load")
+            << ExactFeedline{50, FeetForWaves(.7, 7, .66), .66, 0, 0} << 7.0 << LoadFor(50, .5, -.05);
+    }
+    void crest() {
+        QFETCH(ExactFeedline, line);
+        QFETCH(double, mhz);
+        QFETCH(Complex, load);
+        const ExactPoint p = ExactLinePoint(line, mhz, load, 50, kWatts);
+        QVERIFY(p.Ok());
+        const FineMax f = FineSearch(p, line.lengthFeet, kWatts);
+        // A rating figure: never below a value the line really has.
+        QVERIFY2(p.volts.rms >= f.volts * (1 - 1e-9), Text(p.volts.rms) + " < " + Text(f.volts));
+        QVERIFY2(p.amps.rms >= f.amps * (1 - 1e-9), Text(p.amps.rms) + " < " + Text(f.amps));
+        VERIFY_NEAR(p.volts.rms, f.volts, 1e-4 * f.volts);
+        VERIFY_NEAR(p.amps.rms, f.amps, 1e-4 * f.amps);
+        VERIFY_NEAR(p.volts.peak, f.volts * std::numbers::sqrt2, 1e-4 * f.volts);
+        VERIFY_NEAR(p.amps.peak, f.amps * std::numbers::sqrt2, 1e-4 * f.amps);
+        QVERIFY(p.volts.feetFromLoad >= 0 && p.volts.feetFromLoad <= line.lengthFeet);
+        QVERIFY(p.amps.feetFromLoad >= 0 && p.amps.feetFromLoad <= line.lengthFeet);
+        VERIFY_NEAR(f.voltsAt(p.volts.feetFromLoad), f.volts, 1e-4 * f.volts);
+        VERIFY_NEAR(f.ampsAt(p.amps.feetFromLoad), f.amps, 1e-4 * f.amps);
+        if (line.lossDb100 == 0) { // V max = √(P·R0·SWR)
+            const double swr = *p.swrAnt;
+            VERIFY_NEAR(p.volts.rms, std::sqrt(kWatts * line.r0 * swr), 1e-9 * p.volts.rms);
+        }
+    }
+
+    // The worked example in figures: 113.92 V RMS, not the 112.745 V of the
+    // highest crest that lies on the line.
+    void crestWorkedExample() {
+        const ExactPoint p = ExactLinePoint(ExactFeedline{50, 50.25, .99, 3, 1}, 1.8,
+                                            {161.489, -59.866}, 50, kWatts);
+        QVERIFY(p.Ok());
+        VERIFY_NEAR(p.volts.rms, 113.92, 0.005);
+        QVERIFY(p.volts.feetFromLoad > 0);
+    }
+
+    // Near-matched loads of every phase on coax and ladder line, short and
+    // long: the maxima never fall short of a fine search by 0.01 %.
+    void crestNearMatchedGrid() {
+        const ExactFeedline lines[] = {{50, 0, .99, 3, 1}, {50, 0, .66, .6, 10}, {450, 0, .9, .44, 30}};
+        int cases = 0;
+        for (ExactFeedline line : lines)
+            for (const double mhz : {1.8, 7.1})
+                for (const double waves : {.23, .52, 1.04, 2.49})
+                    for (const double rho : {.02, .1, .3})
+                        for (int k = -4; k <= 4; ++k) {
+                            const double psi = k * .08;
+                            line.lengthFeet = FeetForWaves(waves, mhz, line.vf);
+                            const Complex load = LoadFor(line.r0, rho, psi);
+                            const ExactPoint p = ExactLinePoint(line, mhz, load, 50, kWatts);
+                            QVERIFY(p.Ok());
+                            const FineMax f = FineSearch(p, line.lengthFeet, kWatts, 4000);
+                            const QByteArray what = Text(mhz) + " MHz, " + Text(waves) +
+                                                    " waves, rho " + Text(rho) + ", psi " +
+                                                    Text(psi) + ": ";
+                            QVERIFY2(p.volts.rms >= f.volts * (1 - 1e-4),
+                                     what + Text(p.volts.rms) + " V < " + Text(f.volts));
+                            QVERIFY2(p.amps.rms >= f.amps * (1 - 1e-4),
+                                     what + Text(p.amps.rms) + " A < " + Text(f.amps));
+                            QVERIFY2(p.volts.rms <= f.volts * (1 + 1e-4),
+                                     what + Text(p.volts.rms) + " V > " + Text(f.volts));
+                            ++cases;
+                        }
+        QCOMPARE(cases, 3 * 2 * 4 * 3 * 9);
+    }
+
+    // A line of the cable table carries its own loss at every frequency: on
+    // 100 ft the matched loss is the table's figure at each tabulated
+    // frequency (the sample's window line: 0.25 dB on 160 m where √f from
+    // 0.26 @ 7 MHz gives 0.13), log-log between them; the typed figures
+    // beside it are not used. Without the table the same line scales √f.
+    void tableLoss_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("tableDb");
+        QTest::addRow("1.8 MHz") << 1.8 << .25;
+        QTest::addRow("3.5 MHz") << 3.5 << .26;
+        QTest::addRow("7 MHz") << 7.0 << .26;
+        QTest::addRow("14 MHz") << 14.0 << .29;
+        QTest::addRow("28 MHz") << 28.0 << .34;
+        // √(10/7) of the way on log-log scales: 0.26·(10/7)^(ln(.29/.26)/ln 2).
+        QTest::addRow("10 MHz, between") << 10.0 << .26 * std::pow(10.0 / 7, std::log(.29 / .26) / std::log(2.0));
+    }
+    void tableLoss() {
+        QFETCH(double, mhz);
+        QFETCH(double, tableDb);
+        auto row = std::make_shared<Feedline>();
+        row->name = "Window line";
+        row->group = LineGroup::Parallel;
+        row->z0 = 400;
+        row->vf = .902;
+        row->points = {{1.8, .25}, {3.5, .26}, {7, .26}, {14, .29}, {21, .31}, {28, .34}};
+        row->fit = LossFit{.0446, .0012, .25};
+        ExactFeedline line{400, 100, .902, .26, 7};
+        line.table = row;
+        const ExactPoint p = ExactLinePoint(line, mhz, {400, 0}, 50, kWatts);
+        QVERIFY(p.Ok());
+        VERIFY_NEAR(p.matchedLossDb, tableDb, 1e-12);
+        VERIFY_NEAR(line.LossDb100At(mhz), tableDb, 1e-12);
+        line.table = nullptr;
+        const ExactPoint typed = ExactLinePoint(line, mhz, {400, 0}, 50, kWatts);
+        VERIFY_NEAR(typed.matchedLossDb, .26 * std::sqrt(mhz / 7), 1e-12);
     }
 
     // A lossless line: V_max = √(P·R0·SWR) and I_max = √(P·SWR/R0), the line
@@ -867,6 +1090,45 @@ class ExactLine : public QObject {
             QVERIFY(last[i].empty());
         QCOMPARE(last[15], std::string("the frequency is 0"));
         QVERIFY(lines[8].ends_with(",\"the frequency is 0\""));
+    }
+
+    // With notes and digits: the notes come first as "# " lines (a line end
+    // in a note as a blank), frequencies to the hertz without a step's
+    // rounding (1.876, not 1.8760000000000001), every other figure to seven
+    // significant digits, and every field still reads back within that.
+    void csvNotesAndPrecision() {
+        const auto points = ExactSweep({1.8, 2.0, {40, -20}, {70, 100}}, kDoubletLine, 50, kWatts);
+        const CsvBand bands[] = {{1, points}};
+        const std::string csv =
+            SweepCsv(bands, CsvStyle{{"Feedline: 450 ohm, 58 ft", "two\nlines"}, kCsvDigits});
+        const auto lines = Lines(csv);
+        QCOMPARE(int(lines.size()), 2 + 1 + 201);
+        QCOMPARE(lines[0], std::string("# Feedline: 450 ohm, 58 ft"));
+        QCOMPARE(lines[1], std::string("# two lines"));
+        QCOMPARE(lines[2], std::string(kSweepCsvHeader));
+        QVERIFY2(csv.find("1.8760000000000001") == std::string::npos, csv.c_str());
+        QCOMPARE(Fields(lines[3 + 76])[1], std::string("1.876"));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const auto f = Fields(lines[3 + i]);
+            const ExactPoint &p = points[i];
+            const std::size_t dot = f[1].find('.');
+            QVERIFY2(dot == std::string::npos || f[1].size() - dot - 1 <= 6, f[1].c_str());
+            VERIFY_NEAR(std::strtod(f[1].c_str(), nullptr), p.mhz, 5e-7);
+            const double figures[] = {p.zin.Re, *p.swrTx, p.volts.rms, p.amps.feetFromLoad};
+            const int columns[] = {4, 6, 11, 14};
+            for (int k = 0; k < 4; ++k) {
+                const std::string &cell = f[columns[k]];
+                // Significant digits: from the first digit that is not 0.
+                const std::string mantissa = cell.substr(0, cell.find('e'));
+                const std::size_t first = mantissa.find_first_of("123456789");
+                int digits = 0;
+                for (const char c : first == std::string::npos ? "" : mantissa.substr(first))
+                    if (c >= '0' && c <= '9') ++digits;
+                QVERIFY2(digits <= kCsvDigits, cell.c_str());
+                VERIFY_NEAR(std::strtod(cell.c_str(), nullptr), figures[k],
+                            5e-7 * std::fabs(figures[k]));
+            }
+        }
     }
 
     // A label in the band column, in quotes, a quote in it doubled.

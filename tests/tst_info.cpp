@@ -567,16 +567,38 @@ void Info::printWithoutPrinterSaysSo() {
     testutil::Folder folder;
     VARNOK w;
     Messages messages(w);
+    QStringList asked;
+    QString answer; // the file dialog's answer: "" is Cancel
+    w.AskSaveFile = [&](const QString &caption, const QString &suggested, const QString &) {
+        asked << caption + "|" + suggested;
+        return answer;
+    };
     w.show();
     const QStringList before = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // Without a printer Print offers a PDF file; Cancel writes nothing.
     testutil::Choose(&w, "mnuPrint");
-    QCOMPARE(messages.shown.size(), 1);
-    const QStringList parts = messages.shown.front().split('|');
-    QCOMPARE(parts.front(), QString("Print"));
-    QVERIFY2(parts.back().contains("No printer is set up"), qPrintable(parts.back()));
-    // Nothing else happened: no file written in place of the printer.
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.front().startsWith("No printer is set up"), qPrintable(asked.front()));
+    QVERIFY2(asked.front().endsWith("|VARNOK.pdf"), qPrintable(asked.front()));
+    QVERIFY(messages.shown.isEmpty());
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(w.windowTitle(), QString("VARNOK - Last.dat"));
+
+    // A name without ".pdf" gets it; the file is a PDF of the window.
+    answer = folder.File("window");
+    testutil::Choose(&w, "mnuPrint");
+    QVERIFY(messages.shown.isEmpty());
+    QFile pdf(folder.File("window.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(pdf.size() > 1000);
+
+    // A folder that cannot take the file: the message says so.
+    answer = folder.File("no-such-folder/window.pdf");
+    testutil::Choose(&w, "mnuPrint");
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown.front().contains("could not be written"),
+             qPrintable(messages.shown.front()));
 }
 
 int main(int argc, char *argv[]) {

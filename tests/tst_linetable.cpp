@@ -200,6 +200,7 @@ class LineTableTest : public QObject {
     void textStatements_data();
     void textStatements();
     void doubletUsesMeasuredWindowLine();
+    void lineAsTableReadsBack();
 };
 
 void LineTableTest::shippedTableReadsWhole() {
@@ -812,6 +813,38 @@ void LineTableTest::doubletUsesMeasuredWindowLine() {
     const QString wrong =
         Disagrees(QString(feed[3].trimmed()), LossAt(*window, mhz).dbPer100Ft, "Doublet.dat loss");
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// Every shipped line, and one with a gap, no fit and no source, written as a
+// table of its own reads back to the same figures, bit for bit.
+void LineTableTest::lineAsTableReadsBack() {
+    LineTable all = Shipped();
+    all.lines.push_back(Parse("Line | Group | Z0 | VF | 1.8 | 3.5 | 7 | k1 | k2 | K0 | Source\n"
+                              "Odd one | parallel | 600 | 0.95 | 0.1 | | 0.123456789012 | | | |\n")
+                            .lines.at(0));
+    QCOMPARE(all.lines.back().points.size(), std::size_t(2));
+    for (const Feedline &line : all.lines) {
+        const LineTable back = ParseLineTable(LineAsTable(line), "kept");
+        QVERIFY2(back.problems.empty(), Problems(back) + QByteArray::fromStdString(LineAsTable(line)));
+        QCOMPARE(back.lines.size(), std::size_t(1));
+        const Feedline &b = back.lines[0];
+        QCOMPARE(b.name, line.name);
+        QCOMPARE(b.group, line.group);
+        QCOMPARE(b.z0, line.z0);
+        QCOMPARE(b.vf, line.vf);
+        QCOMPARE(b.source, line.source);
+        QCOMPARE(b.points.size(), line.points.size());
+        for (std::size_t i = 0; i < b.points.size(); ++i) {
+            QCOMPARE(b.points[i].mhz, line.points[i].mhz);
+            QCOMPARE(b.points[i].dbPer100Ft, line.points[i].dbPer100Ft);
+        }
+        QCOMPARE(b.fit.has_value(), line.fit.has_value());
+        if (b.fit) {
+            QCOMPARE(b.fit->k1, line.fit->k1);
+            QCOMPARE(b.fit->k2, line.fit->k2);
+            QCOMPARE(b.fit->k0, line.fit->k0);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(LineTableTest)

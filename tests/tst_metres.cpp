@@ -90,7 +90,9 @@ void EnterCase(VARNOK &w, const QStringList &c, bool metres) {
 QList<QStringList> CsvRows(const QByteArray &bytes) {
     QList<QStringList> rows;
     for (const QByteArray &line : bytes.split('\n'))
-        if (!line.isEmpty()) rows << QString::fromUtf8(line.trimmed()).split(',');
+        // The "#" lines before the header name the feedline, in the unit shown.
+        if (!line.isEmpty() && !line.startsWith('#'))
+            rows << QString::fromUtf8(line.trimmed()).split(',');
     return rows;
 }
 
@@ -198,10 +200,14 @@ class MetresTest : public QObject {
         VARNOK &w = Window();
         EnterCase(w, c, false);
         const QStringList feet = CalcZIn(w, c);
+        const QString feetStatus = w.StatusText();
         Unit(w, true);
         EnterCase(w, c, true);
         const QStringList metres = CalcZIn(w, c);
-        QCOMPARE(w.StatusText(), QString());
+        // A result in both; where the exact line model differs, its note is
+        // the same in either unit.
+        QVERIFY2(!w.StatusText().startsWith("No result"), qPrintable(w.StatusText()));
+        QCOMPARE(w.StatusText(), feetStatus);
         for (int k = 0; k < feet.size(); ++k)
             QVERIFY2(
                 NearText(feet[k], metres[k]),
@@ -227,10 +233,13 @@ class MetresTest : public QObject {
         };
         EnterCase(w, c, false);
         const auto [rFt, xFt, swrFt, readFt] = sweep();
+        const QString feetStatus = w.StatusText();
         Unit(w, true);
         EnterCase(w, c, true);
         const auto [rM, xM, swrM, readM] = sweep();
-        QCOMPARE(w.StatusText(), QString());
+        // A result in both; the notes (exact model, off the scale) agree.
+        QVERIFY2(!w.StatusText().startsWith("No result"), qPrintable(w.StatusText()));
+        QCOMPARE(w.StatusText(), feetStatus);
         for (int i = 0; i <= 10; ++i) {
             QVERIFY2(Near(rFt[i], rM[i]) && Near(xFt[i], xM[i]) && Near(swrFt[i], swrM[i]),
                      qPrintable(QString("point %1: %2%+3j SWR %4 in feet, %5%+6j SWR %7 in metres")
@@ -303,7 +312,9 @@ class MetresTest : public QObject {
             }
         };
         compare(feet, 1e-4, 1e-2);
-        compare(exact, 1e-10, 1e-12);
+        // The CSV gives seven significant digits: the same doubles, by the
+        // two ways, round alike but for the last digit.
+        compare(exact, 2e-6, 1e-9);
     }
 
     // The hover readout and the band table give distances in the unit shown.
@@ -337,8 +348,8 @@ class MetresTest : public QObject {
             QVERIFY2(std::fabs(ft * 0.3048 - m) <= 0.05 + 0.05 * 0.3048,
                      qPrintable(inFeet[k] + " / " + inMetres[k]));
         }
-        // The band table names the feedline in metres: 65.6168 ft is 20.00 m
-        // and 0.1524 dB/100 ft is 0.500 dB/100 m.
+        // The band table names the feedline in metres: 65.6168 ft is 20 m
+        // and 0.1524 dB/100 ft is 0.5 dB/100 m.
         const QString svg = folder_->File("table.svg");
         QString why;
         QVERIFY2(v->SavePicture(SweepView::Page::Table, svg, QSize(1100, 700), &why),
@@ -349,7 +360,7 @@ class MetresTest : public QObject {
         const QRegularExpression run(">([^<]*)</text>");
         for (const auto &m : run.globalMatch(QString::fromUtf8(Contents(svg))))
             drawn += m.captured(1);
-        QVERIFY2(drawn.contains("20.00 m, VF 0.910, 0.500 dB/100 m at 30 MHz"),
+        QVERIFY2(drawn.contains("VF 0.91, 20 m, loss 0.5 dB/100 m at 30 MHz"),
                  qPrintable(drawn.left(300)));
         // The figures themselves stay in feet.
         QVERIFY(v->Results().Inputs().unit == varnok::LengthUnit::Metres);

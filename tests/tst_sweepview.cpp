@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -423,6 +425,105 @@ class SweepViewTest : public QObject {
                  "the rendered SVG shows no curve of band 2");
     }
 
+    // A curve above the top of the SWR axis (200) stays inside its panel in
+    // every picture: a dotted run with an arrow along the panel's top edge,
+    // in PNG and in SVG as librsvg draws it, and nothing of the band's colour
+    // over the title and legend rows above the panels (52 pixels: margin and
+    // title rows). On no length the transmitter sees the load: 50 to 50000
+    // ohms on 50 is SWR 1 to 1000.
+    void offScaleStaysInItsPanel() {
+        VARNOK &w = Window();
+        EnterBand(&w, "1", "7", "7.3", "50", "0", "50000", "0");
+        EnterLine(&w, "50", "0", ".66", "0", "30");
+        SweepView *v = Open(w);
+        const QColor band1 = varnok::BandColor(1);
+        const QSize size(800, 500);
+        const QRect titleRows(0, 0, size.width(), 52);
+        // The panel's top edge: below the title rows and the panel's own title (18).
+        const QRect topEdge(0, 52 + 18 - 1, size.width(), 6);
+        const auto check = [&](const QImage &image, const char *what) {
+            QVERIFY2(CountNear(image, band1, titleRows, 60) == 0,
+                     qPrintable(QString("%1: the curve runs over the title").arg(what)));
+            QVERIFY2(CountNear(image, band1, topEdge, 60) > 40,
+                     qPrintable(QString("%1: no run along the top edge").arg(what)));
+        };
+        const QString png = folder_->File("off.png");
+        QString why;
+        QVERIFY2(v->SavePicture(Page::Swr, png, size, &why), qPrintable(why));
+        check(QImage(png), "PNG");
+
+        // The readout of a point off the scale says so.
+        const auto &band = v->Results().Bands().at(0);
+        QVERIFY(*band.points.back().swrTx > varnok::kSwrAxisTop);
+        QVERIFY(varnok::PointReadout(v->Results(), {0, 200, false}).contains("(off the scale)"));
+        QVERIFY(!varnok::PointReadout(v->Results(), {0, 0, false}).contains("off the scale"));
+
+        const QString svg = folder_->File("off.svg");
+        QVERIFY2(v->SavePicture(Page::Swr, svg, size, &why), qPrintable(why));
+        const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
+        if (rsvg.isEmpty())
+            QSKIP("rsvg-convert (Debian package librsvg2-bin, installed by scripts/deps.sh) is "
+                  "not installed, so the SVG could not be rendered");
+        const QString rendered = folder_->File("off-svg.png");
+        QCOMPARE(QProcess::execute(rsvg, {"-b", "white", "-o", rendered, svg}), 0);
+        check(QImage(rendered), "SVG");
+    }
+
+    // Shortened panel titles stay apart: two measurements whose names begin
+    // alike keep their M-number and the ends of their names; a title with
+    // room is whole.
+    void shortTitlesStayDistinct() {
+        const QFontMetricsF fm(QFont("Liberation Sans", 9));
+        varnok::SweptBand a, b;
+        a.measured = 1;
+        a.name = "dipole40-after-rain-9.s1p";
+        b.measured = 2;
+        b.name = "dipole40-after-rain-7.s1p";
+        for (varnok::SweptBand *m : {&a, &b})
+            m->input.ends = {7, 7.3, {}, {}};
+        const double narrow = fm.horizontalAdvance("M1 dipole40-aft");
+        const QString ta = varnok::ShortTitle(fm, a, narrow), tb = varnok::ShortTitle(fm, b, narrow);
+        QVERIFY2(ta != tb, qPrintable(ta + " / " + tb));
+        QVERIFY2(ta.startsWith("M1 ") && tb.startsWith("M2 "), qPrintable(ta + " / " + tb));
+        QVERIFY2(ta.endsWith("MHz") && tb.endsWith("MHz"), qPrintable(ta + " / " + tb));
+        QVERIFY(fm.horizontalAdvance(ta) <= narrow + 1);
+        QCOMPARE(varnok::ShortTitle(fm, a, 10000), QString::fromUtf8("M1 dipole40-after-rain-9.s1p: 7 \u2013 7.3 MHz"));
+        // Narrower still, the ends of the names still differ where they can show.
+        const double wider = fm.horizontalAdvance("M1 …in-9.s1p: 7 – 7.3 MHz") + 2;
+        QVERIFY(varnok::ShortTitle(fm, a, wider).contains("9.s1p"));
+        QVERIFY(varnok::ShortTitle(fm, b, wider).contains("7.s1p"));
+    }
+
+    // The band table scrolls the way its scroll bar goes: at the left end the
+    // first column shows from the left edge, at the right end the last column
+    // ends inside the view, and on the way the columns move left smoothly.
+    void bandTableScrollsTheRightWay() {
+        VARNOK &w = Window();
+        EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
+        EnterLine(&w, "404.9", "36", ".91", ".152", "30");
+        SweepView *v = Open(w);
+        v->ShowPage(Page::Table);
+        QTableWidget *t = v->Table();
+        v->setMinimumSize(0, 0);
+        v->resize(420, 500);
+        QApplication::processEvents();
+        QTRY_VERIFY(t->horizontalScrollBar()->maximum() > 0 || v->width() <= 420);
+        QScrollBar *bar = t->horizontalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the table is not wider than the view");
+        const int last = t->columnCount() - 1;
+        bar->setValue(0);
+        QCOMPARE(t->columnViewportPosition(0), 0);
+        int before = t->columnViewportPosition(last);
+        for (int step = 1; step <= 4; ++step) {
+            bar->setValue(bar->maximum() * step / 4);
+            const int now = t->columnViewportPosition(last);
+            QVERIFY2(now < before, qPrintable(QString("step %1: %2 after %3").arg(step).arg(now).arg(before)));
+            before = now;
+        }
+        QVERIFY(t->columnViewportPosition(last) + t->columnWidth(last) <= t->viewport()->width());
+        QCOMPARE(t->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    }
+
     void csvReadsBack() {
         VARNOK &w = Window();
         EnterBand(&w, "1", "7", "7.4", "503", "1233", "987", "1656");
@@ -432,13 +533,22 @@ class SweepViewTest : public QObject {
         const QString csv = folder_->File("sweep.csv");
         QString why;
         QVERIFY2(v->SaveCsv(csv, &why), qPrintable(why));
-        const QList<QByteArray> lines = Contents(csv).split('\n');
+        QList<QByteArray> lines = Contents(csv).split('\n');
+        // First the notes: the description, then the feedline, source and power.
+        QVERIFY(lines[0].startsWith("# VARNOK sweep"));
+        QCOMPARE(lines[1], QByteArray("# Feedline: ZR 404.9 ohm, VF 0.91, 36 ft, loss 0.152 "
+                                      "dB/100 ft at 30 MHz as typed, scaled with the square "
+                                      "root of frequency; source 50 ohm, 100 W\r"));
+        lines.remove(0, 2);
         QCOMPARE(lines.size(),
                  1 + 2 * 201 + 1); // header, rows, the empty text after the last CR LF
         QVERIFY(lines[0].startsWith("band,f (MHz),"));
         QVERIFY(lines.last().isEmpty());
         // Every row: band, f, load R and X, input R and X, SWR tx, ... as the
-        // view holds them, to the last bit.
+        // view holds them, to the seven digits written (frequencies to the hertz).
+        const auto near = [](double written, double held, double tolerance) {
+            return std::fabs(written - held) <= tolerance;
+        };
         const auto &bands = v->Results().Bands();
         int row = 1;
         for (const auto &band : bands)
@@ -448,18 +558,77 @@ class SweepViewTest : public QObject {
                 line.chop(1);
                 const QList<QByteArray> cells = line.split(',');
                 QCOMPARE(cells[0].toInt(), band.input.number);
-                QCOMPARE(cells[1].toDouble(), pt.mhz);
-                QCOMPARE(cells[2].toDouble(), pt.load.Re);
-                QCOMPARE(cells[3].toDouble(), pt.load.Im);
+                QVERIFY(near(cells[1].toDouble(), pt.mhz, 5e-7));
+                QVERIFY(near(cells[2].toDouble(), pt.load.Re, 5e-7 * std::fabs(pt.load.Re)));
+                QVERIFY(near(cells[3].toDouble(), pt.load.Im, 5e-7 * std::fabs(pt.load.Im)));
                 if (pt.Ok()) {
-                    QCOMPARE(cells[4].toDouble(), pt.zin.Re);
-                    QCOMPARE(cells[5].toDouble(), pt.zin.Im);
-                    QCOMPARE(cells[6].toDouble(), *pt.swrTx);
+                    QVERIFY(near(cells[4].toDouble(), pt.zin.Re, 5e-7 * std::fabs(pt.zin.Re)));
+                    QVERIFY(near(cells[5].toDouble(), pt.zin.Im, 5e-7 * std::fabs(pt.zin.Im)));
+                    QVERIFY(near(cells[6].toDouble(), *pt.swrTx, 5e-7 * *pt.swrTx));
                 } else {
                     QVERIFY(cells[4].isEmpty());
                     QVERIFY(line.contains(pt.why));
                 }
             }
+    }
+
+    // A line chosen from the cable table: on 100 ft the CSV's matched loss at
+    // 1.8, 3.5, 7, 14 and 28 MHz is the table's own figure (the published
+    // figures, copied by hand), and the view says where the loss comes from.
+    // An edit of DB/100 afterwards makes it a typed line again: √f scaling.
+    void tableLineLossInCsv() {
+        QVERIFY(Put(folder_->File("Feedlines.txt"),
+                    Contents(QStringLiteral(VARNOK_SOURCE_DIR "/data/Feedlines.txt"))));
+        VARNOK &w = Window();
+        const char *starts[] = {"1.8", "3.5", "7", "14", "28"};
+        const double published[] = {.25, .26, .26, .29, .34};
+        for (int b = 0; b < 5; ++b)
+            EnterBand(&w, QByteArray::number(b + 1).constData(), starts[b],
+                      QByteArray::number(QByteArray(starts[b]).toDouble() + .2).constData(),
+                      "400", "0", "400", "0");
+        EnterLine(&w, "400", "100", ".9", ".2", "7");
+        Choose(&w, "mnuChooseFeedline");
+        QWidget *chooser = w.findChild<QWidget *>("FeedlineChooser");
+        QVERIFY(chooser);
+        Type(chooser, "FeedlineFilter", "#18 solid");
+        Press(chooser, "FeedlineUse");
+        const QString name = "Window line, #18 solid copper-clad steel (measured; sold as \"450 ohm\")";
+        SweepView *v = Open(w);
+        auto *note = v->findChild<QLabel *>("SweepLossNote");
+        QVERIFY(note);
+        QVERIFY2(note->text().contains("loss from the table: " + name), qPrintable(note->text()));
+
+        // The matched loss (column 9) of the first row of each band.
+        const auto firstRows = [&](const QString &file) {
+            QString why;
+            if (!v->SaveCsv(file, &why)) qFatal("%s", qPrintable(why));
+            QList<double> loss;
+            int lastBand = 0;
+            for (const QByteArray &line : Contents(file).split('\n')) {
+                if (line.startsWith('#') || line.startsWith("band") || line.isEmpty()) continue;
+                const QList<QByteArray> cells = line.split(',');
+                if (cells[0].toInt() != lastBand) {
+                    lastBand = cells[0].toInt();
+                    loss << cells[8].toDouble();
+                }
+            }
+            return loss;
+        };
+        const QList<double> table = firstRows(folder_->File("table.csv"));
+        QCOMPARE(table.size(), 5);
+        for (int b = 0; b < 5; ++b)
+            QVERIFY2(std::fabs(table[b] - published[b]) < 1e-9,
+                     qPrintable(QString("%1 MHz: %2").arg(starts[b]).arg(table[b])));
+
+        Type(&w, "LOSS", ".26");
+        QTRY_VERIFY_WITH_TIMEOUT(note->text().contains("as typed"), 5000);
+        QVERIFY(!note->text().contains("table"));
+        const QList<double> typed = firstRows(folder_->File("typed.csv"));
+        for (int b = 0; b < 5; ++b) {
+            const double f = QByteArray(starts[b]).toDouble();
+            const double lossMhz = Text(&w, "FRLOSS").toDouble();
+            QVERIFY(std::fabs(typed[b] - .26 * std::sqrt(f / lossMhz)) < 1e-6);
+        }
     }
 
     void pdfHasItsPages() {

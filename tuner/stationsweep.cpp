@@ -135,9 +135,26 @@ void StationFields(std::string &out, const StationPoint &s) {
 
 std::string StationCsv(std::span<const CsvBand> bands,
                        std::span<const std::vector<StationPoint>> station, LengthUnit unit) {
-    const std::string lineHeader = SweepCsvHeader(unit);
+    CsvStyle style;
+    style.unit = unit;
+    return StationCsv(bands, station, style);
+}
+
+std::string StationCsv(std::span<const CsvBand> bands,
+                       std::span<const std::vector<StationPoint>> station, const CsvStyle &style) {
+    // Each row is SweepCsv's row of one point: the same digits and unit, no notes.
+    CsvStyle rowStyle = style;
+    rowStyle.notes.clear();
+    const std::string lineHeader = SweepCsvHeader(style.unit);
     const std::size_t headerLength = lineHeader.size() + 2;
-    std::string out = lineHeader;
+    std::string out;
+    for (const std::string &note : style.notes) {
+        out += "# ";
+        for (const char c : note)
+            out += c == '\r' || c == '\n' ? ' ' : c;
+        out += "\r\n";
+    }
+    out += lineHeader;
     out += ',';
     out += kStationCsvHeader;
     out += "\r\n";
@@ -146,7 +163,7 @@ std::string StationCsv(std::span<const CsvBand> bands,
         for (std::size_t i = 0; i < band.points.size(); ++i) {
             // The line's row as SweepCsv writes it, then the station's fields.
             const CsvBand one{band.band, band.points.subspan(i, 1), band.label};
-            const std::string row = SweepCsv({&one, 1}, unit);
+            const std::string row = SweepCsv({&one, 1}, rowStyle);
             out.append(row, headerLength, row.size() - headerLength - 2);
             if (b < station.size() && i < station[b].size())
                 StationFields(out, station[b][i]);

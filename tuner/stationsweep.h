@@ -64,5 +64,8 @@ extern const char *const kStationCsvHeader;
 std::string StationCsv(std::span<const CsvBand> bands,
                        std::span<const std::vector<StationPoint>> station,
                        LengthUnit unit = LengthUnit::Feet);
+// The same with the notes, digits and unit of `style`, as SweepCsv takes them.
+std::string StationCsv(std::span<const CsvBand> bands,
+                       std::span<const std::vector<StationPoint>> station, const CsvStyle &style);
 
 } // namespace varnok

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <utility>
 
+#include "core/numtext.h"
+
 namespace varnok {
 
 namespace {
@@ -14,6 +16,22 @@ namespace {
 // The colour of a "No result" on the status line: dark red, readable on the
 // window's grey.
 const QColor kNoResultColor(160, 0, 0);
+
+// What a box whose text is not wholly a number is read as, and how to write
+// it: "FRQ reads '3,8' as 3; write 3.8". Null when the text, blanks around it
+// dropped, is a number or empty.
+QString ReadNote(const Boxes &boxes, const QLineEdit *box) {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty() || IsDecimalNumber(text.toStdString())) return {};
+    QString note = QStringLiteral("%1 reads '%2' as %3")
+                       .arg(QString::fromUtf8(Caption(boxes, box)), text,
+                            QString::fromStdString(BoxForm(Num(box))));
+    QString dotted = text;
+    dotted.replace(',', '.');
+    if (dotted != text && IsDecimalNumber(dotted.toStdString()))
+        return note + "; write " + dotted;
+    return note + "; write the number alone";
+}
 
 } // namespace
 
@@ -40,6 +58,12 @@ Commands::Commands(QStatusBar *line) : line_(line) {
 void Commands::Reads(const Boxes &boxes, std::span<const Input> inputs) {
     boxes_ = &boxes;
     inputs_ = inputs;
+    for (const Input &in : inputs)
+        if (const QString note = ReadNote(boxes, boxes.*in.box); !note.isEmpty()) Note(note);
+}
+
+void Commands::Note(const QString &text) {
+    if (!notes_.contains(text)) notes_ << text;
 }
 
 void Commands::Writes(std::vector<QLineEdit *> results) {
@@ -55,6 +79,7 @@ void Commands::NoteNoResult(const NoResult &e) {
 void Commands::Run(const std::function<void()> &body) {
     noted_ = false;
     why_.clear();
+    notes_.clear();
     boxes_ = nullptr;
     inputs_ = {};
     results_.clear();
@@ -71,20 +96,28 @@ void Commands::Run(const std::function<void()> &body) {
             if (!record.Wrote(box)) SetText(box, "");
         ShowStatus(QString::fromStdString("No result: " + why_));
     } else {
-        ShowStatus(QString());
+        ShowStatus(notes_.join(QStringLiteral("; ")), false);
     }
 }
 
-void Commands::ShowStatus(const QString &text) {
-    if (text.isEmpty()) {
+void Commands::ShowStatus(const QString &text, bool warning) {
+    if (text.isEmpty() || !warning) {
         sign_->clear();
     } else {
-        const QIcon warning = line_->style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        sign_->setPixmap(warning.pixmap(sign_->size()));
+        const QIcon sign = line_->style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        sign_->setPixmap(sign.pixmap(sign_->size()));
     }
+    // A "No result" in dark red and bold; a note in the window's own text.
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText,
+                     warning ? kNoResultColor : line_->palette().color(QPalette::WindowText));
+    text_->setPalette(palette);
+    QFont font = text_->font();
+    font.setBold(warning);
+    text_->setFont(font);
     text_->setText(text);
     text_->setToolTip(text); // whole, where the line is too short for it
-    sign_->setAccessibleName(text.isEmpty() ? QString() : QStringLiteral("Warning"));
+    sign_->setAccessibleName(text.isEmpty() || !warning ? QString() : QStringLiteral("Warning"));
 }
 
 QString Commands::StatusText() const {

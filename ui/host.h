@@ -20,6 +20,9 @@ class PanelHost {
     virtual QMessageBox::StandardButton Ask(const QString &title, const QString &text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) = 0;
+    // The save-file dialog: a path, or "" when the user cancels.
+    virtual QString AskSaveFileName(const QString &caption, const QString &suggested,
+                                    const QString &filters) = 0;
     // Shows a window of the program beside the main window and makes it the
     // active one (the main window's deactivation runs now).
     virtual void ShowForm(QWidget *form) = 0;

@@ -4,9 +4,22 @@
 #include <cmath>
 #include <utility>
 
+#include <QDir>
+#include <QUrl>
+
 #include "core/numtext.h"
+#include "ui/settings.h"
 
 namespace varnok {
+
+namespace {
+
+// The boxes Use fills, in the order of ProjectBoxes::Chosen::texts.
+constexpr QLineEdit *Boxes::*kChosenBoxes[] = {&Boxes::Z0, &Boxes::VF, &Boxes::LOSS,
+                                               &Boxes::FRLOSS};
+const QString kChosenGroup = QStringLiteral("ChosenFeedline/");
+
+} // namespace
 
 ProjectBoxes::ProjectBoxes(Global &g, const Boxes &boxes) : g_(g), b_(boxes) {
     QObject::connect(b_.DESC, &QLineEdit::textChanged, b_.DESC, [this] { DESC_Change(); });
@@ -99,6 +112,64 @@ void ProjectBoxes::BAND_Change() {
     if (std::nearbyint(n) < 0) n = 0; // below the table: taken as 0
     if (n == 0) n = 1;
     FillBandBoxes(RoundIndex(n, kBandSlots - 1));
+}
+
+QString ProjectBoxes::DataFileKey() const {
+    // The data file's full path as one settings key ("/" would make groups).
+    const QString path = QDir::current().absoluteFilePath(QString::fromStdString(g_.DataFile));
+    return kChosenGroup + QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
+
+// ZR, VF and @ MHz as their texts, DB/100 as the figure held per 100 ft.
+std::string ProjectBoxes::ChosenText(std::size_t k) const {
+    if (kChosenBoxes[k] == &Boxes::LOSS) return BoxForm(Held(&Boxes::LOSS));
+    return (b_.*kChosenBoxes[k])->text().toStdString();
+}
+
+bool ProjectBoxes::StillShown(const Chosen &c) const {
+    for (std::size_t k = 0; k < c.texts.size(); ++k)
+        if (ChosenText(k) != c.texts[k]) return false;
+    return true;
+}
+
+void ProjectBoxes::SetTableLine(const Feedline &line) {
+    Chosen c{std::make_shared<const Feedline>(line), {}};
+    QStringList stored;
+    for (std::size_t k = 0; k < c.texts.size(); ++k) {
+        c.texts[k] = ChosenText(k);
+        stored << QString::fromStdString(c.texts[k]);
+    }
+    stored << QString::fromStdString(LineAsTable(line));
+    chosenKey_ = DataFileKey();
+    Settings().setValue(chosenKey_, stored);
+    chosen_ = std::move(c);
+}
+
+std::shared_ptr<const Feedline> ProjectBoxes::TableLine() const {
+    const QString key = DataFileKey();
+    if (key != chosenKey_) {
+        chosenKey_ = key;
+        Settings s;
+        const QStringList stored = s.value(key).toStringList();
+        const LineTable t = stored.size() == 5
+                                ? ParseLineTable(stored[4].toStdString(), "settings")
+                                : LineTable{};
+        if (t.lines.size() == 1 && t.problems.empty()) {
+            Chosen c{std::make_shared<const Feedline>(t.lines[0]), {}};
+            for (std::size_t k = 0; k < c.texts.size(); ++k)
+                c.texts[k] = stored[static_cast<int>(k)].toStdString();
+            chosen_ = std::move(c);
+        } else if (chosen_ && StillShown(*chosen_)) {
+            // The file was saved under a new name with the line still shown.
+            QStringList again;
+            for (const std::string &text : chosen_->texts)
+                again << QString::fromStdString(text);
+            again << QString::fromStdString(LineAsTable(*chosen_->line));
+            s.setValue(key, again);
+        }
+    }
+    if (chosen_ && StillShown(*chosen_)) return chosen_->line;
+    return nullptr;
 }
 
 } // namespace varnok

@@ -5,7 +5,14 @@
 // boxes and state meet, and nowhere else.
 #pragma once
 
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "core/datafile.h"
+#include "core/linetable.h"
 #include "core/state.h"
 #include "core/units.h"
 #include "ui/boxes.h"
@@ -50,13 +57,34 @@ class ProjectBoxes {
     // Band number of the BAND box as an index into the band table.
     int BandIndex() const;
 
+    // The line of the cable table that Use last filled into ZR, VF, DB/100
+    // and @ MHz, remembered with the figures those boxes show now (the loss
+    // as held, per 100 ft, so that showing metres changes nothing). It is kept
+    // for the data file (in the settings, by the file's full path), never in
+    // the file itself, whose format stays as it is.
+    void SetTableLine(const Feedline &line);
+    // The chosen line while ZR, VF, DB/100 and @ MHz still show the texts Use
+    // wrote; null when one of them was edited since, or no line was chosen
+    // for the current data file.
+    std::shared_ptr<const Feedline> TableLine() const;
+
     void DESC_Change();
     void BAND_Change();
     void BandEntry_Change(const BandBinding &entry);
 
   private:
+    struct Chosen {
+        std::shared_ptr<const Feedline> line;
+        std::array<std::string, 4> texts; // ZR, VF, DB/100 (held), @ MHz as Use left them
+    };
+    std::string ChosenText(std::size_t k) const;
+    bool StillShown(const Chosen &c) const;
+    QString DataFileKey() const;
+
     Global &g_;
     const Boxes &b_;
+    mutable std::optional<Chosen> chosen_;
+    mutable QString chosenKey_; // the data file the chosen line was last looked up for
     LengthUnit unit_ = LengthUnit::Feet;
 };
 

@@ -1,0 +1,286 @@
+#include "lengthplan/lengthplan.h"
+
+#include "linemath/feedline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <limits>
+
+namespace varnok {
+
+namespace {
+
+constexpr double kProbeFeet = 100; // the length at which the line's constants are read
+
+bool Finite(const Complex &z) {
+    return std::isfinite(z.Re) && std::isfinite(z.Im);
+}
+
+Complex Div(const Complex &a, const Complex &b) {
+    const double d = CAbsSq(b);
+    return {(a.Re * b.Re + a.Im * b.Im) / d, (a.Im * b.Re - a.Re * b.Im) / d};
+}
+
+Complex Exp(const Complex &z) {
+    const double m = std::exp(z.Re);
+    return {m * std::cos(z.Im), m * std::sin(z.Im)};
+}
+
+// One point of a band as the scan carries it along the lengths.
+struct Point {
+    bool ok = false;  // the line has figures here
+    double mhz = 0;
+    Complex load;     // ZL
+    Complex zc;       // characteristic impedance
+    Complex gamma;    // (ZL − Zc)/(ZL + Zc)
+    Complex gammaPerFoot; // γ, nepers and radians per foot
+    Complex e;        // e^(−2γL) at the current length
+    Complex stepE;    // e^(−2γ·step)
+    double gain = 0;  // |1 − Γ|²·Re ZL, the numerator of P_antenna/P_in without |e|
+};
+
+Point Prepare(const ExactFeedline &guarded, double mhz, const Complex &load, double sourceOhms,
+              double watts, double stepFeet) {
+    Point p;
+    p.mhz = mhz;
+    p.load = load;
+    ExactFeedline probe = guarded;
+    probe.lengthFeet = kProbeFeet;
+    const ExactPoint line = ExactLinePoint(probe, mhz, load, sourceOhms, watts > 0 ? watts : 1);
+    if (!line.Ok() || !(load.Re > 0)) return p; // no figures, or no power reaches the antenna
+    const Complex gammaPerFoot = CScale(line.gammaL, 1 / kProbeFeet);
+    p.gammaPerFoot = gammaPerFoot;
+    p.zc = line.zc;
+    p.gamma = Div(CSub(load, p.zc), CAdd(load, p.zc));
+    p.stepE = Exp(CScale(gammaPerFoot, -2 * stepFeet));
+    const Complex oneMinus = {1 - p.gamma.Re, -p.gamma.Im};
+    p.gain = CAbsSq(oneMinus) * load.Re;
+    p.ok = Finite(p.gamma) && Finite(p.stepE) && std::isfinite(p.gain);
+    return p;
+}
+
+} // namespace
+
+PlanBand PlanBandFromTable(const std::string &name, const ExactBand &band, int points) {
+    PlanBand b;
+    b.name = name;
+    b.lineStartMhz = band.startMhz;
+    const bool single = !(band.endMhz > band.startMhz) || points < 2;
+    const int n = single ? 1 : std::min(points, kExactSweepMaxPoints);
+    for (int i = 0; i < n; ++i) {
+        const double t = n == 1 ? 0 : static_cast<double>(i) / (n - 1);
+        b.mhz.push_back(band.startMhz + (band.endMhz - band.startMhz) * t);
+        b.load.push_back({band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * t,
+                          band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * t});
+    }
+    return b;
+}
+
+PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points,
+                              int maxPoints) {
+    PlanBand b;
+    b.name = name;
+    std::vector<const MeasuredPoint *> above;
+    for (const MeasuredPoint &p : points)
+        if (p.mhz > 0) above.push_back(&p);
+    const std::size_t n = above.size();
+    const std::size_t keep = maxPoints >= 2 ? std::min(n, static_cast<std::size_t>(maxPoints)) : n;
+    for (std::size_t i = 0; i < keep; ++i) {
+        const MeasuredPoint &p = *above[keep < 2 ? i : i * (n - 1) / (keep - 1)];
+        if (b.mhz.empty()) b.lineStartMhz = p.mhz;
+        b.mhz.push_back(p.mhz);
+        b.load.push_back({p.r, p.x});
+    }
+    return b;
+}
+
+double PlanStepFeet(const PlanInputs &inputs) {
+    double highest = 0;
+    for (const PlanBand &b : inputs.bands)
+        for (double f : b.mhz)
+            if (std::isfinite(f)) highest = std::max(highest, f);
+    const double vf = inputs.line.vf > 0 ? inputs.line.vf : kVfWhenZero;
+    if (!(highest > 0) || !std::isfinite(vf)) return kPlanStepFeet;
+    // 2βΔL in degrees = 720°·ΔL/λ, λ = VF·c/f in feet.
+    const double lambdaFeet = vf * kExactLightSpeed / highest * kFeetPerMetre;
+    const double most = lambdaFeet * kPlanMaxTurnDegrees / 720;
+    for (double step : {kPlanStepFeet, 0.25, 0.2, 0.1, 0.05, 0.02, 0.01})
+        if (step <= most) return step;
+    return most;
+}
+
+int LengthPlan::NearestLength(double feet) const {
+    if (lengths.empty()) return -1;
+    const auto it = std::lower_bound(lengths.begin(), lengths.end(), feet);
+    if (it == lengths.end()) return static_cast<int>(lengths.size()) - 1;
+    if (it == lengths.begin()) return 0;
+    const auto k = it - lengths.begin();
+    return static_cast<int>(feet - lengths[k - 1] <= lengths[k] - feet ? k - 1 : k);
+}
+
+LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
+                       const PlanProgress &progress) {
+    LengthPlan plan;
+    plan.bandCount = static_cast<int>(in.bands.size());
+    const double step = in.stepFeet;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(in.fromFeet) ||
+        !std::isfinite(in.toFeet) || !(in.fromFeet >= 0) || in.toFeet < in.fromFeet)
+        return plan;
+    const double span = (in.toFeet - in.fromFeet) / step;
+    if (!(span < kPlanMaxLengths - 1)) return plan;
+    const int count = static_cast<int>(std::floor(span + 1e-6)) + 1;
+    plan.lengths.reserve(count);
+    for (int k = 0; k < count; ++k)
+        plan.lengths.push_back(in.fromFeet + step * k);
+
+    // The per-frequency constants of every point, once.
+    std::vector<Point> points;
+    std::vector<int> firstPoint; // index of each band's first point, and the end
+    for (const PlanBand &band : in.bands) {
+        firstPoint.push_back(static_cast<int>(points.size()));
+        const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
+        const std::size_t n = std::min(band.mhz.size(), band.load.size());
+        for (std::size_t i = 0; i < n; ++i)
+            points.push_back(Prepare(guarded, band.mhz[i], band.load[i], in.sourceOhms, in.watts,
+                                     step));
+    }
+    firstPoint.push_back(static_cast<int>(points.size()));
+
+    plan.cells.resize(static_cast<std::size_t>(count) * plan.bandCount);
+    const double rs = in.sourceOhms;
+    for (int k = 0; k < count; ++k) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            plan.cancelled = true;
+            return plan;
+        }
+        // e^(−2γL) is carried from the last length by one product, and taken
+        // afresh every 64 lengths, so that the products' rounding stays far
+        // below any figure shown (a few parts in 10^14).
+        const bool fresh = k % 64 == 0;
+        for (int b = 0; b < plan.bandCount; ++b) {
+            PlanCell &cell = plan.cells[static_cast<std::size_t>(k) * plan.bandCount + b];
+            const int first = firstPoint[b], last = firstPoint[b + 1];
+            int matched = 0;
+            for (int i = first; i < last; ++i) {
+                Point &p = points[i];
+                if (!p.ok) continue;
+                if (fresh)
+                    p.e = Exp(CScale(p.gammaPerFoot, -2 * plan.lengths[k]));
+                else
+                    p.e = CMul(p.e, p.stepE);
+                const Complex ge = CMul(p.gamma, p.e);
+                const Complex den = {1 - ge.Re, -ge.Im};
+                const Complex zin = CMul(p.zc, Div({1 + ge.Re, ge.Im}, den));
+                if (!Finite(zin)) continue;
+                // SWR of the line's input against SOURCE.
+                const double rho = std::sqrt(CAbsSq(CSub(zin, {rs, 0})) /
+                                             CAbsSq(CAdd(zin, {rs, 0})));
+                if (rho < 1) cell.swrAtTuner = std::max(cell.swrAtTuner, (1 + rho) / (1 - rho));
+                if (!(zin.Re > 0)) continue;
+                const double lineEff =
+                    std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * zin.Re);
+                if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
+                const TunerSolution s = SolveTuner(in.tuner, zin, rs, p.mhz, in.watts);
+                if (!s.matched) continue;
+                ++matched;
+                const double lineDb = -10 * std::log10(std::min(lineEff, 1.0));
+                const double tunerDb = s.hasLossFigure ? s.lossDb : 0;
+                cell.tunerLossDb = std::max(cell.tunerLossDb, tunerDb);
+                cell.totalLossDb = std::max(cell.totalLossDb, tunerDb + lineDb);
+            }
+            cell.matchedPoints = matched;
+            cell.matched = last > first && matched == last - first;
+        }
+        if (progress) progress(k + 1, count);
+    }
+    plan.ranges = MatchedRanges(plan);
+    return plan;
+}
+
+std::vector<PlanRange> MatchedRanges(const LengthPlan &plan) {
+    std::vector<PlanRange> ranges;
+    if (plan.bandCount == 0) return ranges;
+    const std::size_t n = plan.lengths.size();
+    std::size_t k = 0;
+    while (k < n) {
+        const auto all = [&](std::size_t at) {
+            for (int b = 0; b < plan.bandCount; ++b)
+                if (!plan.At(at, b).matched) return false;
+            return true;
+        };
+        if (!all(k)) {
+            ++k;
+            continue;
+        }
+        PlanRange r;
+        r.fromFeet = plan.lengths[k];
+        r.worstLossDb = std::numeric_limits<double>::infinity();
+        for (; k < n && all(k); ++k) {
+            r.toFeet = plan.lengths[k];
+            int worstBand = 0;
+            double worst = -1;
+            for (int b = 0; b < plan.bandCount; ++b)
+                if (plan.At(k, b).totalLossDb > worst) {
+                    worst = plan.At(k, b).totalLossDb;
+                    worstBand = b;
+                }
+            if (worst < r.worstLossDb) {
+                r.worstLossDb = worst;
+                r.bestFeet = plan.lengths[k];
+                r.worstBand = worstBand;
+            }
+        }
+        ranges.push_back(r);
+    }
+    std::stable_sort(ranges.begin(), ranges.end(), [](const PlanRange &a, const PlanRange &b) {
+        return a.worstLossDb != b.worstLossDb ? a.worstLossDb < b.worstLossDb
+                                              : a.fromFeet < b.fromFeet;
+    });
+    return ranges;
+}
+
+namespace {
+
+std::string Fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::string Quoted(const std::string &text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + '"';
+}
+
+} // namespace
+
+std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &bandNames,
+                    LengthUnit unit) {
+    std::string out = std::string("Length (") + UnitSymbol(unit) + "),Band,Matched across the band,Worst tuner loss (dB),"
+                      "Worst total loss (dB),Worst SWR at the tuner (against SOURCE)\r\n";
+    for (std::size_t k = 0; k < plan.lengths.size(); ++k)
+        for (int b = 0; b < plan.bandCount; ++b) {
+            const PlanCell &c = plan.At(k, b);
+            // Metres to the millimetre: a 0.5 ft step is 152.4 mm.
+            out += unit == LengthUnit::Metres ? Fixed(plan.lengths[k] * kMetresPerFoot, 3)
+                                              : Fixed(plan.lengths[k], 2);
+            out += ',';
+            out += Quoted(b < static_cast<int>(bandNames.size()) ? bandNames[b]
+                                                                  : "Band " + std::to_string(b + 1));
+            out += c.matched ? ",yes," : ",no,";
+            if (c.matched) out += Fixed(c.tunerLossDb, 3) + ',' + Fixed(c.totalLossDb, 3);
+            else out += ',';
+            out += ',';
+            if (c.swrAtTuner >= 1) out += Fixed(c.swrAtTuner, 2);
+            out += "\r\n";
+        }
+    return out;
+}
+
+} // namespace varnok

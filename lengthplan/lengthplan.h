@@ -1,0 +1,144 @@
+// The feedline length planner: the station (tuner and line) swept over a range
+// of line lengths, band by band, to find the lengths at which the tuner matches
+// every band and what each costs in loss.
+//
+// At each length L and each point of a band the line's input impedance is the
+// exact lossy line's (linemath/exactline.h) with the band's load at its far
+// end, and the tuner (tuner/tuner.h) is solved for it against SOURCE. A band
+// counts as matched at L when the tuner matches every one of its points. Its
+// figures at L are the worst over its points: the tuner's loss, the total loss
+// (line and tuner, 10·log10(P_tx / P_antenna)) and the SWR of the line's input
+// against SOURCE (what the tuner has to transform).
+//
+// The line's constants (Zc and the propagation constant γ per foot) depend on
+// the frequency only, so they are taken once per point from ExactLinePoint;
+// along the lengths only e^(−2γL) changes, and it is carried from one length
+// to the next by one complex product with e^(−2γ·step). Then, with
+// Γ = (ZL − Zc)/(ZL + Zc) and e = e^(−2γL):
+//   Zin = Zc·(1 + Γe)/(1 − Γe),
+//   P_antenna / P_in = |e|·|1 − Γ|²·Re ZL / (|1 − Γe|²·Re Zin),
+// the line's figures of exactline.h at that length (|e| = e^(−2αL)).
+//
+// Plain C++: no Qt. Nothing here throws; no figure is NaN or infinite.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/measured.h"
+#include "core/units.h"
+#include "linemath/exactline.h"
+#include "linemath/exactsweep.h"
+#include "tuner/tuner.h"
+
+namespace varnok {
+
+inline constexpr int kPlanPointsPerBand = 21;   // points of a band from the band table
+inline constexpr double kPlanFromFeet = 10;     // the default range of lengths, feet
+inline constexpr double kPlanToFeet = 300;
+inline constexpr double kPlanStepFeet = 0.5;    // the default step, feet
+// The most the line's input may turn between two lengths, degrees of 2βΔL at
+// the highest frequency: a twelfth of a turn of the Smith chart. A band's
+// figures change smoothly over that, so no matched or unmatched stretch lies
+// wholly between two lengths (checked on the sample doublet by halving it).
+inline constexpr double kPlanMaxTurnDegrees = 30;
+inline constexpr int kPlanMaxLengths = 200001;  // more lengths than this are not scanned
+
+// One band of the plan: its name ("Band 3", a measurement's file name) and the
+// load at each of its frequencies.
+struct PlanBand {
+    std::string name;
+    double lineStartMhz = 0;  // the frequency GuardedFeedline takes for the band
+    std::vector<double> mhz;  // MHz
+    std::vector<Complex> load; // ohms, one per frequency
+};
+
+// A band of the band table at `points` evenly spaced frequencies from its
+// start to its end, the load interpolated linearly (as ExactSweep does). A
+// band whose end is 0 or below its start is taken at its start frequency only.
+PlanBand PlanBandFromTable(const std::string &name, const ExactBand &band,
+                           int points = kPlanPointsPerBand);
+// A measured antenna at its measured frequencies above 0 MHz; of more than
+// `maxPoints` of them, that many evenly spread by index, the first and the
+// last among them (an analyser's sweep of thousands of points would make the
+// scan thousands of times longer for no verdict a few hundred do not give).
+inline constexpr int kPlanMaxMeasuredPoints = 201;
+PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points,
+                              int maxPoints = kPlanMaxMeasuredPoints);
+
+struct PlanInputs {
+    std::vector<PlanBand> bands;
+    ExactFeedline line; // ZR, VF, loss and its frequency; the length is the scan's
+    Tuner tuner;
+    double sourceOhms = 50; // SOURCE, ohms
+    double watts = 100;     // PW IN, W
+    double fromFeet = kPlanFromFeet;
+    double toFeet = kPlanToFeet;
+    double stepFeet = kPlanStepFeet;
+};
+
+// The step for these bands and line: kPlanStepFeet, or the first of 0.25,
+// 0.2, 0.1, 0.05, 0.02, 0.01 ft (then a finer one) that keeps 2βΔL at the
+// highest frequency within kPlanMaxTurnDegrees, where β = 2π·f/(VF·c).
+double PlanStepFeet(const PlanInputs &inputs);
+
+// A band at one length: the worst over its points.
+struct PlanCell {
+    bool matched = false;      // the tuner matches every point of the band
+    int matchedPoints = 0;     // how many of its points it matches
+    double tunerLossDb = 0;    // worst tuner loss over the points matched, dB
+    double totalLossDb = 0;    // worst line + tuner loss over the points matched, dB
+    double swrAtTuner = 0;     // worst SWR of the line's input against SOURCE (0: none)
+};
+
+// A stretch of consecutive lengths where every band matches.
+struct PlanRange {
+    double fromFeet = 0;
+    double toFeet = 0;
+    double bestFeet = 0;   // the length in the stretch whose worst band loses least
+    double worstLossDb = 0; // that worst band's total loss there, dB
+    int worstBand = 0;      // which band that is (index into the inputs' bands)
+};
+
+struct LengthPlan {
+    std::vector<double> lengths; // feet, from the first to the last
+    int bandCount = 0;
+    std::vector<PlanCell> cells; // lengths.size() × bandCount, by length then band
+    std::vector<PlanRange> ranges; // best first: least worstLossDb, then shortest
+    bool cancelled = false;        // the scan was stopped: nothing else here holds
+
+    const PlanCell &At(std::size_t length, int band) const {
+        return cells[length * static_cast<std::size_t>(bandCount) + static_cast<std::size_t>(band)];
+    }
+    // The index of the length nearest `feet`, or -1 when there are none.
+    int NearestLength(double feet) const;
+};
+
+// What the scan reports while it runs: lengths done of the total. Called from
+// the scanning thread.
+using PlanProgress = std::function<void(int done, int total)>;
+
+// Scans the lengths fromFeet, fromFeet + step, ... up to toFeet (included
+// when it falls on the step, within a millionth of a step). A step that is not
+// above 0, a range that is empty or reversed, or more than kPlanMaxLengths
+// lengths give an empty plan. When `cancel` becomes true the scan stops at the
+// next length and returns with `cancelled` set.
+LengthPlan PlanLengths(const PlanInputs &inputs, const std::atomic<bool> *cancel = nullptr,
+                       const PlanProgress &progress = {});
+
+// The stretches of lengths where every band matches, best first (see
+// PlanRange); none when there are no bands.
+std::vector<PlanRange> MatchedRanges(const LengthPlan &plan);
+
+// The scan as CSV: a header line, then one row per length and band:
+//   length (ft, or m in metres), band, matched (yes/no), worst tuner loss
+//   (dB), worst total loss (dB), worst SWR at the tuner
+// the losses empty where the band is not matched, the SWR empty where no
+// point has one. Lines end in CRLF; a band name with a comma or quote is quoted.
+std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &bandNames,
+                    LengthUnit unit = LengthUnit::Feet);
+
+} // namespace varnok

@@ -1,0 +1,627 @@
+#include "planner/lengthplanner.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+
+#include "ui/boxes.h"
+#include "ui/project.h"
+#include "ui/settings.h"
+#include "ui/station.h"
+
+namespace varnok {
+
+namespace {
+
+constexpr QSize kDefaultSize{1000, 720};
+constexpr QSize kPageSize{1123, 794}; // A4 landscape at 96 per inch, as the sweep view prints
+const QString kHint =
+    QStringLiteral("Point at the picture for a band's figures at that length; click to use the length.");
+
+bool Fail(QString *why, const QString &text) {
+    if (why) *why = text;
+    return false;
+}
+
+bool SameBand(const PlanBand &a, const PlanBand &b) {
+    if (a.name != b.name || a.lineStartMhz != b.lineStartMhz || a.mhz != b.mhz ||
+        a.load.size() != b.load.size())
+        return false;
+    for (std::size_t i = 0; i < a.load.size(); ++i)
+        if (a.load[i].Re != b.load[i].Re || a.load[i].Im != b.load[i].Im) return false;
+    return true;
+}
+
+bool SameRange(const PartRange &a, const PartRange &b) {
+    return a.min == b.min && a.max == b.max && a.q == b.q;
+}
+
+// Whether a scan of `a` shows the same as one of `b`.
+bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
+    const ExactFeedline &p = a.line, &q = b.line;
+    const Tuner &s = a.tuner, &t = b.tuner;
+    if (!(p.r0 == q.r0 && p.vf == q.vf && p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz &&
+          p.table == q.table && a.sourceOhms == b.sourceOhms && a.watts == b.watts && a.fromFeet == b.fromFeet &&
+          a.toFeet == b.toFeet && a.stepFeet == b.stepFeet && s.network == t.network &&
+          SameRange(s.cap1, t.cap1) && SameRange(s.cap2, t.cap2) && SameRange(s.coil, t.coil) &&
+          s.coilLoss == t.coilLoss && s.balun == t.balun && s.autoMaxSwr == t.autoMaxSwr &&
+          a.bands.size() == b.bands.size()))
+        return false;
+    for (std::size_t i = 0; i < a.bands.size(); ++i)
+        if (!SameBand(a.bands[i], b.bands[i])) return false;
+    return true;
+}
+
+} // namespace
+
+LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
+    : QMainWindow(parent), project_(project), g_(project.State()), b_(project.Box()) {
+    setObjectName("LengthPlanner");
+    setWindowTitle("Feedline length planner - VARNOK");
+    setWindowFlag(Qt::Window);
+    StationTuner = [] { return Tuner{}; };
+    MeasuredBands = [] { return std::vector<PlanBand>{}; };
+    ShowMessage = [this](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    AskFileName = [this](const QString &caption, const QString &suggested, const QString &filters,
+                         QString *filter) {
+        return QFileDialog::getSaveFileName(this, caption, suggested, filters, filter);
+    };
+
+    auto *client = new QWidget(this);
+    client->setObjectName("PlannerClient");
+    auto *column = new QVBoxLayout(client);
+
+    auto *controls = new QHBoxLayout;
+    from_ = new QDoubleSpinBox(client);
+    from_->setObjectName("spnPlannerFrom");
+    to_ = new QDoubleSpinBox(client);
+    to_->setObjectName("spnPlannerTo");
+    for (QDoubleSpinBox *box : {from_, to_}) {
+        box->setRange(0, 5000);
+        box->setDecimals(1);
+        box->setSuffix(" ft");
+        box->setKeyboardTracking(false);
+    }
+    from_->setValue(kPlanFromFeet);
+    to_->setValue(kPlanToFeet);
+    auto *fromLabel = new QLabel("Lengths &from", client);
+    fromLabel->setBuddy(from_);
+    auto *toLabel = new QLabel("&to", client);
+    toLabel->setBuddy(to_);
+    step_ = new QLabel(client);
+    step_->setObjectName("PlannerStep");
+    progress_ = new QProgressBar(client);
+    progress_->setObjectName("PlannerProgress");
+    progress_->setRange(0, 100);
+    progress_->setMaximumWidth(220);
+    stop_ = new QPushButton("&Stop", client);
+    stop_->setObjectName("btnPlannerStop");
+    stop_->setEnabled(false);
+    controls->addWidget(fromLabel);
+    controls->addWidget(from_);
+    controls->addWidget(toLabel);
+    controls->addWidget(to_);
+    controls->addSpacing(12);
+    controls->addWidget(step_, 1);
+    controls->addWidget(progress_);
+    controls->addWidget(stop_);
+    column->addLayout(controls);
+
+    chart_ = new PlanChart(client);
+    chart_->setObjectName("PlannerChart");
+    chart_->setAccessibleName("Feedline length against band: matched lengths shaded by loss");
+    readout_ = new QLabel(kHint, client);
+    readout_->setObjectName("PlannerReadout");
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readout_->setWordWrap(true);
+    readout_->setMinimumHeight(readout_->fontMetrics().lineSpacing() * 2 + 4);
+
+    auto *lower = new QWidget(client);
+    auto *lowerColumn = new QVBoxLayout(lower);
+    lowerColumn->setContentsMargins(0, 0, 0, 0);
+    auto *listTitle = new QLabel("Lengths where &every band matches, best first (by the worst "
+                                 "band's total loss at the stretch's best length):",
+                                 lower);
+    ranges_ = new QTableWidget(0, 6, lower);
+    ranges_->setObjectName("PlannerRanges");
+    listTitle->setBuddy(ranges_);
+    ranges_->setHorizontalHeaderLabels({"From (ft)", "To (ft)", "Best length (ft)",
+                                        "Worst band there", "Its total loss (dB)", "LENGTH"});
+    ranges_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ranges_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ranges_->setSelectionMode(QAbstractItemView::SingleSelection);
+    ranges_->verticalHeader()->setVisible(false);
+    ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ranges_->horizontalHeader()->setStretchLastSection(true);
+    use_ = new QPushButton("&Use the best length of the chosen stretch", lower);
+    use_->setObjectName("btnPlannerUse");
+    lowerColumn->addWidget(listTitle);
+    lowerColumn->addWidget(ranges_, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(use_);
+    buttons->addStretch(1);
+    lowerColumn->addLayout(buttons);
+
+    auto *split = new QSplitter(Qt::Vertical, client);
+    split->setObjectName("PlannerSplit");
+    auto *upper = new QWidget(split);
+    auto *upperColumn = new QVBoxLayout(upper);
+    upperColumn->setContentsMargins(0, 0, 0, 0);
+    upperColumn->addWidget(chart_, 1);
+    upperColumn->addWidget(readout_);
+    split->addWidget(upper);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    column->addWidget(split, 1);
+    setCentralWidget(client);
+
+    chart_->Readout = [this](const QString &text) {
+        readout_->setText(text.isEmpty() ? kHint : text);
+    };
+    chart_->Chosen = [this](double feet) { UseLength(feet); };
+    connect(use_, &QPushButton::clicked, this, [this] { UseChosen(); });
+    connect(ranges_, &QTableWidget::cellDoubleClicked, this, [this] { UseChosen(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
+    connect(from_, &QDoubleSpinBox::valueChanged, this, [this] { Follow(); });
+    connect(to_, &QDoubleSpinBox::valueChanged, this, [this] { Follow(); });
+
+    QMenu *file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuPlannerFile");
+    struct Entry {
+        const char *name, *caption;
+        QKeySequence keys;
+        void (LengthPlanner::*handler)();
+    };
+    const Entry entries[] = {
+        {"mnuPlannerPicture", "Save &picture (PNG or SVG)…", QKeySequence::Save,
+         &LengthPlanner::SavePicture_Click},
+        {"mnuPlannerCsv", "Save the scan as &CSV…", {}, &LengthPlanner::SaveCsv_Click},
+        {"mnuPlannerPdf", "Save as P&DF…", {}, &LengthPlanner::SavePdf_Click},
+        {"mnuPlannerPrint", "Prin&t…", QKeySequence::Print, &LengthPlanner::Print_Click},
+    };
+    for (const Entry &e : entries) {
+        QAction *a = file->addAction(QString::fromUtf8(e.caption));
+        a->setObjectName(e.name);
+        a->setShortcut(e.keys);
+        connect(a, &QAction::triggered, this, e.handler);
+    }
+    file->addSeparator();
+    QAction *close = file->addAction("C&lose");
+    close->setObjectName("mnuPlannerClose");
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName("PlannerEscape");
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // Every box the scan depends on, and LENGTH for its mark.
+    follow_.setSingleShot(true);
+    follow_.setInterval(kFollowDelayMs);
+    connect(&follow_, &QTimer::timeout, this, [this] { ScanNow(); });
+    progressTick_.setInterval(100);
+    connect(&progressTick_, &QTimer::timeout, this, [this] { ShowProgress(); });
+    std::vector<QLineEdit *> watched = {b_.LNZ, b_.PWR};
+    for (const BandBinding &entry : kBandBoxes)
+        watched.push_back(b_.*entry.box);
+    for (const CellBinding &cell : kLineBoxes)
+        watched.push_back(b_.*cell.box);
+    for (QLineEdit *box : watched)
+        connect(box, &QLineEdit::textChanged, this, [this] { Follow(); });
+
+    PlanPicture empty;
+    empty.note = QStringLiteral("Scanning…");
+    chart_->SetPicture(std::move(empty));
+    RestoreSettings();
+}
+
+LengthPlanner::~LengthPlanner() {
+    if (isVisible()) SaveSettings();
+    if (running_) {
+        running_->cancel->store(true);
+        running_->watcher->disconnect(this);
+        running_->watcher->waitForFinished();
+        delete running_->watcher;
+    }
+}
+
+void LengthPlanner::SetStation(const Station *station) {
+    if (!station) return;
+    StationTuner = [station] { return station->GetTuner(); };
+    connect(station, &Station::Changed, this, [this] { Follow(); });
+    Follow();
+}
+
+void LengthPlanner::Follow() {
+    if (isVisible()) follow_.start();
+}
+
+double LengthPlanner::CurrentFeet() const {
+    return project_.Held(&Boxes::LENGTH);
+}
+
+PlanInputs LengthPlanner::ReadInputs(std::vector<std::string> *names) const {
+    PlanInputs in;
+    in.line = {Num(b_.Z0), 0, Num(b_.VF), project_.Held(&Boxes::LOSS), Num(b_.FRLOSS)};
+    // A line chosen from the cable table brings its own loss at every frequency.
+    in.line.table = project_.TableLine();
+    in.sourceOhms = Num(b_.LNZ);
+    in.watts = Num(b_.PWR);
+    in.tuner = StationTuner ? StationTuner() : Tuner{};
+    for (int b = kFirstBand; b <= kLastBand; ++b) {
+        const double start = g_.BandFrq[b].ToNumber();
+        if (start == 0) continue;
+        const ExactBand band{start,
+                             g_.BandFrqEnd[b].ToNumber(),
+                             {g_.BandLdR[b].ToNumber(), g_.BandLdX[b].ToNumber()},
+                             {g_.BandLdREnd[b].ToNumber(), g_.BandLdXEnd[b].ToNumber()}};
+        in.bands.push_back(PlanBandFromTable("Band " + std::to_string(b), band));
+    }
+    if (MeasuredBands)
+        for (PlanBand &m : MeasuredBands())
+            if (!m.mhz.empty()) in.bands.push_back(std::move(m));
+    in.fromFeet = from_->value();
+    in.toFeet = std::max(to_->value(), from_->value());
+    in.stepFeet = PlanStepFeet(in);
+    for (const PlanBand &band : in.bands) names->push_back(band.name);
+    return in;
+}
+
+void LengthPlanner::ScanNow() {
+    follow_.stop();
+    std::vector<std::string> names;
+    PlanInputs in = ReadInputs(&names);
+    // LENGTH (or the unit shown) alone moves the mark.
+    PlanPicture picture = chart_->Picture();
+    if (picture.currentFeet != CurrentFeet() || picture.unit != project_.Unit()) {
+        picture.currentFeet = CurrentFeet();
+        picture.unit = project_.Unit();
+        chart_->SetPicture(std::move(picture));
+        FillRanges();
+    }
+    if (haveInputs_ && SameInputs(in, inputs_)) return;
+    inputs_ = in;
+    haveInputs_ = true;
+    double highest = 0;
+    for (const PlanBand &b : in.bands)
+        for (double f : b.mhz) highest = std::max(highest, f);
+    step_->setText(QStringLiteral("Step %1: the line's input turns at most %2° per step at %3 MHz.")
+                       .arg(LengthText(in.stepFeet, project_.Unit()))
+                       .arg(QString::number(highest > 0 && in.line.vf > 0
+                                                ? 720 * in.stepFeet * highest * 0.3048 /
+                                                      (in.line.vf * kExactLightSpeed)
+                                                : 0,
+                                            'f', 1))
+                       .arg(highest));
+
+    // Abandon the scan under way: its result is not shown.
+    if (running_) {
+        running_->cancel->store(true);
+        running_->watcher->disconnect(this);
+        connect(running_->watcher, &QFutureWatcherBase::finished, running_->watcher,
+                &QObject::deleteLater);
+        if (running_->watcher->isFinished()) running_->watcher->deleteLater();
+        running_.reset();
+    }
+    auto run = std::make_unique<Running>();
+    run->cancel = std::make_shared<std::atomic<bool>>(false);
+    run->done = std::make_shared<std::atomic<int>>(0);
+    run->watcher = new QFutureWatcher<LengthPlan>(this);
+    Running *raw = run.get();
+    connect(run->watcher, &QFutureWatcherBase::finished, this,
+            [this, raw, names] { Finished(raw, names); });
+    const auto cancel = run->cancel;
+    const auto done = run->done;
+    run->watcher->setFuture(QtConcurrent::run([in = std::move(in), cancel, done] {
+        return PlanLengths(in, cancel.get(), [done](int d, int) { done->store(d); });
+    }));
+    running_ = std::move(run);
+    stop_->setEnabled(true);
+    progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("Scanning %p%"));
+    progressTick_.start();
+}
+
+void LengthPlanner::ShowProgress() {
+    if (!running_) return;
+    const int total = static_cast<int>(
+        std::floor((inputs_.toFeet - inputs_.fromFeet) / inputs_.stepFeet + 1e-6) + 1);
+    progress_->setValue(total > 0 ? static_cast<int>(100.0 * running_->done->load() / total) : 0);
+}
+
+void LengthPlanner::Finished(Running *run, std::vector<std::string> names) {
+    if (!running_ || running_.get() != run) return;
+    LengthPlan plan = run->watcher->result();
+    run->watcher->deleteLater();
+    running_.reset();
+    progressTick_.stop();
+    stop_->setEnabled(false);
+    if (plan.cancelled) return;
+    progress_->setValue(100);
+    progress_->setFormat(QStringLiteral("Done"));
+    PlanPicture picture;
+    picture.plan = std::move(plan);
+    picture.bandNames = std::move(names);
+    picture.currentFeet = CurrentFeet();
+    picture.unit = project_.Unit();
+    picture.title = QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3 through a %4")
+                        .arg(QString::number(inputs_.line.r0, 'g', 6),
+                             QString::number(inputs_.line.vf, 'g', 4),
+                             inputs_.line.lossDb100 > 0
+                                 ? QStringLiteral("%1 dB/100 ft at %2 MHz")
+                                       .arg(QString::number(inputs_.line.lossDb100, 'g', 4),
+                                            QString::number(inputs_.line.lossMhz, 'g', 6))
+                                 : QStringLiteral("lossless"),
+                             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)));
+    chart_->SetPicture(std::move(picture));
+    FillRanges();
+}
+
+void LengthPlanner::Stop() {
+    if (!running_) return;
+    running_->cancel->store(true);
+    running_->watcher->disconnect(this);
+    connect(running_->watcher, &QFutureWatcherBase::finished, running_->watcher,
+            &QObject::deleteLater);
+    if (running_->watcher->isFinished()) running_->watcher->deleteLater();
+    running_.reset();
+    haveInputs_ = false; // the next look scans again
+    progressTick_.stop();
+    stop_->setEnabled(false);
+    progress_->setFormat(QStringLiteral("Stopped"));
+}
+
+void LengthPlanner::FillRanges() {
+    const PlanPicture &picture = chart_->Picture();
+    const std::vector<PlanRange> &list = picture.plan.ranges;
+    ranges_->setRowCount(static_cast<int>(list.size()));
+    const QString u = QString::fromUtf8(UnitSymbol(picture.unit));
+    ranges_->setHorizontalHeaderLabels({"From (" + u + ")", "To (" + u + ")",
+                                        "Best length (" + u + ")", "Worst band there",
+                                        "Its total loss (dB)", "LENGTH"});
+    const double here = picture.currentFeet;
+    const double half = inputs_.stepFeet / 2;
+    for (int r = 0; r < static_cast<int>(list.size()); ++r) {
+        const PlanRange &range = list[r];
+        const bool holds = here >= range.fromFeet - half && here <= range.toFeet + half;
+        const QString band = range.worstBand < static_cast<int>(picture.bandNames.size())
+                                 ? QString::fromStdString(picture.bandNames[range.worstBand])
+                                 : QString();
+        const QStringList cells = {LengthNumber(range.fromFeet, picture.unit),
+                                   LengthNumber(range.toFeet, picture.unit),
+                                   LengthNumber(range.bestFeet, picture.unit),
+                                   band,
+                                   QString::number(range.worstLossDb, 'f', 2),
+                                   holds ? QStringLiteral("here") : QString()};
+        for (int c = 0; c < cells.size(); ++c) {
+            QTableWidgetItem *item = ranges_->item(r, c);
+            if (!item) ranges_->setItem(r, c, item = new QTableWidgetItem);
+            item->setText(cells[c]);
+            QFont font = item->font();
+            font.setBold(holds);
+            item->setFont(font);
+            item->setForeground(holds ? QBrush(kLengthMark) : QBrush());
+        }
+    }
+    use_->setEnabled(!list.empty());
+}
+
+void LengthPlanner::UseLength(double feet) {
+    if (!std::isfinite(feet)) return;
+    // The length to the thousandth of a foot (or of a metre), as a user would type it.
+    const double shown = ToUnit(feet, Measure::Length, project_.Unit());
+    Show(b_.LENGTH, std::round(shown * 1000) / 1000);
+}
+
+bool LengthPlanner::UseChosen() {
+    const std::vector<PlanRange> &list = Plan().ranges;
+    if (list.empty()) return false;
+    const int row = ranges_->currentRow();
+    UseLength(list[row >= 0 && row < static_cast<int>(list.size()) ? row : 0].bestFeet);
+    return true;
+}
+
+void LengthPlanner::PaintPicture(QPainter &p, const QRectF &area) const {
+    PaintPlan(p, area, chart_->Picture());
+}
+
+bool LengthPlanner::SavePicture(const QString &path, QSize size, QString *why) const {
+    if (size.isEmpty()) return Fail(why, QStringLiteral("the picture has no size"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setResolution(96);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(chart_->Picture().title);
+        svg.setDescription(QStringLiteral("Drawn by VARNOK"));
+        QPainter p;
+        if (!p.begin(&svg)) {
+            file.cancelWriting();
+            return Fail(why, QStringLiteral("the SVG drawing could not be started"));
+        }
+        PaintPicture(p, area);
+        p.end();
+    } else {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            PaintPicture(p, area);
+        }
+        if (!image.save(&file, "PNG")) {
+            file.cancelWriting();
+            return Fail(why, QStringLiteral("the PNG image could not be written"));
+        }
+    }
+    return file.commit() || Fail(why, file.errorString());
+}
+
+bool LengthPlanner::SaveCsv(const QString &path, QString *why) const {
+    const QByteArray bytes =
+        QByteArray::fromStdString(PlanCsv(Plan(), chart_->Picture().bandNames, project_.Unit()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Fail(why, reason);
+    }
+    return file.commit() || Fail(why, file.errorString());
+}
+
+namespace {
+
+// The picture on one page of a paged device, scaled to its printable area
+// with its proportions kept.
+bool PaintPage(QPagedPaintDevice &device, const LengthPlanner &planner, QString *why) {
+    QPainter p;
+    if (!p.begin(&device)) return Fail(why, QStringLiteral("the page could not be started"));
+    const QRectF logical(QPointF(0, 0), QSizeF(kPageSize));
+    const QRect page = p.viewport();
+    const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
+    p.translate(page.x() + (page.width() - logical.width() * scale) / 2,
+                page.y() + (page.height() - logical.height() * scale) / 2);
+    p.scale(scale, scale);
+    planner.PaintPicture(p, logical);
+    return p.end() || Fail(why, QStringLiteral("the page could not be finished"));
+}
+
+} // namespace
+
+bool LengthPlanner::SavePdf(const QString &path, QString *why) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
+    bool ok = false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(chart_->Picture().title);
+        pdf.setCreator(QStringLiteral("VARNOK"));
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        ok = PaintPage(pdf, *this, why);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit() || Fail(why, file.errorString());
+}
+
+bool LengthPlanner::PrintTo(QPrinter &printer, QString *why) const {
+    printer.setDocName(chart_->Picture().title);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return PaintPage(printer, *this, why);
+}
+
+void LengthPlanner::SaveFailed(const QString &path, const QString &why) {
+    ShowMessage("Feedline length planner",
+                QStringLiteral("%1 could not be saved: %2.\n\nAny file of that name is as it was.")
+                    .arg(QFileInfo(path).fileName(), why));
+}
+
+void LengthPlanner::SavePicture_Click() {
+    QString filter = "PNG image (*.png)";
+    const QString name = AskFileName("Save picture", "Length-plan.png",
+                                     "PNG image (*.png);;SVG drawing (*.svg)", &filter);
+    if (name.isEmpty()) return;
+    QString path = name;
+    if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))
+        path += filter.startsWith("SVG") ? ".svg" : ".png";
+    QString why;
+    if (!SavePicture(path, chart_->size(), &why)) SaveFailed(path, why);
+}
+
+void LengthPlanner::SaveCsv_Click() {
+    QString path = AskFileName("Save the scan as CSV", "Length-plan.csv",
+                               "Comma-separated values (*.csv)", nullptr);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".csv", Qt::CaseInsensitive)) path += ".csv";
+    QString why;
+    if (!SaveCsv(path, &why)) SaveFailed(path, why);
+}
+
+void LengthPlanner::SavePdf_Click() {
+    QString path = AskFileName("Save PDF", "Length-plan.pdf", "PDF (*.pdf)", nullptr);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
+    QString why;
+    if (!SavePdf(path, &why)) SaveFailed(path, why);
+}
+
+void LengthPlanner::Print_Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle("Print the length plan");
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString why;
+    if (!PrintTo(printer, &why))
+        ShowMessage("Feedline length planner", QStringLiteral("Nothing was printed: %1.").arg(why));
+}
+
+void LengthPlanner::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    ScanNow();
+}
+
+void LengthPlanner::hideEvent(QHideEvent *event) {
+    follow_.stop();
+    SaveSettings();
+    QMainWindow::hideEvent(event);
+}
+
+void LengthPlanner::SaveSettings() const {
+    Settings s;
+    s.setValue("LengthPlanner/geometry", saveGeometry());
+    s.setValue("LengthPlanner/fromFeet", from_->value());
+    s.setValue("LengthPlanner/toFeet", to_->value());
+}
+
+void LengthPlanner::RestoreSettings() {
+    Settings s;
+    if (!restoreGeometry(s.value("LengthPlanner/geometry").toByteArray())) {
+        QWidget *main = parentWidget();
+        const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
+        const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDefaultSize);
+        resize(kDefaultSize.boundedTo(free.size() * 9 / 10));
+        if (main) move(main->frameGeometry().topLeft() + QPoint(60, 60));
+    }
+    const QSignalBlocker a(from_), b(to_);
+    from_->setValue(s.value("LengthPlanner/fromFeet", kPlanFromFeet).toDouble());
+    to_->setValue(s.value("LengthPlanner/toFeet", kPlanToFeet).toDouble());
+}
+
+} // namespace varnok

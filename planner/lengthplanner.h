@@ -1,0 +1,131 @@
+// The feedline length planner: which lengths of the present line let the
+// station's tuner match every band, and at what loss. It scans the line's
+// length over a range (lengthplan/) off the GUI thread, shows the scan as a
+// picture (planchart.h) and lists the stretches of length where every band
+// matches, best first. It follows the main window's boxes and the tuner after
+// a short pause, abandoning a scan whose inputs changed, and never writes
+// into the boxes except that Use (or a click on the picture) puts a length
+// into LENGTH as typing would.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/state.h"
+#include "lengthplan/lengthplan.h"
+#include "planner/planchart.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace varnok {
+
+struct Boxes;
+class ProjectBoxes;
+class Station;
+
+class LengthPlanner : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // Pause after the last edit before the planner scans again, ms.
+    static constexpr int kFollowDelayMs = 150;
+
+    LengthPlanner(const ProjectBoxes &project, QWidget *parent = nullptr);
+    ~LengthPlanner() override;
+
+    // The station's tuner; the default tuner until the program gives one.
+    std::function<Tuner()> StationTuner;
+    // Plans with the station's tuner and follows its changes.
+    void SetStation(const Station *station);
+    // The measured antennas to plan for beside the bands (none by default).
+    std::function<std::vector<PlanBand>()> MeasuredBands;
+
+    // A box, the tuner or the measurements may have changed: scans again
+    // after the pause (when the planner is shown next, if it is hidden now).
+    void Follow();
+    // Reads the inputs now; a change of anything but LENGTH abandons the scan
+    // under way and starts a new one.
+    void ScanNow();
+    // Stops the scan under way; the picture keeps the last finished scan.
+    void Stop();
+    bool Scanning() const { return running_ != nullptr; }
+
+    // The last finished scan and what it was of.
+    const LengthPlan &Plan() const { return chart_->Picture().plan; }
+    const PlanInputs &Inputs() const { return inputs_; }
+    PlanChart *Chart() const { return chart_; }
+    QTableWidget *RangeList() const { return ranges_; }
+
+    // Writes `feet` into LENGTH as typing would, in the unit LENGTH shows
+    // (the main window's change handlers run and the sweep view follows).
+    void UseLength(double feet);
+    // Use: the best length of the stretch chosen in the list (the first when
+    // none is chosen). False when there is none.
+    bool UseChosen();
+
+    // Exports; each gives the reason of a failure in `why`.
+    bool SavePicture(const QString &path, QSize size, QString *why) const; // PNG or SVG by ending
+    bool SaveCsv(const QString &path, QString *why) const;
+    bool SavePdf(const QString &path, QString *why) const;
+    bool PrintTo(QPrinter &printer, QString *why) const;
+    void PaintPicture(QPainter &p, const QRectF &area) const;
+
+    void SavePicture_Click();
+    void SaveCsv_Click();
+    void SavePdf_Click();
+    void Print_Click();
+
+    // A modal message with one OK button. Tests may replace it.
+    std::function<void(const QString &title, const QString &text)> ShowMessage;
+    // The save-file dialog: a path, or "" when the user cancels. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
+                          QString *filter)>
+        AskFileName;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+  private:
+    struct Running {
+        std::shared_ptr<std::atomic<bool>> cancel;
+        std::shared_ptr<std::atomic<int>> done;
+        QFutureWatcher<LengthPlan> *watcher = nullptr;
+        int total = 0;
+    };
+
+    PlanInputs ReadInputs(std::vector<std::string> *names) const;
+    double CurrentFeet() const;
+    void Finished(Running *run, std::vector<std::string> names);
+    void FillRanges();
+    void ShowProgress();
+    void SaveFailed(const QString &path, const QString &why);
+    void SaveSettings() const;
+    void RestoreSettings();
+
+    const ProjectBoxes &project_;
+    const Global &g_;
+    const Boxes &b_;
+    PlanInputs inputs_;     // of the scan shown or under way
+    bool haveInputs_ = false;
+    QTimer follow_, progressTick_;
+    std::unique_ptr<Running> running_;
+    PlanChart *chart_;
+    QTableWidget *ranges_;
+    QDoubleSpinBox *from_, *to_;
+    QLabel *step_, *readout_;
+    QProgressBar *progress_;
+    QPushButton *stop_, *use_;
+};
+
+} // namespace varnok

@@ -1,0 +1,327 @@
+#include "planner/planchart.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace varnok {
+
+namespace {
+
+constexpr double kPad = 8;
+
+QString Number(double v) {
+    // 64.5, 100, 64.25: as many decimals as the figure has, to the thousandth.
+    return QString::number(std::round(v * 1000) / 1000, 'g', 10);
+}
+
+QString Db(double db) {
+    return QString::number(db, 'f', 2) + QStringLiteral(" dB");
+}
+
+// A step of the axis: 1, 2 or 5 times a power of ten, for about `count` marks.
+double NiceStep(double span, int count) {
+    if (!(span > 0)) return 1;
+    const double raw = span / std::max(count, 1);
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= m * p) return m * p;
+    return 10 * p;
+}
+
+double WorstAt(const LengthPlan &plan, std::size_t k, bool *all) {
+    double worst = 0;
+    *all = plan.bandCount > 0;
+    for (int b = 0; b < plan.bandCount; ++b) {
+        const PlanCell &c = plan.At(k, b);
+        if (!c.matched) *all = false;
+        worst = std::max(worst, c.totalLossDb);
+    }
+    return worst;
+}
+
+} // namespace
+
+QString LengthNumber(double feet, LengthUnit unit) {
+    // Metres to the centimetre, feet to the thousandth (the steps are exact there).
+    if (unit == LengthUnit::Metres) return QString::number(std::round(feet * kMetresPerFoot * 100) / 100, 'g', 10);
+    return Number(feet);
+}
+
+QString LengthText(double feet, LengthUnit unit) {
+    return LengthNumber(feet, unit) + ' ' + QString::fromUtf8(UnitSymbol(unit));
+}
+
+double PlanLayout::X(double feet) const {
+    if (!(toFeet > fromFeet)) return rows.left();
+    return rows.left() + (feet - fromFeet) / (toFeet - fromFeet) * rows.width();
+}
+
+double PlanLayout::Feet(double x) const {
+    if (!(rows.width() > 0)) return fromFeet;
+    return fromFeet + (x - rows.left()) / rows.width() * (toFeet - fromFeet);
+}
+
+PlanLayout LayOut(const PlanPicture &picture, const QRectF &area, const QFontMetricsF &metrics) {
+    PlanLayout l;
+    const LengthPlan &plan = picture.plan;
+    double nameWidth = metrics.horizontalAdvance(QStringLiteral("All bands"));
+    for (const std::string &name : picture.bandNames)
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(QString::fromStdString(name)));
+    nameWidth = std::min(nameWidth, area.width() / 4);
+    const double line = metrics.height();
+    const double top = area.top() + kPad + line * 2.8;       // the title and LENGTH's label
+    const double bottom = area.bottom() - kPad - line * 4.4; // axis labels and the legend
+    const double left = area.left() + kPad + nameWidth + kPad;
+    const double right = area.right() - kPad - metrics.horizontalAdvance(QStringLiteral("000")) / 2;
+    l.rows = QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
+    const int rowCount = plan.bandCount + 1;
+    l.rowHeight = l.rows.height() / rowCount;
+    if (!plan.lengths.empty()) {
+        // Each length is a cell centred on it, half a step either side.
+        const double half = plan.lengths.size() > 1 ? (plan.lengths[1] - plan.lengths[0]) / 2 : 0.5;
+        l.fromFeet = plan.lengths.front() - half;
+        l.toFeet = plan.lengths.back() + half;
+    }
+    return l;
+}
+
+QColor LossColour(double lossDb, double topDb) {
+    // Pale green for no loss to dark green at the top of the scale.
+    const double t = std::clamp(topDb > 0 ? lossDb / topDb : 0, 0.0, 1.0);
+    const QColor low(200, 240, 200), high(20, 95, 40);
+    return QColor::fromRgbF(low.redF() + (high.redF() - low.redF()) * t,
+                            low.greenF() + (high.greenF() - low.greenF()) * t,
+                            low.blueF() + (high.blueF() - low.blueF()) * t);
+}
+
+double LossScaleTop(const LengthPlan &plan) {
+    // The losses of most cells, not the few worst: one lossy band (160 m on
+    // a short doublet) would leave every other band the palest shade.
+    std::vector<double> losses;
+    for (const PlanCell &c : plan.cells)
+        if (c.matched) losses.push_back(c.totalLossDb);
+    if (losses.empty()) return 1;
+    const auto at = losses.begin() + static_cast<std::ptrdiff_t>((losses.size() - 1) * 9 / 10);
+    std::nth_element(losses.begin(), at, losses.end());
+    const double top = *at;
+    if (!(top > 0)) return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(top)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (top <= m * p) return m * p;
+    return 10 * p;
+}
+
+void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
+    p.save();
+    p.fillRect(area, Qt::white);
+    const QFontMetricsF metrics(p.font(), p.device());
+    const PlanLayout l = LayOut(picture, area, metrics);
+    const LengthPlan &plan = picture.plan;
+    const double line = metrics.height();
+
+    QFont bold = p.font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.left() + kPad, area.top() + kPad, area.width() - 2 * kPad, line * 1.4),
+               Qt::AlignLeft | Qt::AlignVCenter, picture.title);
+    bold.setBold(false);
+    p.setFont(bold);
+
+    if (plan.lengths.empty() || plan.bandCount == 0) {
+        p.drawText(l.rows, Qt::AlignCenter,
+                   picture.note.isEmpty() ? QStringLiteral("No band to plan for.") : picture.note);
+        p.restore();
+        return;
+    }
+
+    const double top = LossScaleTop(plan);
+    const double cellWidth = l.rows.width() / plan.lengths.size();
+    QBrush hatch(kUnmatchedHatch, Qt::BDiagPattern);
+    // A cell a hair wider than its share, so that neighbours leave no seam.
+    auto cellRect = [&](std::size_t k, int row) {
+        const double x = l.rows.left() + k * cellWidth;
+        return QRectF(x, l.rows.top() + row * l.rowHeight + 1, cellWidth + 0.5, l.rowHeight - 2);
+    };
+    p.setPen(Qt::NoPen);
+    for (int row = 0; row <= plan.bandCount; ++row) {
+        // Runs of cells of the same kind are drawn as one rectangle each.
+        std::size_t k = 0;
+        while (k < plan.lengths.size()) {
+            bool matched;
+            double loss;
+            if (row == 0) {
+                loss = WorstAt(plan, k, &matched);
+            } else {
+                matched = plan.At(k, row - 1).matched;
+                loss = plan.At(k, row - 1).totalLossDb;
+            }
+            if (matched) {
+                p.fillRect(cellRect(k, row), LossColour(loss, top));
+                ++k;
+                continue;
+            }
+            std::size_t end = k + 1;
+            while (end < plan.lengths.size() &&
+                   !(row == 0 ? (WorstAt(plan, end, &matched), matched)
+                              : plan.At(end, row - 1).matched))
+                ++end;
+            QRectF r = cellRect(k, row);
+            r.setRight(cellRect(end - 1, row).right());
+            if (row == 0) {
+                p.fillRect(r, QColor(235, 235, 235)); // some band fails here
+            } else {
+                p.fillRect(r, kUnmatchedFill);
+                p.fillRect(r, hatch);
+            }
+            k = end;
+        }
+    }
+
+    // Row names and separators.
+    p.setPen(Qt::black);
+    for (int row = 0; row <= plan.bandCount; ++row) {
+        const QRectF name(area.left() + kPad, l.rows.top() + row * l.rowHeight,
+                          l.rows.left() - area.left() - 2 * kPad, l.rowHeight);
+        const QString text = row == 0 ? QStringLiteral("All bands")
+                                      : QString::fromStdString(
+                                            row - 1 < static_cast<int>(picture.bandNames.size())
+                                                ? picture.bandNames[row - 1]
+                                                : "Band " + std::to_string(row));
+        p.drawText(name, Qt::AlignRight | Qt::AlignVCenter,
+                   metrics.elidedText(text, Qt::ElideMiddle, name.width()));
+    }
+    p.setPen(QPen(QColor(120, 120, 120), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(l.rows);
+    p.drawLine(QPointF(l.rows.left(), l.rows.top() + l.rowHeight),
+               QPointF(l.rows.right(), l.rows.top() + l.rowHeight));
+
+    // The length axis.
+    // Marks at round figures of the unit shown.
+    const double perFoot = picture.unit == LengthUnit::Metres ? kMetresPerFoot : 1;
+    const double first = plan.lengths.front() * perFoot, last = plan.lengths.back() * perFoot;
+    const double step = NiceStep(last - first, std::max(2, static_cast<int>(l.rows.width() / 70)));
+    p.setPen(QPen(Qt::black, 0));
+    for (double v = std::ceil(first / step - 1e-9) * step; v <= last + 1e-9; v += step) {
+        const double x = l.X(v / perFoot);
+        p.drawLine(QPointF(x, l.rows.bottom()), QPointF(x, l.rows.bottom() + 4));
+        p.drawText(QRectF(x - 40, l.rows.bottom() + 4, 80, line), Qt::AlignHCenter | Qt::AlignTop,
+                   Number(v));
+    }
+    p.drawText(QRectF(l.rows.left(), l.rows.bottom() + 4 + line, l.rows.width(), line),
+               Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("Feedline length, ") + QString::fromUtf8(UnitSymbol(picture.unit)));
+
+    // The legend: the loss scale, and the mark of not matched.
+    const double ly = l.rows.bottom() + 4 + 2.2 * line;
+    double x = l.rows.left();
+    p.drawText(QRectF(x, ly, 400, line), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Worst total loss:"));
+    x += metrics.horizontalAdvance(QStringLiteral("Worst total loss: "));
+    const double barWidth = std::min(200.0, l.rows.width() / 4);
+    for (int i = 0; i < 50; ++i)
+        p.fillRect(QRectF(x + barWidth * i / 50, ly + 2, barWidth / 50 + 0.5, line - 4),
+                   LossColour(top * (i + 0.5) / 50, top));
+    p.drawText(QRectF(x - 20, ly + line, 40, line), Qt::AlignHCenter | Qt::AlignTop, "0");
+    p.drawText(QRectF(x + barWidth - 60, ly + line, 120, line), Qt::AlignHCenter | Qt::AlignTop,
+               Db(top) + QStringLiteral(" or more"));
+    x += barWidth + 3 * kPad;
+    const QRectF swatch(x, ly + 2, 2 * line, line - 4);
+    p.fillRect(swatch, kUnmatchedFill);
+    p.fillRect(swatch, hatch);
+    x += swatch.width() + kPad / 2;
+    p.drawText(QRectF(x, ly, 400, line), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("the tuner cannot match the whole band"));
+
+    // The present LENGTH.
+    if (std::isfinite(picture.currentFeet) && picture.currentFeet >= l.fromFeet &&
+        picture.currentFeet <= l.toFeet) {
+        const double xm = l.X(picture.currentFeet);
+        p.setPen(QPen(kLengthMark, 2));
+        p.drawLine(QPointF(xm, l.rows.top() - 2), QPointF(xm, l.rows.bottom() + 2));
+        const QString label =
+            QStringLiteral("LENGTH %1").arg(LengthText(picture.currentFeet, picture.unit));
+        const double w = metrics.horizontalAdvance(label) + 4;
+        const double lx = std::clamp(xm - w / 2, l.rows.left(), l.rows.right() - w);
+        p.drawText(QRectF(lx, l.rows.top() - line - 2, w, line), Qt::AlignCenter, label);
+    }
+    p.restore();
+}
+
+QString CellText(const PlanPicture &picture, int band, int k) {
+    const LengthPlan &plan = picture.plan;
+    if (k < 0 || k >= static_cast<int>(plan.lengths.size()) || band >= plan.bandCount) return {};
+    const QString at = LengthText(plan.lengths[k], picture.unit);
+    if (band < 0) {
+        bool all;
+        const double worst = WorstAt(plan, k, &all);
+        if (!all) return QStringLiteral("All bands at %1: not every band matches.").arg(at);
+        return QStringLiteral("All bands at %1: every band matches; the worst total loss is %2.")
+            .arg(at, Db(worst));
+    }
+    const PlanCell &c = plan.At(k, band);
+    const QString name = QString::fromStdString(
+        band < static_cast<int>(picture.bandNames.size()) ? picture.bandNames[band]
+                                                          : "Band " + std::to_string(band + 1));
+    const QString swr = c.swrAtTuner >= 1
+                            ? QStringLiteral("; worst SWR at the tuner %1:1")
+                                  .arg(QString::number(c.swrAtTuner, 'f', 1))
+                            : QString();
+    if (!c.matched)
+        return QStringLiteral("%1 at %2: not matched (the tuner matches %3 of its points)%4.")
+            .arg(name, at)
+            .arg(c.matchedPoints)
+            .arg(swr);
+    return QStringLiteral("%1 at %2: matched; worst tuner loss %3, worst total loss %4%5.")
+        .arg(name, at, Db(c.tunerLossDb), Db(c.totalLossDb), swr);
+}
+
+PlanChart::PlanChart(QWidget *parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setMinimumSize(480, 260);
+    setCursor(Qt::CrossCursor);
+}
+
+void PlanChart::SetPicture(PlanPicture picture) {
+    picture_ = std::move(picture);
+    update();
+}
+
+int PlanChart::LengthAt(QPointF at) const {
+    const PlanLayout l = LayOut(picture_, QRectF(rect()), QFontMetricsF(font()));
+    if (!l.rows.contains(at) || picture_.plan.lengths.empty()) return -1;
+    return picture_.plan.NearestLength(l.Feet(at.x()));
+}
+
+QString PlanChart::ReadoutAt(QPointF at) const {
+    const PlanLayout l = LayOut(picture_, QRectF(rect()), QFontMetricsF(font()));
+    const int k = LengthAt(at);
+    if (k < 0 || !(l.rowHeight > 0)) return {};
+    const int row = static_cast<int>((at.y() - l.rows.top()) / l.rowHeight);
+    return CellText(picture_, row - 1, k);
+}
+
+void PlanChart::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    PaintPlan(p, QRectF(rect()), picture_);
+}
+
+void PlanChart::mouseMoveEvent(QMouseEvent *event) {
+    if (Readout) Readout(ReadoutAt(event->position()));
+}
+
+void PlanChart::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return;
+    const int k = LengthAt(event->position());
+    if (k >= 0 && Chosen) Chosen(picture_.plan.lengths[k]);
+}
+
+void PlanChart::leaveEvent(QEvent *) {
+    if (Readout) Readout(QString());
+}
+
+} // namespace varnok

@@ -1,0 +1,90 @@
+// The planner's picture: line length along the axis, one row per band (and a
+// row for all bands together), each length shaded by the band's worst total
+// loss where the tuner matches the whole band, hatched red where it does not,
+// with the feedline's present LENGTH marked. It reads out the figures under
+// the mouse, and a click chooses the length under it.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lengthplan/lengthplan.h"
+
+namespace varnok {
+
+// What the picture shows: the plan, the bands' names, the present LENGTH
+// (feet; not shown when not finite) and a title.
+struct PlanPicture {
+    LengthPlan plan;
+    std::vector<std::string> bandNames;
+    double currentFeet = 0;
+    QString title;
+    QString note; // shown in place of the rows when there is no plan ("Scanning…")
+    LengthUnit unit = LengthUnit::Feet; // lengths are shown in this unit
+};
+
+// A length held in feet as `unit` shows it, with its symbol: "64.5 ft", "19.66 m".
+QString LengthText(double feet, LengthUnit unit);
+// The number alone: "64.5", "19.66".
+QString LengthNumber(double feet, LengthUnit unit);
+
+// The geometry of the picture drawn into an area: where the rows and the
+// length axis lie.
+struct PlanLayout {
+    QRectF rows;      // the rows, all bands first
+    double rowHeight = 0;
+    double fromFeet = 0, toFeet = 0;
+    double X(double feet) const;
+    double Feet(double x) const;
+};
+
+PlanLayout LayOut(const PlanPicture &picture, const QRectF &area, const QFontMetricsF &metrics);
+
+// Draws the picture into `area` of any paint device.
+void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture);
+
+// The loss shading: the fill of a matched cell with `lossDb` on a scale that
+// ends at `topDb`.
+QColor LossColour(double lossDb, double topDb);
+// The top of the loss scale for a plan: the worst total loss that nine in ten
+// matched cells stay within, rounded up to 1, 2 or 5 times a power of ten
+// (1 dB when nothing matches); greater losses take the top's shade.
+double LossScaleTop(const LengthPlan &plan);
+inline const QColor kUnmatchedFill{244, 194, 194};
+inline const QColor kUnmatchedHatch{170, 20, 20};
+inline const QColor kLengthMark{20, 60, 220};
+
+class PlanChart : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit PlanChart(QWidget *parent = nullptr);
+
+    void SetPicture(PlanPicture picture);
+    const PlanPicture &Picture() const { return picture_; }
+
+    // The readout of the point (in widget coordinates): "Band 3 at 64.5 ft:
+    // …", or "" off the rows.
+    QString ReadoutAt(QPointF at) const;
+    // The scanned length nearest the point, or -1 off the rows.
+    int LengthAt(QPointF at) const;
+
+    std::function<void(const QString &)> Readout; // hover text ("" when off the rows)
+    std::function<void(double feet)> Chosen;      // a click on a length
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+  private:
+    PlanPicture picture_;
+};
+
+// The figures of band `band` (−1: all bands) at length index `k`, in words.
+QString CellText(const PlanPicture &picture, int band, int k);
+
+} // namespace varnok

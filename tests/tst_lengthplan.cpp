@@ -1,0 +1,494 @@
+// The feedline length planner's scan. Expected verdicts and losses come from a
+// direct calculation in this test at sampled lengths: the input impedance of
+// the line from the textbook hyperbolic formula with std::complex (Zc and γ in
+// the closed form of the exact model), the tuner solved for that one point,
+// and the line's loss from the line model's single point. Invariants: a
+// lossless half-wave of line repeats the load; a tuner with less capacitor
+// range matches no more and loses no less; halving the step finds nothing
+// new between two lengths on the sample doublet.
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "core/datafile.h"
+#include "lengthplan/lengthplan.h"
+
+using namespace varnok;
+
+Q_DECLARE_METATYPE(varnok::TunerNetwork)
+
+namespace {
+
+using Cx = std::complex<double>;
+constexpr double kMetresPerFoot = 0.3048;
+
+// A band of one frequency with a fixed load.
+PlanBand Spot(double mhz, Cx load) {
+    PlanBand b;
+    b.name = "spot";
+    b.lineStartMhz = mhz;
+    b.mhz = {mhz};
+    b.load = {{load.real(), load.imag()}};
+    return b;
+}
+
+// The input impedance of `line` (already guarded) `feet` long at `mhz` into
+// `load`, from the closed forms of the exact model written out here:
+// ML = loss·√(f/f_loss)·L/100 dB, α = ML·ln10/20 / l, β0 = ω/v,
+// β = √(β0² + α²), Zc = R0·(β − jα)/β0, Zin = Zc·(ZL cosh γl + Zc sinh γl) /
+// (ZL sinh γl + Zc cosh γl).
+Cx InputImpedance(const ExactFeedline &line, double mhz, Cx load, double feet) {
+    if (feet == 0) return load;
+    const double l = feet * kMetresPerFoot;
+    const double omega = 2 * std::numbers::pi * mhz * 1e6;
+    const double beta0 = omega / (line.vf * 299792458.0);
+    const double lossDb = line.lossDb100 > 0 ? line.lossDb100 * std::sqrt(mhz / line.lossMhz) * feet / 100 : 0;
+    const double alpha = lossDb * std::log(10.0) / 20 / l;
+    const double beta = std::sqrt(beta0 * beta0 + alpha * alpha);
+    const Cx zc = line.r0 * Cx(beta, -alpha) / beta0;
+    const Cx gl = Cx(alpha, beta) * l;
+    return zc * (load * std::cosh(gl) + zc * std::sinh(gl)) /
+           (load * std::sinh(gl) + zc * std::cosh(gl));
+}
+
+struct Direct {
+    bool matched = false;
+    double tunerDb = 0, totalDb = 0, swr = 0;
+};
+
+// The station at one length and one point, computed directly.
+Direct DirectPoint(const PlanInputs &in, const PlanBand &band, std::size_t i, double feet) {
+    const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
+    const Cx zl(band.load[i].Re, band.load[i].Im);
+    const Cx zin = InputImpedance(guarded, band.mhz[i], zl, feet);
+    Direct d;
+    const double rho = std::abs((zin - in.sourceOhms) / (zin + in.sourceOhms));
+    d.swr = (1 + rho) / (1 - rho);
+    const TunerSolution s = SolveTuner(in.tuner, {zin.real(), zin.imag()}, in.sourceOhms,
+                                       band.mhz[i], in.watts);
+    ExactFeedline atLength = guarded;
+    atLength.lengthFeet = feet;
+    const ExactPoint line = ExactLinePoint(atLength, band.mhz[i], band.load[i], in.sourceOhms,
+                                           s.wattsOut > 0 ? s.wattsOut : 1);
+    d.matched = s.matched && line.Ok() && line.totalLossDb.has_value();
+    if (d.matched) {
+        d.tunerDb = s.hasLossFigure ? s.lossDb : 0;
+        d.totalDb = d.tunerDb + *line.totalLossDb;
+    }
+    return d;
+}
+
+// The bands and the line of data/Doublet.dat, through the default tuner.
+PlanInputs Doublet() {
+    std::ifstream file(VARNOK_SOURCE_DIR "/data/Doublet.dat", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    Global g;
+    ParseDataFile(bytes.str(), g);
+    PlanInputs in;
+    in.line = {g.FeedZ0.ToNumber(), 0, g.FeedVF.ToNumber(), g.FeedLoss.ToNumber(),
+               g.FeedLossFrq.ToNumber()};
+    for (int b = kFirstBand; b <= kLastBand; ++b) {
+        if (g.BandFrq[b].ToNumber() == 0) continue;
+        const ExactBand band{g.BandFrq[b].ToNumber(),
+                             g.BandFrqEnd[b].ToNumber(),
+                             {g.BandLdR[b].ToNumber(), g.BandLdX[b].ToNumber()},
+                             {g.BandLdREnd[b].ToNumber(), g.BandLdXEnd[b].ToNumber()}};
+        in.bands.push_back(PlanBandFromTable("Band " + std::to_string(b), band));
+    }
+    return in;
+}
+
+bool AllMatched(const LengthPlan &plan, std::size_t k) {
+    for (int b = 0; b < plan.bandCount; ++b)
+        if (!plan.At(k, b).matched) return false;
+    return true;
+}
+
+} // namespace
+
+class LengthPlanTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A band of one known impedance through lines of several kinds and each
+    // network: the verdict, the worst losses and the SWR at every seventh
+    // length agree with the direct calculation.
+    void singleBandAgreesWithDirectCalculation_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("zr");
+        QTest::addColumn<double>("vf");
+        QTest::addColumn<double>("loss");
+        QTest::addColumn<TunerNetwork>("network");
+        QTest::addColumn<double>("capMax");
+        QTest::newRow("high dipole on 40 m, ladder line, T")
+            << 7.1 << 3000.0 << 1500.0 << 450.0 << 0.91 << 0.25 << TunerNetwork::HighPassT << 250.0;
+        QTest::newRow("short doublet on 80 m, ladder line, small T")
+            << 3.6 << 12.0 << -800.0 << 450.0 << 0.91 << 0.25 << TunerNetwork::HighPassT << 100.0;
+        QTest::newRow("half-wave on 20 m, coax, low-pass L switched")
+            << 14.2 << 70.0 << 30.0 << 50.0 << 0.66 << 1.1 << TunerNetwork::LSeriesLShuntCAuto << 250.0;
+        QTest::newRow("random wire on 10 m, 300-ohm twin lead, high-pass L at the line")
+            << 28.5 << 900.0 << -2000.0 << 300.0 << 0.8 << 0.9 << TunerNetwork::LSeriesCShuntLLine << 250.0;
+        QTest::newRow("loop on 15 m, lossless line, automatic tuner")
+            << 21.2 << 120.0 << 60.0 << 450.0 << 1.0 << 0.0 << TunerNetwork::Automatic << 250.0;
+    }
+    void singleBandAgreesWithDirectCalculation() {
+        QFETCH(double, mhz);
+        QFETCH(double, r);
+        QFETCH(double, x);
+        QFETCH(double, zr);
+        QFETCH(double, vf);
+        QFETCH(double, loss);
+        QFETCH(TunerNetwork, network);
+        QFETCH(double, capMax);
+        PlanInputs in;
+        in.bands = {Spot(mhz, {r, x})};
+        in.line = {zr, 0, vf, loss, 10};
+        in.tuner.network = network;
+        in.tuner.cap1.max = in.tuner.cap2.max = capMax;
+        const LengthPlan plan = PlanLengths(in);
+        QCOMPARE(plan.lengths.size(), std::size_t(581));
+        QCOMPARE(plan.lengths.front(), 10.0);
+        QCOMPARE(plan.lengths.back(), 300.0);
+        int matched = 0, unmatched = 0;
+        for (std::size_t k = 0; k < plan.lengths.size(); k += 7) {
+            const double feet = plan.lengths[k];
+            const Direct d = DirectPoint(in, in.bands[0], 0, feet);
+            const PlanCell &c = plan.At(k, 0);
+            const QByteArray where = QByteArray::number(feet) + " ft";
+            QVERIFY2(c.matched == d.matched, where);
+            QVERIFY2(std::fabs(c.swrAtTuner - d.swr) <= 1e-6 * d.swr, where);
+            if (!d.matched) {
+                ++unmatched;
+                continue;
+            }
+            ++matched;
+            QVERIFY2(std::fabs(c.tunerLossDb - d.tunerDb) <= 1e-6, where);
+            QVERIFY2(std::fabs(c.totalLossDb - d.totalDb) <= 1e-6, where);
+        }
+        // Each case has lengths of both kinds, or it would show nothing.
+        QVERIFY(matched > 0);
+        if (network != TunerNetwork::HighPassT || capMax < 250) QVERIFY(unmatched > 0);
+    }
+
+    // On a lossless line a half wavelength repeats the load: the plan repeats
+    // every half wave, and at whole half waves the tuner sees the load itself.
+    void losslessHalfWaveRepeatsTheLoad_data() {
+        QTest::addColumn<TunerNetwork>("network");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("x");
+        QTest::newRow("T, reactive load") << TunerNetwork::HighPassT << 25.0 << -300.0;
+        QTest::newRow("L at the line, high load") << TunerNetwork::LSeriesCShuntLLine << 2500.0 << 900.0;
+        QTest::newRow("L at the transmitter, low load") << TunerNetwork::LSeriesLShuntCTx << 8.0 << 40.0;
+    }
+    void losslessHalfWaveRepeatsTheLoad() {
+        QFETCH(TunerNetwork, network);
+        QFETCH(double, r);
+        QFETCH(double, x);
+        // λ = VF·c/f = 100 ft at VF 1: f = 299.792458 / 30.48 MHz; a half wave is 50 ft,
+        // 100 steps of 0.5 ft.
+        const double mhz = 299.792458 / 30.48;
+        PlanInputs in;
+        in.bands = {Spot(mhz, {r, x})};
+        in.line = {450, 0, 1, 0, 0};
+        in.tuner.network = network;
+        const LengthPlan plan = PlanLengths(in);
+        QCOMPARE(plan.lengths.size(), std::size_t(581));
+        int matched = 0;
+        for (std::size_t k = 0; k + 100 < plan.lengths.size(); ++k) {
+            const PlanCell &a = plan.At(k, 0), &b = plan.At(k + 100, 0);
+            QCOMPARE(a.matched, b.matched);
+            QVERIFY(std::fabs(a.swrAtTuner - b.swrAtTuner) <= 1e-7 * a.swrAtTuner);
+            if (a.matched) {
+                ++matched;
+                QVERIFY(std::fabs(a.tunerLossDb - b.tunerLossDb) <= 1e-6);
+                QCOMPARE(a.totalLossDb, a.tunerLossDb); // no loss in the line
+            }
+        }
+        QVERIFY(matched > 0);
+        const TunerSolution atLoad = SolveTuner(in.tuner, {r, x}, in.sourceOhms, mhz, in.watts);
+        for (double feet : {50.0, 100.0, 150.0, 200.0, 250.0, 300.0}) {
+            const PlanCell &c = plan.At(static_cast<std::size_t>(plan.NearestLength(feet)), 0);
+            QCOMPARE(c.matched, atLoad.matched);
+            if (c.matched) QVERIFY(std::fabs(c.tunerLossDb - atLoad.lossDb) <= 1e-6);
+        }
+    }
+
+    // The sample doublet: the stated step for its bands and line is 0.5 ft,
+    // and halving it finds no matched or unmatched stretch between two
+    // lengths: every new length agrees with a neighbour, the lengths both
+    // scans share agree, and the stretches where every band matches are the
+    // same in number, with ends no more than a step apart.
+    void halvingTheStepChangesNoVerdict() {
+        PlanInputs in = Doublet();
+        QCOMPARE(in.bands.size(), std::size_t(10));
+        QCOMPARE(PlanStepFeet(in), 0.5);
+        in.stepFeet = 0.5;
+        const LengthPlan coarse = PlanLengths(in);
+        in.stepFeet = 0.25;
+        const LengthPlan fine = PlanLengths(in);
+        QCOMPARE(fine.lengths.size(), 2 * coarse.lengths.size() - 1);
+        for (std::size_t k = 0; k < coarse.lengths.size(); ++k)
+            for (int b = 0; b < coarse.bandCount; ++b) {
+                QCOMPARE(fine.At(2 * k, b).matched, coarse.At(k, b).matched);
+                if (k + 1 < coarse.lengths.size()) {
+                    const bool mid = fine.At(2 * k + 1, b).matched;
+                    QVERIFY2(mid == coarse.At(k, b).matched || mid == coarse.At(k + 1, b).matched,
+                             QByteArray::number(fine.lengths[2 * k + 1]) + " ft, band " +
+                                 QByteArray::number(b + 1));
+                }
+            }
+        QCOMPARE(fine.ranges.size(), coarse.ranges.size());
+        // Ranges sorted by position for pairing.
+        auto byPlace = [](std::vector<PlanRange> r) {
+            std::sort(r.begin(), r.end(),
+                      [](const PlanRange &a, const PlanRange &b) { return a.fromFeet < b.fromFeet; });
+            return r;
+        };
+        const auto c = byPlace(coarse.ranges), f = byPlace(fine.ranges);
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            QVERIFY(std::fabs(c[i].fromFeet - f[i].fromFeet) <= 0.5);
+            QVERIFY(std::fabs(c[i].toFeet - f[i].toFeet) <= 0.5);
+        }
+    }
+
+    // The sample doublet through its line and the default T gives a map with
+    // both kinds of length: stretches where every band matches, and lengths
+    // where some band does not (its high-impedance bands take the T to the
+    // ends of its capacitors' range).
+    void doubletMapIsPlausible() {
+        const LengthPlan plan = PlanLengths(Doublet());
+        QVERIFY(!plan.ranges.empty());
+        int unmatchedCells = 0;
+        for (const PlanCell &c : plan.cells) {
+            if (!c.matched) ++unmatchedCells;
+            QVERIFY(std::isfinite(c.totalLossDb) && c.totalLossDb >= 0);
+            QVERIFY(c.totalLossDb >= c.tunerLossDb);
+        }
+        QVERIFY(unmatchedCells > 0);
+        // Best first, and each range's figure is its worst band at its best length.
+        for (std::size_t i = 1; i < plan.ranges.size(); ++i)
+            QVERIFY(plan.ranges[i - 1].worstLossDb <= plan.ranges[i].worstLossDb);
+        for (const PlanRange &r : plan.ranges) {
+            const auto k = static_cast<std::size_t>(plan.NearestLength(r.bestFeet));
+            QVERIFY(AllMatched(plan, k));
+            double worst = 0;
+            for (int b = 0; b < plan.bandCount; ++b) worst = std::max(worst, plan.At(k, b).totalLossDb);
+            QCOMPARE(r.worstLossDb, worst);
+            QCOMPARE(plan.At(k, r.worstBand).totalLossDb, worst);
+            QVERIFY(r.fromFeet <= r.bestFeet && r.bestFeet <= r.toFeet);
+        }
+    }
+
+    // Less capacitor range matches no more: every (length, band) the narrow
+    // tuner matches the wide one matches too, at no more loss, some it no
+    // longer matches, and its all-band stretches lie inside the wide one's.
+    void narrowerCapacitorsShrinkTheRanges_data() {
+        QTest::addColumn<double>("capMin");
+        QTest::addColumn<double>("capMax");
+        QTest::newRow("top of the range cut to 60 pF") << 10.0 << 60.0;
+        QTest::newRow("bottom of the range raised to 40 pF") << 40.0 << 250.0;
+    }
+    void narrowerCapacitorsShrinkTheRanges() {
+        QFETCH(double, capMin);
+        QFETCH(double, capMax);
+        PlanInputs in = Doublet();
+        const LengthPlan wide = PlanLengths(in);
+        in.tuner.cap1.min = in.tuner.cap2.min = capMin;
+        in.tuner.cap1.max = in.tuner.cap2.max = capMax;
+        const LengthPlan narrow = PlanLengths(in);
+        int lost = 0;
+        for (std::size_t i = 0; i < wide.cells.size(); ++i) {
+            const PlanCell &w = wide.cells[i], &n = narrow.cells[i];
+            if (n.matched) {
+                QVERIFY(w.matched);
+                QVERIFY(w.tunerLossDb <= n.tunerLossDb + 1e-3);
+            } else if (w.matched) {
+                ++lost;
+            }
+        }
+        QVERIFY(lost > 0);
+        double wideLengths = 0, narrowLengths = 0;
+        for (const PlanRange &r : narrow.ranges) {
+            narrowLengths += r.toFeet - r.fromFeet + 0.5;
+            QVERIFY(std::any_of(wide.ranges.begin(), wide.ranges.end(), [&](const PlanRange &w) {
+                return w.fromFeet <= r.fromFeet && r.toFeet <= w.toFeet;
+            }));
+        }
+        for (const PlanRange &r : wide.ranges) wideLengths += r.toFeet - r.fromFeet + 0.5;
+        QVERIFY(narrowLengths < wideLengths);
+    }
+
+    // The stretches of a hand-made plan: found where every band matches,
+    // figured at their best length, best first.
+    void rangesOfAHandMadePlan() {
+        LengthPlan plan;
+        plan.bandCount = 2;
+        plan.lengths = {10, 11, 12, 13, 14, 15, 16};
+        // {matched, total loss} of band 0 and band 1 at each length.
+        const bool m0[] = {true, true, false, true, true, true, true};
+        const bool m1[] = {true, true, true, false, true, true, true};
+        const double l0[] = {1.0, 0.8, 0, 2.0, 0.4, 0.3, 0.2};
+        const double l1[] = {0.5, 0.9, 0, 0, 0.6, 0.7, 0.1};
+        for (std::size_t k = 0; k < plan.lengths.size(); ++k) {
+            PlanCell a, b;
+            a.matched = m0[k];
+            a.totalLossDb = l0[k];
+            b.matched = m1[k];
+            b.totalLossDb = l1[k];
+            plan.cells.push_back(a);
+            plan.cells.push_back(b);
+        }
+        const auto r = MatchedRanges(plan);
+        QCOMPARE(r.size(), std::size_t(2));
+        // 14-16 ft: worst bands 0.6, 0.7, 0.2 -> best at 16 ft, band 0 at 0.2 dB.
+        QCOMPARE(r[0].fromFeet, 14.0);
+        QCOMPARE(r[0].toFeet, 16.0);
+        QCOMPARE(r[0].bestFeet, 16.0);
+        QCOMPARE(r[0].worstLossDb, 0.2);
+        QCOMPARE(r[0].worstBand, 0);
+        // 10-11 ft: worst bands 1.0, 0.9 -> best at 11 ft, band 1 at 0.9 dB.
+        QCOMPARE(r[1].fromFeet, 10.0);
+        QCOMPARE(r[1].toFeet, 11.0);
+        QCOMPARE(r[1].bestFeet, 11.0);
+        QCOMPARE(r[1].worstLossDb, 0.9);
+        QCOMPARE(r[1].worstBand, 1);
+        QCOMPARE(plan.NearestLength(12.4), 2);
+        QCOMPARE(plan.NearestLength(12.6), 3);
+        QCOMPARE(plan.NearestLength(-5), 0);
+        QCOMPARE(plan.NearestLength(99), 6);
+    }
+
+    // A measured antenna: its points above 0 MHz, all of them up to the most
+    // taken, else that many spread evenly with both ends kept.
+    void measuredPoints_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("few") << 5 << 201 << 4;
+        QTest::newRow("exactly the most") << 202 << 201 << 201;
+        QTest::newRow("many") << 10001 << 201 << 201;
+    }
+    void measuredPoints() {
+        QFETCH(int, count);
+        QFETCH(int, most);
+        QFETCH(int, taken);
+        std::vector<MeasuredPoint> points;
+        for (int i = 0; i < count; ++i) points.push_back({i * 0.01, 50.0 + i, -1.0 * i}); // first at 0 MHz
+        const PlanBand b = PlanBandFromMeasured("M1 a.s1p", points, most);
+        QCOMPARE(static_cast<int>(b.mhz.size()), taken);
+        QCOMPARE(b.load.size(), b.mhz.size());
+        QCOMPARE(b.mhz.front(), 0.01);
+        QCOMPARE(b.lineStartMhz, 0.01);
+        QCOMPARE(b.mhz.back(), (count - 1) * 0.01);
+        QCOMPARE(b.load.back().Re, 50.0 + count - 1);
+        QVERIFY(std::is_sorted(b.mhz.begin(), b.mhz.end()));
+    }
+
+    // Stopping: a flag already set stops before the first length; one set from
+    // the progress report stops at the next length. Progress counts up to the
+    // total.
+    void cancelAndProgress() {
+        PlanInputs in = Doublet();
+        std::atomic<bool> stop{true};
+        QVERIFY(PlanLengths(in, &stop).cancelled);
+        stop = false;
+        int last = 0, calls = 0, total = 0;
+        const LengthPlan whole = PlanLengths(in, &stop, [&](int done, int of) {
+            QCOMPARE(done, last + 1);
+            last = done;
+            total = of;
+            ++calls;
+        });
+        QVERIFY(!whole.cancelled);
+        QCOMPARE(total, 581);
+        QCOMPARE(calls, 581);
+        int seen = 0;
+        const LengthPlan stopped = PlanLengths(in, &stop, [&](int done, int) {
+            seen = done;
+            if (done == 10) stop = true;
+        });
+        QVERIFY(stopped.cancelled);
+        QCOMPARE(seen, 10);
+    }
+
+    // Inputs that give no scan or no match, without a NaN anywhere.
+    void unusableInputs_data() {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("zr");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<int>("lengths");
+        QTest::newRow("step of 0") << 10.0 << 300.0 << 0.0 << 450.0 << 50.0 << 0;
+        QTest::newRow("reversed range") << 300.0 << 10.0 << 0.5 << 450.0 << 50.0 << 0;
+        QTest::newRow("too many lengths") << 0.0 << 1e9 << 0.001 << 450.0 << 50.0 << 0;
+        QTest::newRow("NaN step") << 10.0 << 300.0 << std::nan("") << 450.0 << 50.0 << 0;
+        QTest::newRow("ZR of 0: no line figures") << 10.0 << 20.0 << 0.5 << 0.0 << 50.0 << 21;
+        QTest::newRow("load without resistance") << 10.0 << 20.0 << 0.5 << 450.0 << 0.0 << 21;
+        QTest::newRow("negative load resistance") << 10.0 << 20.0 << 0.5 << 450.0 << -5.0 << 21;
+    }
+    void unusableInputs() {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, step);
+        QFETCH(double, zr);
+        QFETCH(double, r);
+        QFETCH(int, lengths);
+        PlanInputs in;
+        in.bands = {Spot(7.1, {r, 100})};
+        in.line = {zr, 0, 0.9, 0.2, 10};
+        in.fromFeet = from;
+        in.toFeet = to;
+        in.stepFeet = step;
+        const LengthPlan plan = PlanLengths(in);
+        QCOMPARE(static_cast<int>(plan.lengths.size()), lengths);
+        QVERIFY(plan.ranges.empty());
+        for (const PlanCell &c : plan.cells) {
+            QVERIFY(!c.matched);
+            QVERIFY(std::isfinite(c.totalLossDb) && std::isfinite(c.swrAtTuner));
+        }
+    }
+
+    // The CSV: its header with units, one row per length and band, the
+    // losses only where the band matches; the figures read back as the plan's.
+    void csvRows() {
+        PlanInputs in = Doublet();
+        in.toFeet = 60;
+        const LengthPlan plan = PlanLengths(in);
+        std::vector<std::string> names;
+        for (const PlanBand &b : in.bands) names.push_back(b.name);
+        names[2] = "M1 \"odd\", name.s1p";
+        const QString text = QString::fromStdString(PlanCsv(plan, names));
+        QStringList lines = text.split("\r\n");
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.takeFirst(), QString("Length (ft),Band,Matched across the band,Worst tuner "
+                                            "loss (dB),Worst total loss (dB),Worst SWR at the "
+                                            "tuner (against SOURCE)"));
+        QCOMPARE(lines.size(), static_cast<int>(plan.lengths.size()) * plan.bandCount);
+        QCOMPARE(lines[2].section(',', 1, 2), QString("\"M1 \"\"odd\"\", name.s1p\""));
+        for (int row = 0; row < lines.size(); ++row) {
+            if (row % plan.bandCount == 2) continue; // the quoted name
+            const QStringList f = lines[row].split(',');
+            QCOMPARE(f.size(), 6);
+            const std::size_t k = static_cast<std::size_t>(row / plan.bandCount);
+            const PlanCell &c = plan.At(k, row % plan.bandCount);
+            QCOMPARE(f[0].toDouble(), plan.lengths[k]);
+            QCOMPARE(f[1], QString::fromStdString(names[row % plan.bandCount]));
+            QCOMPARE(f[2], QString(c.matched ? "yes" : "no"));
+            QCOMPARE(f[3].isEmpty(), !c.matched);
+            if (c.matched) QVERIFY(std::fabs(f[4].toDouble() - c.totalLossDb) <= 5e-4);
+            QVERIFY(std::fabs(f[5].toDouble() - c.swrAtTuner) <= 5e-3);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(LengthPlanTest)
+#include "tst_lengthplan.moc"

@@ -1,0 +1,322 @@
+// The feedline length planner's window: opened from the Station menu, built on
+// first use, closed by Escape; its scan fills the picture and the list off the
+// GUI thread and follows the boxes; Use and a click put a length into LENGTH
+// as typing would, and the sweep view follows; the exports read back.
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "planner/lengthplanner.h"
+#include "sweep/sweepview.h"
+#include "sweeputil.h"
+#include "testutil.h"
+
+using namespace testutil;
+using varnok::LengthPlanner;
+
+namespace {
+
+constexpr int kScanMs = 60000; // the ASan build scans slowly
+
+LengthPlanner *Planner(VARNOK &w) {
+    return w.findChild<LengthPlanner *>("LengthPlanner");
+}
+
+QStringList BoxTexts(VARNOK &w) {
+    QStringList texts;
+    for (QLineEdit *box : w.centralWidget()->findChildren<QLineEdit *>())
+        texts << box->objectName() + "=" + box->text();
+    texts.sort();
+    return texts;
+}
+
+// Two bands of the sample doublet (40 m and 20 m) on its window line.
+void EnterDoublet(VARNOK &w) {
+    EnterBand(&w, "1", "7", "7.3", "3000", "1500", "1800", "-1900");
+    EnterBand(&w, "2", "14", "14.35", "180", "520", "260", "700");
+    EnterLine(&w, "400", "100", ".902", ".26", "7");
+}
+
+const auto kQuiet = [](const QString &, const QString &) {};
+
+} // namespace
+
+class LengthPlannerTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Folder> folder_;
+    std::unique_ptr<VARNOK> w_;
+    QTemporaryDir config_;
+
+    VARNOK &Window() {
+        w_ = std::make_unique<VARNOK>();
+        w_->ShowMessage = kQuiet;
+        w_->show();
+        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
+        return *w_;
+    }
+
+    // Opens the planner from its menu entry and waits for its scan.
+    LengthPlanner *OpenAndScan(VARNOK &w) {
+        Choose(&w, "mnuLengthPlanner");
+        LengthPlanner *p = Planner(w);
+        if (!p) qFatal("no planner after Station, Feedline length planner");
+        p->ShowMessage = kQuiet;
+        if (!QTest::qWaitFor([p] { return !p->Scanning() && !p->Plan().lengths.empty(); }, kScanMs))
+            qFatal("the scan did not finish");
+        return p;
+    }
+
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+    }
+    void init() {
+        folder_ = std::make_unique<Folder>();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+    }
+    void cleanup() {
+        w_.reset();
+        folder_.reset();
+    }
+
+    // Built when first chosen from Station, with an access key; one window
+    // however often it is chosen; Escape closes it; the boxes stay as they were.
+    void menuBuildsThePlannerOnFirstUse() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        QVERIFY(!Planner(w));
+        auto *entry = w.findChild<QAction *>("mnuLengthPlanner");
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QString("Feedline &length planner..."));
+        QVERIFY(w.findChild<QMenu *>("mnuStation")->actions().contains(entry));
+        const QStringList boxes = BoxTexts(w);
+
+        LengthPlanner *p = OpenAndScan(w);
+        QVERIFY(p->isVisible());
+        QVERIFY(p->isWindow());
+        QCOMPARE(p->parentWidget(), static_cast<QWidget *>(&w));
+        QCOMPARE(BoxTexts(w), boxes);
+
+        QTest::keyClick(p, Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        Choose(&w, "mnuLengthPlanner");
+        QCOMPARE(w.findChildren<LengthPlanner *>().size(), 1);
+        QVERIFY(Planner(w)->isVisible());
+    }
+
+    // The scan of what the boxes show: 581 lengths of 10-300 ft for both
+    // bands, of the line typed in; the list holds its stretches best first;
+    // the picture marks LENGTH.
+    void scanFillsPictureAndList() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        const varnok::LengthPlan &plan = p->Plan();
+        QCOMPARE(plan.lengths.size(), std::size_t(581));
+        QCOMPARE(plan.bandCount, 2);
+        QCOMPARE(p->Inputs().line.r0, 400.0);
+        QCOMPARE(p->Inputs().line.vf, 0.902);
+        QCOMPARE(p->Inputs().bands.at(1).mhz.front(), 14.0);
+        QCOMPARE(p->Inputs().bands.at(1).mhz.back(), 14.35);
+        QCOMPARE(p->Inputs().bands.at(1).mhz.size(), std::size_t(21));
+        QVERIFY(!plan.ranges.empty());
+        QTableWidget *list = p->RangeList();
+        QCOMPARE(list->rowCount(), static_cast<int>(plan.ranges.size()));
+        for (int r = 0; r < list->rowCount(); ++r) {
+            QCOMPARE(list->item(r, 0)->text().toDouble(), plan.ranges[r].fromFeet);
+            QCOMPARE(list->item(r, 2)->text().toDouble(), plan.ranges[r].bestFeet);
+            if (r > 0)
+                QVERIFY(list->item(r - 1, 4)->text().toDouble() <= list->item(r, 4)->text().toDouble());
+        }
+        QCOMPARE(p->Chart()->Picture().currentFeet, 100.0);
+        // The picture shows both kinds of cell: shaded green and hatched red.
+        QImage image(900, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            p->PaintPicture(painter, QRectF(0, 0, 900, 400));
+        }
+        QVERIFY(CountNear(image, varnok::kUnmatchedFill, image.rect(), 30) > 100);
+        QVERIFY(CountNear(image, varnok::kLengthMark, image.rect(), 30) > 50);
+    }
+
+    // Use puts the chosen stretch's best length into LENGTH; the main
+    // window's handlers see it as typed, the sweep view follows, and the
+    // planner moves its mark without scanning again.
+    void useSetsLengthAndSweepViewFollows() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        varnok::SweepView *sweep = Open(w);
+        LengthPlanner *p = OpenAndScan(w);
+        QTableWidget *list = p->RangeList();
+        const int row = list->rowCount() - 1; // the last: a stretch other than the first
+        list->selectRow(row);
+        const double best = p->Plan().ranges.at(row).bestFeet;
+        QVERIFY(best != 100);
+        Press(p, "btnPlannerUse");
+        QCOMPARE(Text(&w, "LENGTH").toDouble(), best);
+        QTRY_COMPARE_WITH_TIMEOUT(sweep->Results().Inputs().line.lengthFeet, best, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p->Chart()->Picture().currentFeet, best, 5000);
+        QVERIFY(!p->Scanning());
+        QCOMPARE(list->item(row, 5)->text(), QString("here"));
+        // The length is stored as a typed one is: the data file's feedline
+        // length follows the box.
+        QCOMPARE(Box(&w, "LENGTH")->text(), QString::number(best, 'g', 10));
+    }
+
+    // The picture under the mouse: the readout names the band and its
+    // figures, and a click uses the length under it.
+    void hoverAndClick() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        varnok::PlanChart *chart = p->Chart();
+        const varnok::PlanLayout l =
+            varnok::LayOut(chart->Picture(), QRectF(chart->rect()), QFontMetricsF(chart->font()));
+        // The middle of band 2's row at 150 ft.
+        const QPointF at(l.X(150), l.rows.top() + 2.5 * l.rowHeight);
+        QCOMPARE(chart->LengthAt(at), p->Plan().NearestLength(150));
+        const QString text = chart->ReadoutAt(at);
+        QVERIFY2(text.startsWith("Band 2 at 150 ft: "), qPrintable(text));
+        const varnok::PlanCell &c = p->Plan().At(static_cast<std::size_t>(chart->LengthAt(at)), 1);
+        QVERIFY(text.contains(c.matched ? "matched;" : "not matched"));
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QCOMPARE(p->findChild<QLabel *>("PlannerReadout")->text(), text);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, at.toPoint());
+        QCOMPARE(Text(&w, "LENGTH").toDouble(), p->Plan().lengths[chart->LengthAt(at.toPoint())]);
+    }
+
+    // An edit while a scan runs abandons it: what is shown at the end is the
+    // scan of the last inputs. Stop leaves the last finished scan shown.
+    void followsEditsAndStops() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        Type(&w, "Z0", "450");
+        QTRY_VERIFY_WITH_TIMEOUT(p->Scanning(), 5000);
+        Type(&w, "Z0", "300");
+        p->ScanNow();
+        QVERIFY(p->Scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!p->Scanning(), kScanMs);
+        QCOMPARE(p->Inputs().line.r0, 300.0);
+        QVERIFY(p->Chart()->Picture().title.contains("300 ohm"));
+        QTest::qWait(50); // an abandoned scan's end, if late, changes nothing
+        QCOMPARE(p->Chart()->Picture().title.contains("300 ohm"), true);
+
+        const std::size_t cells = p->Plan().cells.size();
+        Type(&w, "VF", ".8");
+        p->ScanNow();
+        QVERIFY(p->Scanning());
+        Press(p, "btnPlannerStop");
+        QVERIFY(!p->Scanning());
+        QCOMPARE(p->Plan().cells.size(), cells);
+        QVERIFY(p->Chart()->Picture().title.contains("VF 0.902"));
+        QCOMPARE(p->findChild<QProgressBar *>("PlannerProgress")->format(), QString("Stopped"));
+    }
+
+    // A change of the station's tuner in its window scans again with it:
+    // the top of both capacitors cut to 60 pF matches no more than before.
+    void followsTheStationsTuner() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        QCOMPARE(p->Inputs().tuner.cap1.max, varnok::Tuner{}.cap1.max);
+        int before = 0;
+        for (const varnok::PlanCell &c : p->Plan().cells) before += c.matched;
+        Choose(&w, "mnuTuner");
+        QWidget *tuner = w.findChild<QWidget *>("TunerWindow");
+        QVERIFY(tuner);
+        for (const char *name : {"Cap1Max", "Cap2Max"}) {
+            auto *box = tuner->findChild<QDoubleSpinBox *>(name);
+            QVERIFY(box);
+            box->setValue(60);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(p->Inputs().tuner.cap2.max == 60 && !p->Scanning(), kScanMs);
+        QCOMPARE(p->Inputs().tuner.cap1.max, 60.0);
+        int after = 0;
+        for (const varnok::PlanCell &c : p->Plan().cells) after += c.matched;
+        QVERIFY(after < before);
+    }
+
+    // In metres the planner scans the same line (the loss box's dB per 100 m
+    // read as dB per 100 ft), shows lengths in metres, and Use writes metres
+    // into LENGTH: 61.5 ft are 18.7452 m.
+    void metresShownAndUsed() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        const varnok::PlanInputs feet = p->Inputs();
+        const std::size_t ranges = p->Plan().ranges.size();
+        Choose(&w, "mnuUnitsMetres");
+        p->ScanNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!p->Scanning(), kScanMs);
+        QVERIFY(std::fabs(p->Inputs().line.lossDb100 - feet.line.lossDb100) <= 1e-9);
+        QCOMPARE(p->Plan().ranges.size(), ranges);
+        QCOMPARE(p->Chart()->Picture().unit, varnok::LengthUnit::Metres);
+        QVERIFY(std::fabs(p->Chart()->Picture().currentFeet - 100) <= 1e-9);
+        QTableWidget *list = p->RangeList();
+        QCOMPARE(list->horizontalHeaderItem(0)->text(), QString("From (m)"));
+        const double best = p->Plan().ranges.at(0).bestFeet;
+        QCOMPARE(list->item(0, 2)->text().toDouble(), std::round(best * 0.3048 * 100) / 100);
+        list->selectRow(0);
+        Press(p, "btnPlannerUse");
+        QCOMPARE(Text(&w, "LENGTH").toDouble(), std::round(best * 0.3048 * 1000) / 1000);
+        QString why;
+        QVERIFY2(p->SaveCsv(folder_->File("plan.csv"), &why), qPrintable(why));
+        QFile csv(folder_->File("plan.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY(text.startsWith("Length (m),Band,"));
+        QVERIFY(text.contains("\r\n3.048,Band 1,"));
+    }
+
+    // The exports: CSV of one row per length and band, PNG, SVG and PDF.
+    void exports() {
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        QString why;
+        QVERIFY2(p->SaveCsv(folder_->File("plan.csv"), &why), qPrintable(why));
+        QFile csv(folder_->File("plan.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 581 * 2);
+        QVERIFY(lines[0].startsWith("Length (ft),Band,Matched across the band,"));
+        QVERIFY(lines[1].startsWith("10.00,Band 1,"));
+        QVERIFY(lines[2].startsWith("10.00,Band 2,"));
+        QVERIFY(lines.last().startsWith("300.00,Band 2,"));
+
+        QVERIFY2(p->SavePicture(folder_->File("plan.png"), QSize(800, 500), &why), qPrintable(why));
+        QImage png(folder_->File("plan.png"));
+        QCOMPARE(png.size(), QSize(800, 500));
+        QVERIFY2(p->SavePicture(folder_->File("plan.svg"), QSize(800, 500), &why), qPrintable(why));
+        QFile svg(folder_->File("plan.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("<svg"));
+        QVERIFY2(p->SavePdf(folder_->File("plan.pdf"), &why), qPrintable(why));
+        QFile pdf(folder_->File("plan.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        // A folder that does not exist: no file, and the reason.
+        QVERIFY(!p->SaveCsv(folder_->File("no/such/plan.csv"), &why));
+        QVERIFY(!why.isEmpty());
+    }
+};
+
+QTEST_MAIN(LengthPlannerTest)
+#include "tst_lengthplanner.moc"
