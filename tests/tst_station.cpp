@@ -235,7 +235,11 @@ class TestStation : public QObject {
         // The CSV names the station's columns and has them on every row.
         QString why;
         QVERIFY2(view->SaveCsv(folder_->File("station.csv"), &why), qPrintable(why));
-        const QList<QByteArray> lines = Contents(folder_->File("station.csv")).split('\n');
+        // The notes ("# ..." lines that name the feedline and where the models
+        // differ) come first; then the header and the rows.
+        QList<QByteArray> lines = Contents(folder_->File("station.csv")).split('\n');
+        while (!lines.isEmpty() && lines.front().startsWith("# "))
+            lines.removeFirst();
         QCOMPARE(lines.size(), 1 + 2 * 201 + 1);
         QVERIFY(lines[0].contains(",note,tuner matched,tuner loss (dB),station loss (dB),"
                                   "P antenna (W),efficiency (%),"));
