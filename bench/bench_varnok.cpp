@@ -17,7 +17,8 @@
 //                        and table, and its repaint, against the same grab()
 //                        of the main window; and the exact sweep alone;
 //   tuner                the default tuner solved at each of those 10 x 201
-//                        points, against the same grab();
+//                        points along each band (StationSweep, each point
+//                        started from the one before), against the same grab();
 //   length planner       the planner's whole scan of the ten bands, 21 points
 //                        each, over 581 lengths (10-300 ft in 0.5 ft steps),
 //                        each point through the exact line and the tuner,
@@ -58,6 +59,7 @@
 #include "lengthplan/lengthplan.h"
 #include "linemath/exactsweep.h"
 #include "planner/lengthplanner.h"
+#include "tuner/stationsweep.h"
 #include "tuner/tuner.h"
 #include "sweep/sweepchart.h"
 #include "sweep/sweepview.h"
@@ -433,17 +435,18 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     Figure sweep{"exact sweep, 10 x 201 points (vs grab())", {}, {}, "ms", Goal::Below, 0.01};
     Figure tuner{"tuner, 10 x 201 points (vs grab())", {}, {}, "ms", Goal::Below, 1.0};
     // The line's input impedance at every point of the sweep, into the
-    // default tuner (a high-pass T whose free C2 is searched at each point).
-    std::vector<std::pair<varnok::Complex, double>> tunerLoads;
+    // default tuner (a high-pass T whose free C2 is searched at each point,
+    // starting from the point before it), band by band as the view does it.
+    std::vector<std::vector<varnok::ExactPoint>> tunerBands;
     for (const varnok::SweepBandInput &band : inputs.bands)
-        for (const varnok::ExactPoint &point :
-             varnok::ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts))
-            if (point.Ok()) tunerLoads.push_back({point.zin, point.mhz});
+        tunerBands.push_back(
+            varnok::ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts));
     const auto tuneAll = [&] {
         const varnok::Tuner station;
-        for (const auto &[z, mhz] : tunerLoads)
-            sink = sink + varnok::SolveTuner(station, z, inputs.sourceOhms, mhz, inputs.watts)
-                              .wattsOut;
+        for (const auto &points : tunerBands)
+            for (const varnok::StationPoint &s :
+                 varnok::StationSweep(station, points, inputs.sourceOhms, inputs.watts))
+                sink = sink + s.tuner.wattsOut;
     };
     int edit = 0;
     for (int i = 0; i < warmup + runs; ++i) {

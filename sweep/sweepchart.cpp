@@ -30,21 +30,24 @@ void SweepChart::Invalidate() {
 }
 
 void SweepChart::Paint(QPainter &p, const QRectF &area) const {
-    if (kind_ == Kind::Swr)
-        PaintSwrChart(p, area, Content());
-    else
-        PaintSmithChart(p, area, Content());
+    switch (kind_) {
+    case Kind::Swr: PaintSwrChart(p, area, Content()); break;
+    case Kind::Smith: PaintSmithChart(p, area, Content()); break;
+    case Kind::Station: PaintStationChart(p, area, Content()); break;
+    }
 }
 
 std::optional<SweepHit> SweepChart::PointAt(QPointF at) const {
     const QRectF area(QPointF(0, 0), size());
-    if (kind_ == Kind::Swr) return SwrPointAt(LayOutSwrChart(area, Content()), Content(), at);
+    if (kind_ != Kind::Smith) return SwrPointAt(LayOutSwrChart(area, Content()), Content(), at);
     return SmithPointAt(LayOutSmithChart(area), Content(), at);
 }
 
 std::optional<QPointF> SweepChart::PlaceOf(const SweepHit &hit) const {
     const QRectF area(QPointF(0, 0), size());
     if (kind_ == Kind::Swr) return SwrPointPlace(LayOutSwrChart(area, Content()), Content(), hit);
+    if (kind_ == Kind::Station)
+        return StationPointPlace(LayOutStationChart(area, Content()), Content(), hit);
     return SmithPointPlace(LayOutSmithChart(area), Content(), hit);
 }
 
@@ -59,10 +62,11 @@ void SweepChart::paintEvent(QPaintEvent *event) {
             background_ = QImage(pixels, QImage::Format_RGB32);
             background_.setDevicePixelRatio(dpr);
             QPainter bp(&background_);
-            if (kind_ == Kind::Swr)
-                PaintSwrBackground(bp, area, Content());
-            else
-                PaintSmithBackground(bp, area, Content());
+            switch (kind_) {
+            case Kind::Swr: PaintSwrBackground(bp, area, Content()); break;
+            case Kind::Smith: PaintSmithBackground(bp, area, Content()); break;
+            case Kind::Station: PaintStationBackground(bp, area, Content()); break;
+            }
             backgroundKey_ = key;
         }
         // The same image again where it can be: a new one of this size costs
@@ -73,10 +77,11 @@ void SweepChart::paintEvent(QPaintEvent *event) {
         }
         std::memcpy(image_.bits(), background_.constBits(), background_.sizeInBytes());
         QPainter ip(&image_);
-        if (kind_ == Kind::Swr)
-            PaintSwrCurves(ip, area, Content());
-        else
-            PaintSmithCurves(ip, area, Content());
+        switch (kind_) {
+        case Kind::Swr: PaintSwrCurves(ip, area, Content()); break;
+        case Kind::Smith: PaintSmithCurves(ip, area, Content()); break;
+        case Kind::Station: PaintStationCurves(ip, area, Content()); break;
+        }
         stale_ = false;
     }
     QPainter p(this);

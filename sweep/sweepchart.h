@@ -1,4 +1,5 @@
-// A chart of the sweep view on the screen: the SWR panels or the Smith chart,
+// A chart of the sweep view on the screen: the SWR panels, the Smith chart or
+// the station's losses,
 // drawn by the shared painting functions into an image kept until the figures
 // or the size change, so that a repaint only copies it. Its background is
 // kept apart: an edit of the line draws only the curves again. Hovering marks the
@@ -18,7 +19,7 @@ class SweepChart : public QWidget {
     Q_OBJECT
 
   public:
-    enum class Kind { Swr, Smith };
+    enum class Kind { Swr, Smith, Station };
 
     SweepChart(Kind kind, const SweepResults &results, QWidget *parent = nullptr);
 
@@ -28,7 +29,11 @@ class SweepChart : public QWidget {
     // The figures changed: the chart is drawn again at its next paint.
     void Invalidate();
 
-    ChartContent Content() const { return {&results_, showTx_, showAnt_}; }
+    // The station's figures, per entry of the results' bands, that the
+    // Station chart draws (and the others leave alone); null for none.
+    void SetStation(const std::vector<std::vector<StationPoint>> *station) { station_ = station; }
+
+    ChartContent Content() const { return {&results_, showTx_, showAnt_, station_}; }
     // The chart drawn into `area` of any paint device.
     void Paint(QPainter &p, const QRectF &area) const;
 
@@ -52,6 +57,7 @@ class SweepChart : public QWidget {
     Kind kind_;
     const SweepResults &results_;
     bool showTx_ = true, showAnt_ = true;
+    const std::vector<std::vector<StationPoint>> *station_ = nullptr;
     QImage background_;     // titles, grid and labels at the widget's size
     QString backgroundKey_; // what background_ shows (BackgroundKey)
     QImage image_;          // the chart at the widget's size

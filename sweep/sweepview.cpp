@@ -130,6 +130,11 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     smith_ = new SweepChart(SweepChart::Kind::Smith, results_);
     smith_->setObjectName("SweepSmithChart");
     smith_->setAccessibleName("Smith chart");
+    stationChart_ = new SweepChart(SweepChart::Kind::Station, results_);
+    stationChart_->setObjectName("SweepStationChart");
+    stationChart_->setAccessibleName(
+        "Tuner and line loss against frequency, one panel per band, with what the tuner cannot match");
+    stationChart_->SetStation(&stationPoints_);
     table_ = new QTableWidget(0, BandTableHeader().size());
     table_->setObjectName("SweepTable");
     table_->setHorizontalHeaderLabels(BandTableHeader());
@@ -142,6 +147,7 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     tabs_->addTab(swr_, "&SWR");
     tabs_->addTab(smith_, "S&mith chart");
     tabs_->addTab(table_, "&Band table");
+    tabs_->addTab(stationChart_, "Station &loss");
     column->addWidget(tabs_, 1);
 
     readout_ = new QLabel(kHint, client);
@@ -153,7 +159,7 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     column->addWidget(readout_);
     setCentralWidget(client);
 
-    for (SweepChart *chart : {swr_, smith_})
+    for (SweepChart *chart : {swr_, smith_, stationChart_})
         chart->Readout = [this, chart](const QString &text) {
             QString all = text;
             // The station at the point hovered, on a line of its own.
@@ -281,17 +287,20 @@ void SweepView::SetStation(const Station *station) {
 void SweepView::SweepStation() {
     stationPoints_.clear();
     stationSummaries_.clear();
-    if (!station_) return;
-    const SweepInputs &in = results_.Inputs();
-    for (const SweptBand &band : results_.Bands()) {
-        // A measurement too large for the GUI thread's pause (its line sweep
-        // runs in the background) gets no station figures: its cells stay empty.
-        stationPoints_.push_back(
-            band.points.size() > std::size_t(kExactSweepMaxPoints)
-                ? std::vector<StationPoint>()
-                : StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
-        stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
+    if (station_) {
+        const SweepInputs &in = results_.Inputs();
+        for (const SweptBand &band : results_.Bands()) {
+            // A measurement too large for the GUI thread's pause (its line
+            // sweep runs in the background) gets no station figures: its
+            // cells stay empty, its Station panel says so.
+            stationPoints_.push_back(
+                band.points.size() > std::size_t(kExactSweepMaxPoints)
+                    ? std::vector<StationPoint>()
+                    : StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
+            stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
+        }
     }
+    stationChart_->Invalidate();
 }
 
 void SweepView::StartSweeps() {
@@ -355,11 +364,17 @@ void SweepView::ApplyShown() {
 }
 
 SweepChart *SweepView::Chart(Page page) const {
-    return page == Page::Swr ? swr_ : page == Page::Smith ? smith_ : nullptr;
+    switch (page) {
+    case Page::Swr: return swr_;
+    case Page::Smith: return smith_;
+    case Page::Station: return stationChart_;
+    case Page::Table: break;
+    }
+    return nullptr;
 }
 
 SweepView::Page SweepView::CurrentPage() const {
-    return static_cast<Page>(std::clamp(tabs_->currentIndex(), 0, 2));
+    return static_cast<Page>(std::clamp(tabs_->currentIndex(), 0, 3));
 }
 
 void SweepView::ShowPage(Page page) {
@@ -374,9 +389,10 @@ void SweepView::PaintPage(Page page, QPainter &p, const QRectF &area) const {
 }
 
 QString SweepView::PictureTitle(Page page) const {
-    const char *what = page == Page::Swr     ? "SWR against frequency"
-                       : page == Page::Smith ? "Smith chart"
-                                             : "Band table";
+    const char *what = page == Page::Swr       ? "SWR against frequency"
+                       : page == Page::Smith   ? "Smith chart"
+                       : page == Page::Station ? "Tuner and line loss"
+                                               : "Band table";
     const std::string &d = results_.Inputs().description;
     return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d)) +
            " - " + QString::fromStdString(FeedlineNote(results_.Inputs()));
@@ -384,7 +400,7 @@ QString SweepView::PictureTitle(Page page) const {
 
 std::vector<PaintPicture> SweepView::AllPages() const {
     std::vector<PaintPicture> pages;
-    for (Page page : {Page::Swr, Page::Smith, Page::Table})
+    for (Page page : {Page::Swr, Page::Smith, Page::Station, Page::Table})
         pages.push_back(
             [this, page](QPainter &p, const QRectF &area) { PaintPage(page, p, area); });
     return pages;
@@ -435,9 +451,10 @@ void SweepView::SaveFailed(const QString &path, const QString &why) {
 void SweepView::SavePicture_Click() {
     const Page page = CurrentPage();
     QString filter = "PNG image (*.png)";
-    const char *suggested = page == Page::Swr     ? "Sweep-SWR.png"
-                            : page == Page::Smith ? "Sweep-Smith.png"
-                                                  : "Sweep-table.png";
+    const char *suggested = page == Page::Swr       ? "Sweep-SWR.png"
+                            : page == Page::Smith   ? "Sweep-Smith.png"
+                            : page == Page::Station ? "Sweep-station.png"
+                                                    : "Sweep-table.png";
     const QString name =
         AskFileName("Save picture", suggested, "PNG image (*.png);;SVG drawing (*.svg)", &filter);
     if (name.isEmpty()) return;
@@ -515,7 +532,7 @@ void SweepView::RestoreSettings() {
                                                     : m.topLeft() + QPoint(40, 40));
         }
     }
-    tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 2));
+    tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 3));
     showTx_->setChecked(s.value("SweepView/showTx", true).toBool());
     showAnt_->setChecked(s.value("SweepView/showAnt", true).toBool());
 }

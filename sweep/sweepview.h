@@ -49,7 +49,7 @@ class SweepView : public QMainWindow {
 
   public:
     // The pages of the view, in the order of its tabs.
-    enum class Page { Swr, Smith, Table };
+    enum class Page { Swr, Smith, Table, Station };
 
     // Pause after the last edit before the view sweeps again, ms: typing a
     // number sweeps once, not once per key.
@@ -224,7 +224,7 @@ class SweepView : public QMainWindow {
     SweepResults results_;
     QTimer follow_;
     QTabWidget *tabs_;
-    SweepChart *swr_, *smith_;
+    SweepChart *swr_, *smith_, *stationChart_;
     QTableWidget *table_;
     QCheckBox *showTx_, *showAnt_;
     QLabel *readout_;

@@ -2,11 +2,14 @@
 // window is built on first use and closes with Escape, a first start shows the
 // default tuner and SOURCE 50, PW IN 100, the station survives a restart
 // through the user's settings, and no data file ever holds it. The sweep
-// view carries the tuner along every band: its band table and CSV.
+// view carries the tuner along every band: its band table and CSV, and its
+// Station page of tuner and line loss, drawn, hovered and exported.
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QRegularExpression>
@@ -17,6 +20,7 @@
 #include "station/tunerwindow.h"
 #include "sweep/sweepchart.h"
 #include "sweep/sweepview.h"
+#include "sweeputil.h"
 #include "testutil.h"
 
 using namespace testutil;
@@ -231,7 +235,11 @@ class TestStation : public QObject {
         // The CSV names the station's columns and has them on every row.
         QString why;
         QVERIFY2(view->SaveCsv(folder_->File("station.csv"), &why), qPrintable(why));
-        const QList<QByteArray> lines = Contents(folder_->File("station.csv")).split('\n');
+        // The notes ("# ..." lines that name the feedline and where the models
+        // differ) come first; then the header and the rows.
+        QList<QByteArray> lines = Contents(folder_->File("station.csv")).split('\n');
+        while (!lines.isEmpty() && lines.front().startsWith("# "))
+            lines.removeFirst();
         QCOMPARE(lines.size(), 1 + 2 * 201 + 1);
         QVERIFY(lines[0].contains(",note,tuner matched,tuner loss (dB),station loss (dB),"
                                   "P antenna (W),efficiency (%),"));
@@ -269,6 +277,117 @@ class TestStation : public QObject {
         QCOMPARE(network->currentText(), QString("Automatic tuner (no loss figure)"));
         QCOMPARE(t->item(0, matches)->text(), QString("no: 201 of 201 points"));
         QVERIFY(t->item(0, matches)->toolTip().contains("the tuner matches up to 3:1"));
+    }
+    // The Station page: the same two bands, one the tuner cannot match at its
+    // low end (the coil reaches 30 uH; 37.7 uH is needed at 1.8 MHz), one it
+    // matches throughout. Checked in the pixels of the page on the screen:
+    // the stretch not matched is marked in its red, the stretch matched and
+    // the band matched throughout are not, and the matched points have their
+    // loss drawn in the band's colour. Then the hover and the exports.
+    void stationPage() {
+        using Page = varnok::SweepView::Page;
+        auto w = Start();
+        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
+        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        Choose(w.get(), "mnuSweepView");
+        auto *view = w->findChild<varnok::SweepView *>("SweepView");
+        QVERIFY(view);
+        view->RecomputeNow();
+        view->ShowPage(Page::Station);
+        QCOMPARE(view->CurrentPage(), Page::Station);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        varnok::SweepChart *chart = view->Chart(Page::Station);
+        QVERIFY(chart);
+        QCOMPARE(chart->objectName(), QString("SweepStationChart"));
+        QVERIFY(chart->isVisible());
+
+        const auto &bands = view->Results().Bands();
+        const auto &station = view->StationPoints();
+        QCOMPARE(station.size(), std::size_t(2));
+        QCOMPARE(station[0].size(), std::size_t(201));
+        // The fixture: band 1 not matched at its low end, matched further up.
+        QVERIFY(!station[0].front().station.matched);
+        int unmatched = -1, matched = -1;
+        for (int i = 1; i + 1 < 201; ++i) {
+            const bool m = station[0][i - 1].station.matched, here = station[0][i].station.matched,
+                       next = station[0][i + 1].station.matched;
+            if (!m && !here && !next && unmatched < 0) unmatched = i;
+            if (m && here && next) matched = i;
+        }
+        QVERIFY2(unmatched > 0 && matched > 0, "band 1 is not partly matched");
+
+        const QImage image = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), chart->size()); // one image pixel per logical pixel
+        const varnok::SwrLayout layout = varnok::LayOutStationChart(
+            QRectF(QPointF(0, 0), QSizeF(chart->size())), chart->Content());
+        QCOMPARE(layout.panels.size(), std::size_t(2));
+        const QRgb red = varnok::kUnmatchedRgb;
+        const auto redInColumn = [&](const QRectF &plot, int x) {
+            int n = 0;
+            for (int y = int(std::ceil(plot.top())) + 1; y < int(plot.bottom()); ++y)
+                n += image.pixel(x, y) == red;
+            return n;
+        };
+        const QRectF p1 = layout.panels[0].plot, p2 = layout.panels[1].plot;
+        const int stripY = int(std::round(p1.bottom() - varnok::kUnmatchedStrip / 2));
+        const int xu = int(std::round(varnok::SweptX(p1, bands[0], unmatched)));
+        const int xm = int(std::round(varnok::SweptX(p1, bands[0], matched)));
+        QCOMPARE(image.pixel(xu, stripY), red);
+        // The strip, and the hatching above it.
+        QVERIFY2(redInColumn(p1, xu) > int(varnok::kUnmatchedStrip) + 5,
+                 qPrintable(QString::number(redInColumn(p1, xu))));
+        QCOMPARE(redInColumn(p1, xm), 0);
+        QVERIFY(image.pixel(xm, stripY) != red);
+        // The band matched throughout has no mark anywhere, and its loss in its colour.
+        int redInBand2 = 0;
+        for (int x = int(std::ceil(p2.left())) + 1; x < int(p2.right()); ++x)
+            redInBand2 += redInColumn(p2, x);
+        QCOMPARE(redInBand2, 0);
+        QVERIFY(CountNear(image, varnok::BandColor(2), p2.toAlignedRect(), 40) > 20);
+        QVERIFY(CountNear(image, varnok::BandColor(1), p1.toAlignedRect(), 40) > 5);
+
+        // Hovering reads out the tuner's settings and stress, or why it does not match.
+        const auto hover = [&](int band, int point) {
+            const auto place = chart->PlaceOf({band, point, false});
+            if (!place) return QString("no place");
+            QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(chart, &move);
+            return Find<QLabel>(view, "SweepReadout")->text();
+        };
+        const QString matchedText = hover(1, 100);
+        QCOMPARE(chart->Hovered()->band, 1);
+        for (const char *part : {" MHz", "Tuner: input capacitor ", " V peak), coil ", " A RMS), ",
+                                 "; loss ", " dB with the line"})
+            QVERIFY2(matchedText.contains(QString::fromUtf8(part)), qPrintable(matchedText));
+        const QString unmatchedText = hover(0, unmatched);
+        QCOMPARE(chart->Hovered()->point, unmatched);
+        QVERIFY2(unmatchedText.contains("Tuner: not matched, needs "), qPrintable(unmatchedText));
+
+        // PNG at the size asked for, with the mark; SVG; the PDF has the page.
+        QString why;
+        const QString png = folder_->File("station.png");
+        QVERIFY2(view->SavePicture(Page::Station, png, QSize(800, 500), &why), qPrintable(why));
+        const QImage saved(png);
+        QCOMPARE(saved.size(), QSize(800, 500));
+        QVERIFY(CountNear(saved, QColor::fromRgb(red), saved.rect(), 0) > 100);
+        QVERIFY(CountNear(saved, varnok::BandColor(2), saved.rect(), 40) > 20);
+        const QString svg = folder_->File("station.svg");
+        QVERIFY2(view->SavePicture(Page::Station, svg, QSize(800, 500), &why), qPrintable(why));
+        QVERIFY(Contents(svg).contains("<svg"));
+        QVERIFY(Contents(svg).contains("#d00000"));
+        const QString pdf = folder_->File("station.pdf");
+        QVERIFY2(view->SavePdf(pdf, &why), qPrintable(why));
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        if (pdfinfo.isEmpty())
+            QSKIP("pdfinfo (Debian package poppler-utils, installed by scripts/deps.sh) is not "
+                  "installed, so the PDF could not be opened");
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+4\\b")));
     }
 };
 

@@ -649,10 +649,10 @@ class SweepViewTest : public QObject {
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         const QString info = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\b")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+4\\b")), qPrintable(info));
         QVERIFY2(info.contains("(A4)"), qPrintable(info));
 
-        // Printing paints the same three pages.
+        // Printing paints the same four pages.
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString printed = folder_->File("printed.pdf");
@@ -661,7 +661,7 @@ class SweepViewTest : public QObject {
         p.start(pdfinfo, {printed});
         QVERIFY(p.waitForFinished(30000));
         const QString printedInfo = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(printedInfo.contains(QRegularExpression("Pages:\\s+3\\b")),
+        QVERIFY2(printedInfo.contains(QRegularExpression("Pages:\\s+4\\b")),
                  qPrintable(printedInfo));
     }
 

@@ -24,6 +24,9 @@ Q_DECLARE_METATYPE(varnok::Complex)
 Q_DECLARE_METATYPE(varnok::TunerNetwork)
 Q_DECLARE_METATYPE(varnok::CoilLoss)
 Q_DECLARE_METATYPE(varnok::PartRange)
+Q_DECLARE_METATYPE(varnok::ExactBand)
+Q_DECLARE_METATYPE(varnok::ExactFeedline)
+Q_DECLARE_METATYPE(varnok::Tuner)
 namespace {
 // Fields of one CSV line, double quotes taken into account.
 int CsvFields(const std::string &line) {
@@ -193,6 +196,9 @@ class TestTuner : public QObject {
     void stationScalesTheLine();
     void stationSweepAndSummary();
     void stationCsv();
+    void warmStartAgreesWithFullSearch_data();
+    void warmStartAgreesWithFullSearch();
+    void anyStartAgreesWithFullSearch();
 };
 
 // QEX July 1997, Table 1: a high-pass T at 3.7 MHz into resistive loads from a
@@ -624,6 +630,90 @@ void TestTuner::stationCsv() {
     }
     VERIFY_NEAR(v[2], v[3] / 100 * 100, 1e-9 * v[2]);
     VERIFY_NEAR(v[1], -10 * std::log10(v[3] / 100), 1e-9);
+}
+
+// Along a sweep, each point's T search starts from the point before it; the
+// loss must be the full search's (within 0.001 dB) at every point, and the
+// same points matched. Bands through ladder line where the line's input
+// impedance swings widely, one crossing the tuner's limits, and two of the
+// networks' edges: a tuner whose C2 optimum lies inside its range (small
+// C2 range ends, so the least loss is not at its top), a lossier coil.
+void TestTuner::warmStartAgreesWithFullSearch_data() {
+    QTest::addColumn<ExactBand>("band");
+    QTest::addColumn<ExactFeedline>("line");
+    QTest::addColumn<Tuner>("tuner");
+    Tuner narrow;
+    narrow.cap1 = {10, 500, 2000};
+    narrow.cap2 = {20, 120, 500};
+    narrow.coil = {0.05, 40, 150};
+    Tuner series;
+    series.coilLoss = CoilLoss::Series;
+    series.coil.q = 60;
+    const ExactFeedline longLadder{450, 100, .9, .3, 30};
+    const ExactFeedline coax{50, 120, .66, 1.2, 10};
+    QTest::newRow("160 m through a foot of ladder, partly matched") << kLowBand << kStub << Tuner{};
+    QTest::newRow("80 m doublet, 100 ft of ladder")
+        << ExactBand{3.5, 4.0, {20, -400}, {60, 250}} << longLadder << Tuner{};
+    QTest::newRow("40 m, 100 ft of ladder, narrow capacitors")
+        << ExactBand{7.0, 7.3, {60, -300}, {90, 150}} << longLadder << narrow;
+    QTest::newRow("20 m, coax, series coil loss")
+        << ExactBand{14.0, 14.35, {300, 400}, {900, -200}} << coax << series;
+    QTest::newRow("10 m wide, 100 ft of ladder, narrow capacitors")
+        << ExactBand{28.0, 29.7, {2000, 1500}, {40, -30}} << longLadder << narrow;
+}
+
+void TestTuner::warmStartAgreesWithFullSearch() {
+    QFETCH(ExactBand, band);
+    QFETCH(ExactFeedline, line);
+    QFETCH(Tuner, tuner);
+    const std::vector<ExactPoint> pts = ExactSweep(band, line, 50, 100, 201);
+    const std::vector<StationPoint> warm = StationSweep(tuner, pts, 50, 100);
+    QCOMPARE(warm.size(), pts.size());
+    int matched = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (!pts[i].Ok()) continue;
+        const TunerSolution cold = SolveTuner(tuner, pts[i].zin, 50, pts[i].mhz, 100);
+        QCOMPARE(warm[i].tuner.matched, cold.matched);
+        if (!cold.matched) continue;
+        ++matched;
+        QVERIFY2(std::fabs(warm[i].tuner.lossDb - cold.lossDb) <= 0.001,
+                 qPrintable(QString("point %1: warm %2 dB, full %3 dB")
+                                .arg(i)
+                                .arg(warm[i].tuner.lossDb, 0, 'f', 6)
+                                .arg(cold.lossDb, 0, 'f', 6)));
+        // Every setting within its range.
+        QVERIFY(warm[i].tuner.parts[2].value >= tuner.cap2.min * (1 - 1e-9) &&
+                warm[i].tuner.parts[2].value <= tuner.cap2.max * (1 + 1e-9));
+        QVERIFY(warm[i].tuner.parts[0].value >= tuner.cap1.min * (1 - 1e-9) &&
+                warm[i].tuner.parts[0].value <= tuner.cap1.max * (1 + 1e-9));
+    }
+    QVERIFY(matched > 0);
+}
+
+// A start anywhere in C2's range (a neighbour far off, or at either end) still
+// finds the full search's least loss, over loads of every kind.
+void TestTuner::anyStartAgreesWithFullSearch() {
+    const Tuner t;
+    const Complex loads[] = {{1, 0},    {5, 0},     {50, 0},   {250, 0},    {2500, 0},
+                             {6, -330}, {30, -60},  {90, 150}, {400, 1200}, {20, 500},
+                             {1500, -2500}};
+    for (const double mhz : {1.9, 3.7, 7.1, 14.2, 28.5})
+        for (const Complex &z : loads) {
+            const TunerSolution cold = SolveTuner(t, z, 50, mhz, 100);
+            for (const double start : {10.0, 11.0, 35.0, 120.0, 249.0, 250.0}) {
+                const TunerSolution warm = SolveTunerNear(t, z, 50, mhz, 100, start);
+                QCOMPARE(warm.matched, cold.matched);
+                if (cold.matched)
+                    QVERIFY2(std::fabs(warm.lossDb - cold.lossDb) <= 0.001,
+                             qPrintable(QString("%1 + j%2 ohms at %3 MHz from %4 pF: %5 dB, full %6 dB")
+                                            .arg(z.Re)
+                                            .arg(z.Im)
+                                            .arg(mhz)
+                                            .arg(start)
+                                            .arg(warm.lossDb, 0, 'f', 6)
+                                            .arg(cold.lossDb, 0, 'f', 6)));
+            }
+        }
 }
 
 QTEST_APPLESS_MAIN(TestTuner)

@@ -9,15 +9,21 @@ std::vector<StationPoint> StationSweep(const Tuner &tuner, std::span<const Exact
                                        double sourceOhms, double watts) {
     std::vector<StationPoint> out;
     out.reserve(points.size());
+    // Each point starts the T's search from the point before it, when that
+    // one was matched (SolveTunerNear).
+    double nearC2 = 0;
     for (const ExactPoint &p : points) {
         StationPoint s;
         if (p.Ok()) {
-            s.tuner = SolveTuner(tuner, p.zin, sourceOhms, p.mhz, watts);
+            s.tuner = SolveTunerNear(tuner, p.zin, sourceOhms, p.mhz, watts, nearC2);
         } else {
             s.tuner.why = p.why;
             s.tuner.wattsIn = watts;
         }
         s.station = StationAt(s.tuner, p);
+        nearC2 = tuner.network == TunerNetwork::HighPassT && s.tuner.matched && s.tuner.partCount == 3
+                     ? s.tuner.parts[2].value
+                     : 0;
         out.push_back(std::move(s));
     }
     return out;

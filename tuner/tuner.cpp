@@ -26,6 +26,10 @@ constexpr int kBracket = 5;
 // 1e-4 is 0.01 % of C2, far below any dial, and the loss there differs from
 // the least by well under 0.001 dB.
 constexpr double kSearchTol = 1e-4;
+// The warm start's first bracket, ±0.5 % of C2 around the neighbour's, and how
+// often it may move and double before the full search takes over.
+constexpr double kWarmStep = 0.005;
+constexpr int kWarmMoves = 4;
 constexpr double kInvPhi = 0.6180339887498949; // 1/φ of the golden section
 constexpr double kDbPerNeperPower = 10 / std::numbers::ln10; // 10·log10(x) = this · ln(x)
 
@@ -429,6 +433,99 @@ Design SolveT(const Problem &p) {
     return best;
 }
 
+// The T's free setting found from a neighbour's: along a sweep the C2 of
+// least loss moves little from one point to the next, so the search starts at
+// the neighbour's C2 (`hintPf`) instead of sampling the whole range.
+//   At an end of C2's range: if a step of kSearchTol inwards does not lower
+//   the loss, the end is kept (as SolveT keeps an end that wins its samples).
+//   Inside: a bracket of ±kWarmStep in ln C2 around the hint, moved and
+//   doubled towards lower loss until its middle is the least of its three;
+//   then C1's limits solved exactly, or a golden-section search within it.
+// Where the design at the hint is out of range, the bracket runs into an end
+// of C2's range, or it does not close within a few moves, the full search
+// (SolveT) decides.
+Design SolveTNear(const Problem &p, double hintPf) {
+    const Tuner &tn = *p.tuner;
+    const double lo = std::log(tn.cap2.min), hi = std::log(tn.cap2.max);
+    if (!(hintPf > 0) || !std::isfinite(hintPf) || !(hi > lo)) return SolveT(p);
+    const double s0 = std::clamp(std::log(hintPf), lo, hi);
+    double bestLoss = kNoDesign, bestS = s0;
+    auto at = [&](double s) {
+        double loss;
+        const double f = TObjective(p, s, loss);
+        if (loss < bestLoss) {
+            bestLoss = loss;
+            bestS = s;
+        }
+        return f;
+    };
+    const auto built = [&] {
+        return TWithC2(p, std::clamp(std::exp(bestS), tn.cap2.min, tn.cap2.max));
+    };
+    const double f0 = at(s0);
+    if (!(bestLoss < kNoDesign) || bestLoss != f0) return SolveT(p); // out of range there
+    const bool atLow = s0 - lo < kSearchTol, atHigh = hi - s0 < kSearchTol;
+    if (atLow || atHigh) {
+        const double inward = atLow ? lo + kSearchTol : hi - kSearchTol;
+        if (at(inward) >= f0) return built();
+        return SolveT(p);
+    }
+    double step = kWarmStep;
+    double a = s0 - step, m = s0, b = s0 + step;
+    if (a <= lo || b >= hi) return SolveT(p);
+    double fa = at(a), fm = f0, fb = at(b);
+    for (int move = 0; !(fm <= fa && fm <= fb); ++move) {
+        if (move == kWarmMoves) return SolveT(p);
+        step *= 2;
+        if (fa < fb) {
+            b = m, fb = fm, m = a, fm = fa, a = m - step;
+            if (a <= lo) return SolveT(p);
+            fa = at(a);
+        } else {
+            a = m, fa = fm, m = b, fm = fb, b = m + step;
+            if (b >= hi) return SolveT(p);
+            fb = at(b);
+        }
+    }
+    // C1 at a limit within the bracket, solved exactly, as SolveT does.
+    Design edges;
+    for (const double c1 : {tn.cap1.max, tn.cap1.min}) {
+        const Design d = TWithC1(p, c1);
+        if (d.Feasible()) Keep(d, edges);
+    }
+    bool settled = false;
+    if (edges.exists) {
+        const double se = std::log(edges.e[2].value);
+        if (se >= a && se <= b && edges.lossDb <= fm) {
+            const double below = se - kSearchTol > a ? at(se - kSearchTol) : kNoDesign;
+            const double above = se + kSearchTol < b ? at(se + kSearchTol) : kNoDesign;
+            settled = below >= edges.lossDb && above >= edges.lossDb;
+        }
+    }
+    if (!settled) {
+        double c = b - kInvPhi * (b - a), e = a + kInvPhi * (b - a);
+        double fc = at(c), fe = at(e);
+        while (b - a > kSearchTol) {
+            if (fc <= fe) {
+                b = e;
+                e = c;
+                fe = fc;
+                c = b - kInvPhi * (b - a);
+                fc = at(c);
+            } else {
+                a = c;
+                c = e;
+                fc = fe;
+                e = a + kInvPhi * (b - a);
+                fe = at(e);
+            }
+        }
+    }
+    Design best = built();
+    Keep(edges, best);
+    return best;
+}
+
 // A figure with about three significant digits, without exponent, in the C
 // locale whatever the user's: 410, 45.2, 3.51, 0.0123.
 std::string Figure(double v) {
@@ -532,6 +629,11 @@ const char *TunerNetworkName(TunerNetwork network) {
 
 TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                          double mhz, double watts) {
+    return SolveTunerNear(tuner, loadAtTunerOutput, sourceOhms, mhz, watts, 0);
+}
+
+TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
+                             double sourceOhms, double mhz, double watts, double nearC2Pf) {
     const double balun = tuner.balun;
     Complex seen = loadAtTunerOutput;
     if (std::isfinite(balun) && balun > 0) seen = CScale(seen, 1 / balun);
@@ -580,7 +682,7 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 
     Design d;
     switch (tuner.network) {
-    case TunerNetwork::HighPassT: d = SolveT(p); break;
+    case TunerNetwork::HighPassT: d = nearC2Pf > 0 ? SolveTNear(p, nearC2Pf) : SolveT(p); break;
     case TunerNetwork::LSeriesLShuntCTx: d = SolveL(p, true, true); break;
     case TunerNetwork::LSeriesLShuntCLine: d = SolveL(p, true, false); break;
     case TunerNetwork::LSeriesCShuntLTx: d = SolveL(p, false, true); break;

@@ -116,6 +116,16 @@ struct TunerSolution {
 TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                          double mhz, double watts);
 
+// The same, for the T started from a neighbour's output capacitor
+// `nearC2Pf` (pF; 0 for none): along a sweep the least-loss C2 moves little
+// from point to point, so a short local search around it replaces the search
+// of the whole range, which still decides wherever the local one runs into an
+// end of the range or the neighbour's design is out of range here. The loss
+// agrees with SolveTuner's to the search's tolerance (well under 0.001 dB).
+// The other networks have no free setting and ignore it.
+TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
+                             double sourceOhms, double mhz, double watts, double nearC2Pf);
+
 // The whole station at one frequency: the tuner and the line behind it.
 struct StationFigures {
     bool matched = false;
