@@ -38,6 +38,7 @@ struct Point {
     Complex e;        // e^(−2γL) at the current length
     Complex stepE;    // e^(−2γ·step)
     double gain = 0;  // |1 − Γ|²·Re ZL, the numerator of P_antenna/P_in without |e|
+    double nearC2 = 0; // the T's C2 at the last length, where it matched; 0: none
 };
 
 Point Prepare(const ExactFeedline &guarded, double mhz, const Complex &load, double sourceOhms,
@@ -181,7 +182,14 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
                 const double lineEff =
                     std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * zin.Re);
                 if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
-                const TunerSolution s = SolveTuner(in.tuner, zin, rs, p.mhz, in.watts);
+                // One step of length turns the input a little, so the T's
+                // least-loss C2 of the last length is a close start.
+                const TunerSolution s =
+                    SolveTunerNear(in.tuner, zin, rs, p.mhz, in.watts, p.nearC2);
+                p.nearC2 = in.tuner.network == TunerNetwork::HighPassT && s.matched &&
+                                   s.partCount == 3
+                               ? s.parts[2].value
+                               : 0;
                 if (!s.matched) continue;
                 ++matched;
                 const double lineDb = -10 * std::log10(std::min(lineEff, 1.0));

@@ -90,7 +90,10 @@ bool Whole(const QString &name, const QByteArray &bytes) {
     if (name.endsWith(".svg")) return bytes.trimmed().endsWith("</svg>");
     if (name.endsWith(".pdf"))
         return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
-    if (name.endsWith(".csv")) return bytes.startsWith("band,") && bytes.endsWith("\r\n");
+    // The CSV may open with "# " lines that name the feedline, then its header.
+    if (name.endsWith(".csv"))
+        return (bytes.startsWith("band,") || (bytes.startsWith("# ") && bytes.contains("\r\nband,"))) &&
+               bytes.endsWith("\r\n");
     return false;
 }
 
@@ -180,7 +183,7 @@ class ExportsTest : public QObject {
     void fullDiskKeepsTheOldFile() {
         QFETCH(QString, entry);
         QFETCH(QString, name);
-        SmallDisk disk(256);
+        SmallDisk disk(2048); // room for the largest export, the CSV with the station's columns
         if (!disk.Mounted())
             QSKIP("a small tmpfs could not be mounted (needs root and a system that allows it)");
         SweepView *v = OpenView();

@@ -208,7 +208,8 @@ class LengthPlannerTest : public QObject {
         EnterDoublet(w);
         LengthPlanner *p = OpenAndScan(w);
         Type(&w, "Z0", "450");
-        QTRY_VERIFY_WITH_TIMEOUT(p->Scanning(), 5000);
+        // The planner follows the edit (its scan may end before a look).
+        QTRY_COMPARE_WITH_TIMEOUT(p->Inputs().line.r0, 450.0, 5000);
         Type(&w, "Z0", "300");
         p->ScanNow();
         QVERIFY(p->Scanning());
