@@ -11,26 +11,22 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 #include "ui/boxes.h"
+#include "ui/exports.h"
 #include "ui/project.h"
 #include "ui/settings.h"
 #include "ui/station.h"
@@ -40,7 +36,6 @@ namespace varnok {
 namespace {
 
 constexpr QSize kDefaultSize{1000, 720};
-constexpr QSize kPageSize{1123, 794}; // A4 landscape at 96 per inch, as the sweep view prints
 const QString kHint =
     QStringLiteral("Point at the picture for a band's figures at that length; click to use the length.");
 
@@ -456,95 +451,29 @@ void LengthPlanner::PaintPicture(QPainter &p, const QRectF &area) const {
 
 bool LengthPlanner::SavePicture(const QString &path, QSize size, QString *why) const {
     if (size.isEmpty()) return Fail(why, QStringLiteral("the picture has no size"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setResolution(96);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(chart_->Picture().title);
-        svg.setDescription(QStringLiteral("Drawn by VARNOK"));
-        QPainter p;
-        if (!p.begin(&svg)) {
-            file.cancelWriting();
-            return Fail(why, QStringLiteral("the SVG drawing could not be started"));
-        }
-        PaintPicture(p, area);
-        p.end();
-    } else {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            PaintPicture(p, area);
-        }
-        if (!image.save(&file, "PNG")) {
-            file.cancelWriting();
-            return Fail(why, QStringLiteral("the PNG image could not be written"));
-        }
-    }
-    return file.commit() || Fail(why, file.errorString());
+    if (path.endsWith(".svg", Qt::CaseInsensitive))
+        return SaveSvg(path, size, chart_->Picture().title, Page(), why);
+    return SavePng(path, size, Page(), why);
 }
 
 bool LengthPlanner::SaveCsv(const QString &path, QString *why) const {
     const QByteArray bytes =
         QByteArray::fromStdString(PlanCsv(Plan(), chart_->Picture().bandNames, project_.Unit()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Fail(why, reason);
-    }
-    return file.commit() || Fail(why, file.errorString());
+    return SaveBytes(path, bytes, why);
 }
-
-namespace {
-
-// The picture on one page of a paged device, scaled to its printable area
-// with its proportions kept.
-bool PaintPage(QPagedPaintDevice &device, const LengthPlanner &planner, QString *why) {
-    QPainter p;
-    if (!p.begin(&device)) return Fail(why, QStringLiteral("the page could not be started"));
-    const QRectF logical(QPointF(0, 0), QSizeF(kPageSize));
-    const QRect page = p.viewport();
-    const double scale = std::min(page.width() / logical.width(), page.height() / logical.height());
-    p.translate(page.x() + (page.width() - logical.width() * scale) / 2,
-                page.y() + (page.height() - logical.height() * scale) / 2);
-    p.scale(scale, scale);
-    planner.PaintPicture(p, logical);
-    return p.end() || Fail(why, QStringLiteral("the page could not be finished"));
-}
-
-} // namespace
 
 bool LengthPlanner::SavePdf(const QString &path, QString *why) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return Fail(why, file.errorString());
-    bool ok = false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(chart_->Picture().title);
-        pdf.setCreator(QStringLiteral("VARNOK"));
-        pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        ok = PaintPage(pdf, *this, why);
-    }
-    if (!ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit() || Fail(why, file.errorString());
+    return varnok::SavePdf(path, chart_->Picture().title, {Page()}, why);
 }
 
 bool LengthPlanner::PrintTo(QPrinter &printer, QString *why) const {
     printer.setDocName(chart_->Picture().title);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    return PaintPage(printer, *this, why);
+    return PrintPictures(printer, {Page()}, why);
+}
+
+// The picture as the shared savers draw it: into a file, a page or a printer.
+std::function<void(QPainter &, const QRectF &)> LengthPlanner::Page() const {
+    return [this](QPainter &p, const QRectF &area) { PaintPicture(p, area); };
 }
 
 void LengthPlanner::SaveFailed(const QString &path, const QString &why) {

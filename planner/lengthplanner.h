@@ -79,6 +79,8 @@ class LengthPlanner : public QMainWindow {
     bool SavePdf(const QString &path, QString *why) const;
     bool PrintTo(QPrinter &printer, QString *why) const;
     void PaintPicture(QPainter &p, const QRectF &area) const;
+    // PaintPicture as the shared savers of ui/exports.h take it.
+    std::function<void(QPainter &, const QRectF &)> Page() const;
 
     void SavePicture_Click();
     void SaveCsv_Click();

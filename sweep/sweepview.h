@@ -24,7 +24,7 @@
 
 #include "core/state.h"
 #include "sweep/sweepdata.h"
-#include "sweep/sweepexport.h"
+#include "ui/exports.h"
 #include "tuner/stationsweep.h"
 
 class QCheckBox;

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "sweep/sweepexport.h"
+#include "ui/exports.h"
 #include "sweep/sweepview.h"
 #include "sweeputil.h"
 #include "testutil.h"

@@ -171,7 +171,9 @@ class LargeMeasuredTest : public QObject {
         timer.start();
         const bool added = v->AddMeasured(path);
         timer.stop();
-        if (cancel) go.release();
+        // Let the reader end in every case, so that a failure below is
+        // reported rather than left waiting on it at cleanup.
+        go.release();
         QVERIFY(ticks >= 3);
         QVERIFY(shown);
         QCOMPARE(added, !cancel);

@@ -1,4 +1,4 @@
-#include "sweep/sweepexport.h"
+#include "ui/exports.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-// Saving the sweep view's pictures and figures: PNG, SVG and PDF of pictures
+// Saving the views' pictures and figures: PNG, SVG and PDF of pictures
 // drawn by a painting function, the CSV text of the sweep, and printing.
 //
 // Every file is made whole in memory first and then written through one
