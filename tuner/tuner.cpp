@@ -26,10 +26,10 @@ constexpr int kBracket = 5;
 // 1e-4 is 0.01 % of C2, far below any dial, and the loss there differs from
 // the least by well under 0.001 dB.
 constexpr double kSearchTol = 1e-4;
-// The warm start's first bracket, ±0.5 % of C2 around the neighbour's, and how
-// often it may move and double before the full search takes over.
+// The warm start's first step, 0.5 % of C2 from the neighbour's, and how often
+// it may double on its walk downhill: twelve reach e^20, past any range.
 constexpr double kWarmStep = 0.005;
-constexpr int kWarmMoves = 4;
+constexpr int kWarmMoves = 12;
 constexpr double kInvPhi = 0.6180339887498949; // 1/φ of the golden section
 constexpr double kDbPerNeperPower = 10 / std::numbers::ln10; // 10·log10(x) = this · ln(x)
 
@@ -329,8 +329,10 @@ double TObjective(const Problem &p, double s, double &feasibleLoss) {
     const int n = SolvePair(yl, p.mCoil, {p.rs, 0}, p.k.cap1, t, u);
     double best = kNoDesign;
     for (int i = 0; i < n; ++i) {
-        const double c1 = 1 / (p.omega * u[i] * kFaradsPerPf);
-        const double uh = 1 / (t[i] * p.omega * kHenriesPerUh);
+        // As Capacitor() and Coil() compute them, so that a design judged in
+        // range here is in range when built.
+        const double c1 = 1 / (p.omega * u[i]) / kFaradsPerPf;
+        const double uh = 1 / t[i] / p.omega / kHenriesPerUh;
         const double violation = Excess(c1, tn.cap1) + Excess(uh, tn.coil);
         const double eff = CAbsSq(CSub({p.rs, 0}, CScale(p.k.cap1, u[i]))) * CAbsSq(yl) *
                            p.load.Re / p.rs;
@@ -342,188 +344,266 @@ double TObjective(const Problem &p, double s, double &feasibleLoss) {
     return best;
 }
 
-// The T's free setting: C2 of least loss. The objective over s = ln C2 (see
-// TObjective) is sampled at kBracket points, both ends of C2's range among
-// them, to find the neighbourhood of the least; a golden-section search
-// between the neighbours of the best sample refines it. The design of least
-// loss met in range is then built in full. Where C1 runs into a range limit,
-// the design with C1 exactly at that limit is solved as well (its C2 and L in
-// closed form), so that an optimum on that edge is met exactly, not to the
-// search's tolerance.
-Design SolveT(const Problem &p) {
-    const Tuner &tn = *p.tuner;
-    const double lo = std::log(tn.cap2.min), hi = std::log(tn.cap2.max);
-    double bestLoss = kNoDesign, bestS = lo; // the least loss in range, and where
-    double leastObjective = kNoDesign, leastS = lo;
-    auto at = [&](double s, double *feasible = nullptr) {
-        double loss;
-        const double f = TObjective(p, s, loss);
-        if (feasible) *feasible = loss;
-        if (loss < bestLoss) {
-            bestLoss = loss;
-            bestS = s;
+// The search for the T's free setting, the output capacitor C2 of least loss,
+// over s = ln C2 (the objective of TObjective). It keeps the least loss met in
+// range and where, the least penalised objective and where (whose design says
+// why nothing is in range), and the best design in range with C1 exactly at a
+// limit of its range (solved in closed form, so that an optimum on that edge is
+// met exactly, not to the search's tolerance).
+class TSearch {
+public:
+    struct Sample {
+        double s = 0; // ln C2
+        double f = 0; // the objective there
+    };
+
+    explicit TSearch(const Problem &p)
+        : p_(p), lo_(std::log(p.tuner->cap2.min)), hi_(std::log(p.tuner->cap2.max)) {}
+
+    // The whole range: kBracket samples, both ends among them, find the
+    // neighbourhood of the least; an end that a step of kSearchTol inwards does
+    // not improve, or C1 at a limit that its neighbours do not improve, settles
+    // it; otherwise a golden-section search between the neighbours of the best
+    // sample refines it.
+    void Full();
+
+    // From a neighbour's C2 (`hintPf`): along a sweep the least moves little
+    // from one point to the next.
+    //   The hint's design out of range here: its C1 has most likely crossed the
+    //   limit it sat on, so the start is C1's edge, solved exactly.
+    //   At an end of the range: kept if a step of kSearchTol inwards does not
+    //   lower the loss (as Full keeps an end that wins its samples).
+    //   Otherwise steps of kWarmStep, doubling, walk downhill until the loss
+    //   rises again or an end of the range is met; the bracket found is settled
+    //   as Full settles its own.
+    // False where it cannot start (no usable hint, no design in range near it)
+    // or the walk does not end within kWarmMoves: Full must decide.
+    bool Near(double hintPf);
+
+    bool Matched() const { return bestLoss_ < kNoDesign || edges_.exists; }
+    // The least loss in range, dB, where Matched().
+    double LossDb() const { return std::min(bestLoss_, EdgeLoss()); }
+    // C2 of that least, pF.
+    double C2Pf() const {
+        return EdgeLoss() < bestLoss_ ? edges_.e[2].value : Clamped(bestS_);
+    }
+    // The design of least loss in range, else the least penalised one (for the
+    // reason it gives), built in full.
+    Design Built() const {
+        Design best = TWithC2(p_, Clamped(bestLoss_ < kNoDesign ? bestS_ : leastS_));
+        Keep(edges_, best);
+        return best;
+    }
+
+private:
+    double Clamped(double s) const {
+        return std::clamp(std::exp(s), p_.tuner->cap2.min, p_.tuner->cap2.max);
+    }
+    double EdgeLoss() const { return edges_.exists ? edges_.lossDb : kNoDesign; }
+
+    // The objective at s; `feasible` gets the least loss in range there.
+    double At(double s, double &feasible) {
+        const double f = TObjective(p_, s, feasible);
+        if (feasible < bestLoss_) {
+            bestLoss_ = feasible;
+            bestS_ = s;
         }
-        if (f < leastObjective) {
-            leastObjective = f;
-            leastS = s;
+        if (f < leastObjective_) {
+            leastObjective_ = f;
+            leastS_ = s;
         }
         return f;
-    };
-    double s[kBracket], f[kBracket], fl[kBracket];
+    }
+    double At(double s) {
+        double feasible;
+        return At(s, feasible);
+    }
+
+    // The designs with C1 at either limit, once.
+    void C1Edges() {
+        if (edgesTried_) return;
+        edgesTried_ = true;
+        for (const double c1 : {p_.tuner->cap1.max, p_.tuner->cap1.min}) {
+            const Design d = TWithC1(p_, c1);
+            if (d.Feasible()) Keep(d, edges_);
+        }
+    }
+
+    // True where C1's edge lies in [a, b], is no worse than `least` and a step
+    // of kSearchTol to either side does not improve it.
+    bool EdgeSettles(double a, double b, double least) {
+        C1Edges();
+        if (!edges_.exists) return false;
+        const double se = std::log(edges_.e[2].value);
+        if (!(se >= a && se <= b && edges_.lossDb <= least)) return false;
+        const double below = se - kSearchTol > a ? At(se - kSearchTol) : kNoDesign;
+        const double above = se + kSearchTol < b ? At(se + kSearchTol) : kNoDesign;
+        return below >= edges_.lossDb && above >= edges_.lossDb;
+    }
+
+    // Brent's search for the least within [a.s, b.s], from the least known
+    // point x and both ends: parabolas through the three best points where
+    // they step well inside the interval, golden sections where not (near a
+    // range limit the objective has a kink). It stops when the least is known
+    // to kSearchTol, as a golden-section search would, in about a third of the
+    // steps on a smooth stretch.
+    void Brent(Sample a, Sample x, Sample b) {
+        constexpr double kGoldenPart = 1 - kInvPhi; // 0.381966...
+        constexpr double tol1 = kSearchTol / 4, tol2 = 2 * tol1;
+        double lo = a.s, hi = b.s;
+        // The second and third best points; an end without a design does not
+        // serve a parabola.
+        Sample w = a.f < kNoDesign ? a : x, v = b.f < kNoDesign ? b : x;
+        if (v.f < w.f) std::swap(v, w);
+        double d = 0, e = hi - lo; // this step and the one before the last
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            const double mid = 0.5 * (lo + hi);
+            if (std::fabs(x.s - mid) <= tol2 - 0.5 * (hi - lo)) return;
+            bool parabolic = false;
+            if (std::fabs(e) > tol1) {
+                const double r = (x.s - w.s) * (x.f - v.f);
+                double q = (x.s - v.s) * (x.f - w.f);
+                double p = (x.s - v.s) * q - (x.s - w.s) * r;
+                q = 2 * (q - r);
+                if (q > 0) p = -p;
+                q = std::fabs(q);
+                const double before = e;
+                // Taken only when it is less than half the step before last and
+                // lands inside; a NaN from a degenerate parabola is not.
+                if (std::fabs(p) < std::fabs(0.5 * q * before) && p > q * (lo - x.s) &&
+                    p < q * (hi - x.s)) {
+                    e = d;
+                    d = p / q;
+                    const double u = x.s + d;
+                    if (u - lo < tol2 || hi - u < tol2) d = std::copysign(tol1, mid - x.s);
+                    parabolic = true;
+                }
+            }
+            if (!parabolic) {
+                e = x.s >= mid ? lo - x.s : hi - x.s;
+                d = kGoldenPart * e;
+            }
+            const Sample u{std::fabs(d) >= tol1 ? x.s + d : x.s + std::copysign(tol1, d), 0};
+            const double fu = At(u.s);
+            if (fu <= x.f) {
+                (u.s >= x.s ? lo : hi) = x.s;
+                v = w;
+                w = x;
+                x = {u.s, fu};
+            } else {
+                (u.s < x.s ? lo : hi) = u.s;
+                if (fu <= w.f || w.s == x.s) {
+                    v = w;
+                    w = {u.s, fu};
+                } else if (fu <= v.f || v.s == x.s || v.s == w.s) {
+                    v = {u.s, fu};
+                }
+            }
+        }
+    }
+
+    // [a.s, b.s] holds the least of the objective, x the least known in it.
+    // C1's edge is tried only where `edgeNear` (a design met on the way was out
+    // of range): with every one of them in range C1 does not cross a limit in
+    // between.
+    void Settle(Sample a, Sample x, Sample b, bool edgeNear) {
+        if (edgeNear && EdgeSettles(a.s, b.s, x.f)) return;
+        Brent(a, x, b);
+    }
+
+    const Problem &p_;
+    const double lo_, hi_;
+    double bestLoss_ = kNoDesign, bestS_ = lo_; // the least loss in range, and where
+    double leastObjective_ = kNoDesign, leastS_ = lo_;
+    bool edgesTried_ = false;
+    Design edges_;
+};
+
+void TSearch::Full() {
+    Sample at[kBracket];
+    double feasible[kBracket];
     for (int i = 0; i < kBracket; ++i) {
-        s[i] = lo + (hi - lo) * i / (kBracket - 1);
-        f[i] = at(s[i], &fl[i]);
+        at[i].s = lo_ + (hi_ - lo_) * i / (kBracket - 1);
+        at[i].f = At(at[i].s, feasible[i]);
     }
-    // C1 at either end of its range, solved exactly (C2 and L in closed form).
-    Design edges;
-    if (hi > lo && leastObjective < kNoDesign) {
-        int ib = 0;
-        for (int i = 1; i < kBracket; ++i)
-            if (f[i] < f[ib]) ib = i;
-        double a = s[std::max(ib - 1, 0)], b = s[std::min(ib + 1, kBracket - 1)];
-        // The least usually lies on an edge: an end of C2's range or C1 at a
-        // limit. An edge in range inside [a, b] that a step of kSearchTol
-        // inwards does not improve is the least of the (unimodal) bracket, and
-        // the search is not needed. The ends of C2's range are tried first;
-        // C1's limits only when they do not settle it.
-        bool settled = false;
-        if ((ib == 0 || ib == kBracket - 1) && fl[ib] == f[ib]) {
-            const double inward = ib == 0 ? s[0] + kSearchTol : s[ib] - kSearchTol;
-            settled = at(inward) >= f[ib];
-        }
-        if (!settled) {
-            for (const double c1 : {tn.cap1.max, tn.cap1.min}) {
-                const Design d = TWithC1(p, c1);
-                if (d.Feasible()) Keep(d, edges);
-            }
-            if (edges.exists) {
-                const double se = std::log(edges.e[2].value);
-                if (se >= a && se <= b && edges.lossDb <= f[ib]) {
-                    const double below = se - kSearchTol > a ? at(se - kSearchTol) : kNoDesign;
-                    const double above = se + kSearchTol < b ? at(se + kSearchTol) : kNoDesign;
-                    settled = below >= edges.lossDb && above >= edges.lossDb;
-                }
-            }
-        }
-        if (!settled) {
-            double c = b - kInvPhi * (b - a), e = a + kInvPhi * (b - a);
-            double fc = at(c), fe = at(e);
-            while (b - a > kSearchTol) {
-                if (fc <= fe) {
-                    b = e;
-                    e = c;
-                    fe = fc;
-                    c = b - kInvPhi * (b - a);
-                    fc = at(c);
-                } else {
-                    a = c;
-                    c = e;
-                    fc = fe;
-                    e = a + kInvPhi * (b - a);
-                    fe = at(e);
-                }
-            }
-        }
+    if (!(hi_ > lo_) || !(leastObjective_ < kNoDesign)) return;
+    int ib = 0;
+    for (int i = 1; i < kBracket; ++i)
+        if (at[i].f < at[ib].f) ib = i;
+    // The least usually lies on an edge: an end of C2's range or C1 at a limit.
+    // The ends of C2's range are tried first; C1's limits when they do not
+    // settle it.
+    if ((ib == 0 || ib == kBracket - 1) && feasible[ib] == at[ib].f) {
+        const double inward = ib == 0 ? at[0].s + kSearchTol : at[ib].s - kSearchTol;
+        if (At(inward) >= at[ib].f) return;
     }
-    // Built in full: the best design in range, else the least out of range
-    // (for the reason it gives).
-    const double sBuilt = bestLoss < kNoDesign ? bestS : leastS;
-    Design best = TWithC2(p, std::clamp(std::exp(sBuilt), tn.cap2.min, tn.cap2.max));
-    Keep(edges, best);
-    return best;
+    Settle(at[std::max(ib - 1, 0)], at[ib], at[std::min(ib + 1, kBracket - 1)], true);
 }
 
-// The T's free setting found from a neighbour's: along a sweep the C2 of
-// least loss moves little from one point to the next, so the search starts at
-// the neighbour's C2 (`hintPf`) instead of sampling the whole range.
-//   At an end of C2's range: if a step of kSearchTol inwards does not lower
-//   the loss, the end is kept (as SolveT keeps an end that wins its samples).
-//   Inside: a bracket of ±kWarmStep in ln C2 around the hint, moved and
-//   doubled towards lower loss until its middle is the least of its three;
-//   then C1's limits solved exactly, or a golden-section search within it.
-// Where the design at the hint is out of range, the bracket runs into an end
-// of C2's range, or it does not close within a few moves, the full search
-// (SolveT) decides.
-Design SolveTNear(const Problem &p, double hintPf) {
-    const Tuner &tn = *p.tuner;
-    const double lo = std::log(tn.cap2.min), hi = std::log(tn.cap2.max);
-    if (!(hintPf > 0) || !std::isfinite(hintPf) || !(hi > lo)) return SolveT(p);
-    const double s0 = std::clamp(std::log(hintPf), lo, hi);
-    double bestLoss = kNoDesign, bestS = s0;
-    auto at = [&](double s) {
-        double loss;
-        const double f = TObjective(p, s, loss);
-        if (loss < bestLoss) {
-            bestLoss = loss;
-            bestS = s;
-        }
-        return f;
-    };
-    const auto built = [&] {
-        return TWithC2(p, std::clamp(std::exp(bestS), tn.cap2.min, tn.cap2.max));
-    };
-    const double f0 = at(s0);
-    if (!(bestLoss < kNoDesign) || bestLoss != f0) return SolveT(p); // out of range there
-    const bool atLow = s0 - lo < kSearchTol, atHigh = hi - s0 < kSearchTol;
-    if (atLow || atHigh) {
-        const double inward = atLow ? lo + kSearchTol : hi - kSearchTol;
-        if (at(inward) >= f0) return built();
-        return SolveT(p);
+bool TSearch::Near(double hintPf) {
+    if (!(hintPf > 0) || !std::isfinite(hintPf) || !(hi_ > lo_)) return false;
+    Sample m{std::clamp(std::log(hintPf), lo_, hi_), 0};
+    double feasible;
+    m.f = At(m.s, feasible);
+    bool edgeNear = false;
+    if (!(feasible < kNoDesign) || feasible != m.f) {
+        C1Edges();
+        if (!edges_.exists) return false;
+        m = {std::log(edges_.e[2].value), edges_.lossDb};
+        edgeNear = true;
     }
-    double step = kWarmStep;
-    double a = s0 - step, m = s0, b = s0 + step;
-    if (a <= lo || b >= hi) return SolveT(p);
-    double fa = at(a), fm = f0, fb = at(b);
-    for (int move = 0; !(fm <= fa && fm <= fb); ++move) {
-        if (move == kWarmMoves) return SolveT(p);
+    const auto sample = [&](double s) {
+        const Sample x{s, At(s, feasible)};
+        edgeNear = edgeNear || feasible != x.f;
+        return x;
+    };
+    // The walk: downhill from `prev` to `cur` in direction `dir`, the next
+    // step `step` long.
+    Sample prev, cur;
+    double step, dir;
+    const bool atLo = m.s - lo_ < kSearchTol, atHi = hi_ - m.s < kSearchTol;
+    if (atLo || atHi) {
+        const Sample inward = sample(atLo ? m.s + kSearchTol : m.s - kSearchTol);
+        if (inward.f >= m.f) return true; // the end holds
+        prev = m, cur = inward;
+        dir = atLo ? 1 : -1;
+        step = kWarmStep;
+    } else {
+        const Sample a = sample(std::max(m.s - kWarmStep, lo_));
+        const Sample b = sample(std::min(m.s + kWarmStep, hi_));
+        if (m.f <= a.f && m.f <= b.f) {
+            Settle(a, m, b, edgeNear);
+            return true;
+        }
+        prev = m;
+        dir = a.f < b.f ? -1 : 1;
+        cur = dir < 0 ? a : b;
+        step = 2 * kWarmStep;
+    }
+    const auto settle = [&](const Sample &x, const Sample &y, const Sample &least) {
+        if (x.s < y.s) Settle(x, least, y, edgeNear);
+        else Settle(y, least, x, edgeNear);
+    };
+    for (int move = 0; move < kWarmMoves; ++move) {
+        const double end = dir > 0 ? hi_ : lo_;
+        if (cur.s == end) {
+            // Downhill to the end of the range: the end holds unless a step
+            // of kSearchTol inwards is lower still.
+            const Sample inward = sample(end - dir * kSearchTol);
+            if (inward.f >= cur.f) return true;
+            settle(prev, cur, inward);
+            return true;
+        }
+        const Sample next =
+            sample(dir > 0 ? std::min(cur.s + step, hi_) : std::max(cur.s - step, lo_));
+        if (next.f >= cur.f) {
+            settle(prev, next, cur);
+            return true;
+        }
+        prev = cur, cur = next;
         step *= 2;
-        if (fa < fb) {
-            b = m, fb = fm, m = a, fm = fa, a = m - step;
-            if (a <= lo) return SolveT(p);
-            fa = at(a);
-        } else {
-            a = m, fa = fm, m = b, fm = fb, b = m + step;
-            if (b >= hi) return SolveT(p);
-            fb = at(b);
-        }
     }
-    // C1 at a limit within the bracket, solved exactly, as SolveT does.
-    Design edges;
-    for (const double c1 : {tn.cap1.max, tn.cap1.min}) {
-        const Design d = TWithC1(p, c1);
-        if (d.Feasible()) Keep(d, edges);
-    }
-    bool settled = false;
-    if (edges.exists) {
-        const double se = std::log(edges.e[2].value);
-        if (se >= a && se <= b && edges.lossDb <= fm) {
-            const double below = se - kSearchTol > a ? at(se - kSearchTol) : kNoDesign;
-            const double above = se + kSearchTol < b ? at(se + kSearchTol) : kNoDesign;
-            settled = below >= edges.lossDb && above >= edges.lossDb;
-        }
-    }
-    if (!settled) {
-        double c = b - kInvPhi * (b - a), e = a + kInvPhi * (b - a);
-        double fc = at(c), fe = at(e);
-        while (b - a > kSearchTol) {
-            if (fc <= fe) {
-                b = e;
-                e = c;
-                fe = fc;
-                c = b - kInvPhi * (b - a);
-                fc = at(c);
-            } else {
-                a = c;
-                c = e;
-                fc = fe;
-                e = a + kInvPhi * (b - a);
-                fe = at(e);
-            }
-        }
-    }
-    Design best = built();
-    Keep(edges, best);
-    return best;
+    return false;
 }
 
 // A figure with about three significant digits, without exponent, in the C
@@ -627,6 +707,82 @@ const char *TunerNetworkName(TunerNetwork network) {
     return "";
 }
 
+namespace {
+
+// The load as the network sees it, through the balun (as given where the
+// ratio is unusable: Unusable says so).
+Complex Seen(const Tuner &tuner, const Complex &load) {
+    const double balun = tuner.balun;
+    return std::isfinite(balun) && balun > 0 ? CScale(load, 1 / balun) : load;
+}
+
+// Why nothing can be tuned with these inputs, or nullptr.
+const char *Unusable(const Tuner &tuner, const Complex &seen, double sourceOhms, double mhz,
+                     double watts) {
+    if (!(std::isfinite(tuner.balun) && tuner.balun > 0)) return "the balun ratio must be above 0";
+    if (!(std::isfinite(sourceOhms) && sourceOhms > 0)) return "SOURCE must be above 0 ohms";
+    if (!(std::isfinite(mhz) && mhz > 0)) return "the frequency must be above 0";
+    if (!(std::isfinite(watts) && watts >= 0)) return "PW IN must not be negative";
+    if (!Finite(seen)) return "the load is too large to compute with";
+    if (seen.Re < 0) return "the load has negative resistance";
+    if (!(seen.Re > 0)) return "the load has no resistance: it takes no power";
+    if (tuner.network == TunerNetwork::Automatic) return nullptr;
+    if (!RangeOk(tuner.coil)) return "the coil's range or Q is not usable";
+    if (!RangeOk(tuner.cap1) || (tuner.network == TunerNetwork::HighPassT && !RangeOk(tuner.cap2)))
+        return "a capacitor's range or Q is not usable";
+    return nullptr;
+}
+
+// SWR against SOURCE: (1 + |Γ|)/(1 − |Γ|), Γ = (Z − Rs)/(Z + Rs); infinite
+// where |Γ| reaches 1.
+double SwrAgainst(const Complex &seen, double sourceOhms) {
+    const double rho =
+        std::sqrt(CAbsSq(CSub(seen, {sourceOhms, 0})) / CAbsSq(CAdd(seen, {sourceOhms, 0})));
+    return rho < 1 ? (1 + rho) / (1 - rho) : INFINITY;
+}
+
+bool AutomaticMatches(const Tuner &tuner, double swr) {
+    return swr <= tuner.autoMaxSwr * (1 + 1e-12);
+}
+
+Problem MakeProblem(const Tuner &tuner, const Complex &seen, double sourceOhms, double mhz) {
+    Problem p;
+    p.tuner = &tuner;
+    p.omega = kTwoPi * mhz * kHzPerMhz;
+    p.rs = sourceOhms;
+    p.load = seen;
+    p.k = {CapShape(tuner.cap1.q), CapShape(tuner.cap2.q), CoilShape(tuner.coil.q, tuner.coilLoss)};
+    p.mCoil = Inv(p.k.coil);
+    return p;
+}
+
+// The T's search, from the neighbour's C2 where one is given.
+TSearch SearchT(const Problem &p, double nearC2Pf) {
+    TSearch search(p);
+    if (!(nearC2Pf > 0 && search.Near(nearC2Pf))) search.Full();
+    return search;
+}
+
+// The best design of an L network (any but the T and the automatic tuner).
+Design SolveAnyL(const Problem &p) {
+    switch (p.tuner->network) {
+    case TunerNetwork::LSeriesLShuntCTx: return SolveL(p, true, true);
+    case TunerNetwork::LSeriesLShuntCLine: return SolveL(p, true, false);
+    case TunerNetwork::LSeriesCShuntLTx: return SolveL(p, false, true);
+    case TunerNetwork::LSeriesCShuntLLine: return SolveL(p, false, false);
+    case TunerNetwork::LSeriesLShuntCAuto: {
+        Design d = SolveL(p, true, true);
+        Keep(SolveL(p, true, false), d);
+        return d;
+    }
+    case TunerNetwork::HighPassT:
+    case TunerNetwork::Automatic: break;
+    }
+    return {};
+}
+
+} // namespace
+
 TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                          double mhz, double watts) {
     return SolveTunerNear(tuner, loadAtTunerOutput, sourceOhms, mhz, watts, 0);
@@ -634,24 +790,13 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 
 TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
                              double sourceOhms, double mhz, double watts, double nearC2Pf) {
-    const double balun = tuner.balun;
-    Complex seen = loadAtTunerOutput;
-    if (std::isfinite(balun) && balun > 0) seen = CScale(seen, 1 / balun);
-    if (!(std::isfinite(balun) && balun > 0)) return NotMatched("the balun ratio must be above 0", seen, watts);
-    if (!(std::isfinite(sourceOhms) && sourceOhms > 0))
-        return NotMatched("SOURCE must be above 0 ohms", seen, watts);
-    if (!(std::isfinite(mhz) && mhz > 0)) return NotMatched("the frequency must be above 0", seen, watts);
-    if (!(std::isfinite(watts) && watts >= 0)) return NotMatched("PW IN must not be negative", seen, watts);
-    if (!Finite(seen)) return NotMatched("the load is too large to compute with", seen, watts);
-    if (seen.Re < 0) return NotMatched("the load has negative resistance", seen, watts);
-    if (!(seen.Re > 0)) return NotMatched("the load has no resistance: it takes no power", seen, watts);
+    const Complex seen = Seen(tuner, loadAtTunerOutput);
+    if (const char *why = Unusable(tuner, seen, sourceOhms, mhz, watts))
+        return NotMatched(why, seen, watts);
 
     if (tuner.network == TunerNetwork::Automatic) {
-        // SWR against SOURCE: (1 + |Γ|)/(1 − |Γ|), Γ = (Z − Rs)/(Z + Rs).
-        const double rho = std::sqrt(CAbsSq(CSub(seen, {sourceOhms, 0})) /
-                                     CAbsSq(CAdd(seen, {sourceOhms, 0})));
-        const double swr = rho < 1 ? (1 + rho) / (1 - rho) : INFINITY;
-        if (!(swr <= tuner.autoMaxSwr * (1 + 1e-12))) {
+        const double swr = SwrAgainst(seen, sourceOhms);
+        if (!AutomaticMatches(tuner, swr)) {
             TunerSolution sol = NotMatched("the SWR is " + (std::isfinite(swr) ? Figure(swr) : std::string("too high")) +
                                   "; the tuner matches up to " + Figure(tuner.autoMaxSwr) + ":1",
                               seen, watts);
@@ -667,38 +812,43 @@ TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutpu
         return sol;
     }
 
-    const bool isT = tuner.network == TunerNetwork::HighPassT;
-    if (!RangeOk(tuner.coil)) return NotMatched("the coil's range or Q is not usable", seen, watts);
-    if (!RangeOk(tuner.cap1) || (isT && !RangeOk(tuner.cap2)))
-        return NotMatched("a capacitor's range or Q is not usable", seen, watts);
-
-    Problem p;
-    p.tuner = &tuner;
-    p.omega = kTwoPi * mhz * kHzPerMhz;
-    p.rs = sourceOhms;
-    p.load = seen;
-    p.k = {CapShape(tuner.cap1.q), CapShape(tuner.cap2.q), CoilShape(tuner.coil.q, tuner.coilLoss)};
-    p.mCoil = Inv(p.k.coil);
-
-    Design d;
-    switch (tuner.network) {
-    case TunerNetwork::HighPassT: d = nearC2Pf > 0 ? SolveTNear(p, nearC2Pf) : SolveT(p); break;
-    case TunerNetwork::LSeriesLShuntCTx: d = SolveL(p, true, true); break;
-    case TunerNetwork::LSeriesLShuntCLine: d = SolveL(p, true, false); break;
-    case TunerNetwork::LSeriesCShuntLTx: d = SolveL(p, false, true); break;
-    case TunerNetwork::LSeriesCShuntLLine: d = SolveL(p, false, false); break;
-    case TunerNetwork::LSeriesLShuntCAuto:
-        d = SolveL(p, true, true);
-        Keep(SolveL(p, true, false), d);
-        break;
-    case TunerNetwork::Automatic: break;
-    }
+    const Problem p = MakeProblem(tuner, seen, sourceOhms, mhz);
+    const Design d = tuner.network == TunerNetwork::HighPassT ? SearchT(p, nearC2Pf).Built()
+                                                              : SolveAnyL(p);
     if (!d.exists)
         return NotMatched(std::string(TunerNetworkName(tuner.network)) + " cannot match " +
                               Impedance(seen) + " to " + Figure(sourceOhms) + " ohms at any setting",
                           seen, watts);
     if (!d.Feasible()) return NotMatched(OutOfRange(d), seen, watts);
     return Realise(d, p, watts);
+}
+
+TunerMatch MatchTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
+                          double mhz, double watts, double nearC2Pf) {
+    TunerMatch m;
+    m.hasLossFigure = tuner.network != TunerNetwork::Automatic;
+    const Complex seen = Seen(tuner, loadAtTunerOutput);
+    if (Unusable(tuner, seen, sourceOhms, mhz, watts)) return m;
+    if (tuner.network == TunerNetwork::Automatic) {
+        m.matched = AutomaticMatches(tuner, SwrAgainst(seen, sourceOhms));
+        return m;
+    }
+    const Problem p = MakeProblem(tuner, seen, sourceOhms, mhz);
+    if (tuner.network == TunerNetwork::HighPassT) {
+        const TSearch search = SearchT(p, nearC2Pf);
+        if (search.Matched()) {
+            m.matched = true;
+            m.lossDb = search.LossDb();
+            m.c2Pf = search.C2Pf();
+        }
+        return m;
+    }
+    const Design d = SolveAnyL(p);
+    if (d.Feasible()) {
+        m.matched = true;
+        m.lossDb = d.lossDb;
+    }
+    return m;
 }
 
 StationFigures StationAt(const TunerSolution &solution, const ExactPoint &line) {

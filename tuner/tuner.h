@@ -118,13 +118,25 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 
 // The same, for the T started from a neighbour's output capacitor
 // `nearC2Pf` (pF; 0 for none): along a sweep the least-loss C2 moves little
-// from point to point, so a short local search around it replaces the search
-// of the whole range, which still decides wherever the local one runs into an
-// end of the range or the neighbour's design is out of range here. The loss
-// agrees with SolveTuner's to the search's tolerance (well under 0.001 dB).
-// The other networks have no free setting and ignore it.
+// from point to point, so a walk downhill from it replaces the search of the
+// whole range, which still decides where no design in range lies near the
+// neighbour's. The loss agrees with SolveTuner's to the search's tolerance
+// (well under 0.001 dB). The other networks have no free setting and ignore it.
 TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
                              double sourceOhms, double mhz, double watts, double nearC2Pf);
+
+// The tuner's verdict alone, for a scan of many points: whether it matches
+// and at what loss, as SolveTunerNear finds them, without building the
+// design, its parts' stress or a reason.
+struct TunerMatch {
+    bool matched = false;
+    bool hasLossFigure = true; // false for the automatic tuner
+    double lossDb = 0;         // where matched and hasLossFigure, dB
+    double c2Pf = 0;           // the T's output capacitor where matched (the next point's start), pF
+};
+
+TunerMatch MatchTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
+                          double mhz, double watts, double nearC2Pf);
 
 // The whole station at one frequency: the tuner and the line behind it.
 struct StationFigures {
