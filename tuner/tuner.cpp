@@ -18,6 +18,10 @@ constexpr double kHenriesPerUh = 1e-6;
 // the least penalised design lies in the ranges or on their edge, and the
 // penalty stays continuous at the edge for the search to home in on it.
 constexpr double kPenaltyDb = 100;
+// The same for the search of the T's free setting, whose objective is the
+// fraction of the power lost (1 − P_out/P_in, no logarithm in the search):
+// 100 dB per neper is about 23 of that near no loss.
+constexpr double kSearchPenalty = 25;
 constexpr double kNoDesign = 1e300; // objective where no design exists
 // Bracketing samples of ln C2 over its range, both ends included, before the
 // golden-section search between the neighbours of the best one.
@@ -31,7 +35,6 @@ constexpr double kSearchTol = 1e-4;
 constexpr double kWarmStep = 0.005;
 constexpr int kWarmMoves = 12;
 constexpr double kInvPhi = 0.6180339887498949; // 1/φ of the golden section
-constexpr double kDbPerNeperPower = 10 / std::numbers::ln10; // 10·log10(x) = this · ln(x)
 
 bool Finite(const Complex &z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im);
@@ -101,9 +104,14 @@ int SolvePair(const Complex &base, const Complex &a, const Complex &target, cons
     const double C = (base.Re * l.Im + base.Im * l.Re) + s * CAbsSq(base);
     double roots[2];
     int nRoots = 0;
-    const double scale = std::fabs(B) + std::sqrt(std::fabs(A * C));
-    if (!(scale > 0) || !std::isfinite(scale)) return 0;
-    if (std::fabs(A) <= 1e-14 * scale) {
+    // The quadratic is taken as linear where |A| ≤ 1e-14·(|B| + √|AC|); the
+    // square root is needed only near that line: |A| > 2e-14·max(|B|, √|AC|)
+    // is well clear of it.
+    const double absB = std::fabs(B), absAC = std::fabs(A * C);
+    if (!std::isfinite(absB) || !std::isfinite(absAC) || (absB == 0 && absAC == 0)) return 0;
+    const bool quadratic = (std::fabs(A) > 2e-14 * absB && A * A > 4e-28 * absAC) ||
+                           std::fabs(A) > 1e-14 * (absB + std::sqrt(absAC));
+    if (!quadratic) {
         if (B != 0) roots[nRoots++] = -C / B;
     } else {
         double disc = B * B - 4 * A * C;
@@ -113,13 +121,13 @@ int SolvePair(const Complex &base, const Complex &a, const Complex &target, cons
         roots[nRoots++] = q / A;
         if (disc > 0 && q != 0) roots[nRoots++] = C / q;
     }
-    const double ll = CAbsSq(l);
+    const double perLl = 1 / CAbsSq(l);
     int n = 0;
     for (int i = 0; i < nRoots; ++i) {
         const double ti = roots[i];
         if (!(ti > 0) || !std::isfinite(ti)) continue;
         const Complex w = CSub(Inv(CAdd(base, CScale(a, ti))), target);
-        const double ui = -(w.Re * l.Re + w.Im * l.Im) / ll;
+        const double ui = -(w.Re * l.Re + w.Im * l.Im) * perLl;
         if (!(ui > 0) || !std::isfinite(ui)) continue;
         t[n] = ti;
         u[n] = ui;
@@ -183,6 +191,9 @@ void Rate(Design &d, const Complex &load) {
 struct Problem {
     const Tuner *tuner = nullptr;
     double omega = 0; // rad/s
+    // A capacitor of X ohms is pfPerOhm / X pF; a coil of X ohms is X · uhPerOhm µH.
+    double pfPerOhm = 0;  // 1/(ω·1 pF)
+    double uhPerOhm = 0;  // 1/(ω·1 µH)
     double rs = 0;    // ohms
     Complex load;     // ohms, through the balun
     Shapes k;
@@ -196,7 +207,7 @@ Element Capacitor(const Problem &p, double x, bool shunt, const char *role,
     e.z = shunt ? CScale(Inv(shape), 1 / x) : CScale(shape, x);
     e.kind = PartKind::Capacitor;
     e.role = role;
-    e.value = 1 / (p.omega * x) / kFaradsPerPf;
+    e.value = p.pfPerOhm / x;
     e.range = &range;
     return e;
 }
@@ -207,7 +218,7 @@ Element Coil(const Problem &p, double x, bool shunt, const char *role) {
     e.z = shunt ? CScale(p.mCoil, 1 / x) : CScale(p.k.coil, x);
     e.kind = PartKind::Coil;
     e.role = role;
-    e.value = x / p.omega / kHenriesPerUh;
+    e.value = x * p.uhPerOhm;
     e.range = &p.tuner->coil;
     return e;
 }
@@ -267,79 +278,133 @@ Design SolveL(const Problem &p, bool seriesCoil, bool shuntAtTx) {
 
 // The T with its output capacitor at c2 pF: the L network "series C1, shunt L
 // across the line" into Z_L + X2·k_C2.
-Design TWithC2(const Problem &p, double c2) {
+// The T's reactances: C1, the coil, C2 (ohms); and a capacitor's value as set
+// (pF; 0: as its reactance gives it), not as rounded through its reactance.
+struct TSetting {
+    double x1 = 0, xl = 0, x2 = 0;
+    double c2 = 0;
+    double c1 = 0;
+    double efficiency = 0; // P_out / P_in
+};
+
+// P_out / P_in of the T whose input shows Rs: with 1 W into Zin = Rs,
+// I_in² = 1/Rs, the node behind C1 is at V = I_in·(Rs − X1·k_C1), the load's
+// current is V·Y where Y = 1/(Z_L + X2·k_C2), so
+//   P_out / P_in = |Rs − X1·k_C1|²·|Y|²·Re Z_L / Rs.
+double TEfficiency(const Problem &p, double x1, const Complex &y) {
+    return CAbsSq(CSub({p.rs, 0}, CScale(p.k.cap1, x1))) * CAbsSq(y) * p.load.Re / p.rs;
+}
+
+// The T of these reactances as a design, rated (as Rate does, by the
+// efficiency above: the ladder's own figure where its input shows Rs).
+Design TDesign(const Problem &p, const TSetting &t, const Complex &y) {
     const Tuner &tn = *p.tuner;
-    const double x2 = 1 / (p.omega * c2 * kFaradsPerPf);
-    const Complex loaded = CAdd(p.load, CScale(p.k.cap2, x2));
-    const Complex yl = Inv(loaded);
+    Design d;
+    d.n = 3;
+    d.e[0] = Capacitor(p, t.x1, false, "input capacitor", tn.cap1, p.k.cap1);
+    d.e[1] = Coil(p, t.xl, true, "coil");
+    d.e[2] = Capacitor(p, t.x2, false, "output capacitor", tn.cap2, p.k.cap2);
+    if (t.c1 > 0) d.e[0].value = t.c1;
+    if (t.c2 > 0) d.e[2].value = t.c2;
+    const double eff = TEfficiency(p, t.x1, y);
+    if (!(eff > 0) || !std::isfinite(eff)) return d;
+    d.exists = true;
+    d.efficiency = std::min(eff, 1.0);
+    d.lossDb = -10 * std::log10(d.efficiency);
+    double worst = 0;
+    for (int k = 0; k < d.n; ++k) {
+        const double x = Excess(d.e[k].value, *d.e[k].range);
+        d.violation += x;
+        if (x > worst) {
+            worst = x;
+            d.worst = k;
+        }
+    }
+    return d;
+}
+
+// The T with its output capacitor at c2 pF: the L network "series C1, shunt L
+// across the line" into Z_L + X2·k_C2.
+Design TWithC2(const Problem &p, double c2) {
+    const double x2 = p.pfPerOhm / c2;
+    const Complex yl = Inv(CAdd(p.load, CScale(p.k.cap2, x2)));
     Design best;
     if (!Finite(yl)) return best;
     double t[2], u[2];
     const int n = SolvePair(yl, p.mCoil, {p.rs, 0}, p.k.cap1, t, u);
-    for (int i = 0; i < n; ++i) {
-        Design d;
-        d.n = 3;
-        d.e[0] = Capacitor(p, u[i], false, "input capacitor", tn.cap1, p.k.cap1);
-        d.e[1] = Coil(p, 1 / t[i], true, "coil");
-        d.e[2] = Capacitor(p, x2, false, "output capacitor", tn.cap2, p.k.cap2);
-        d.e[2].value = c2; // as set, not as rounded through X2
-        Rate(d, p.load);
-        Keep(d, best);
-    }
+    for (int i = 0; i < n; ++i)
+        Keep(TDesign(p, {u[i], 1 / t[i], x2, c2}, yl), best);
     return best;
 }
 
 // The T with its input capacitor at c1 pF: what follows C1 must show
 // Rs − X1·k_C1, so 1/(Z_L + X2·k_C2) = 1/(Rs − X1·k_C1) − y·m_L.
 Design TWithC1(const Problem &p, double c1) {
-    const Tuner &tn = *p.tuner;
-    const double x1 = 1 / (p.omega * c1 * kFaradsPerPf);
+    const double x1 = p.pfPerOhm / c1;
     const Complex rest = Inv(CSub({p.rs, 0}, CScale(p.k.cap1, x1)));
     Design best;
     double t[2], u[2];
     const int n = SolvePair(p.load, p.k.cap2, rest, p.mCoil, t, u);
     for (int i = 0; i < n; ++i) {
-        Design d;
-        d.n = 3;
-        d.e[0] = Capacitor(p, x1, false, "input capacitor", tn.cap1, p.k.cap1);
-        d.e[0].value = c1;
-        d.e[1] = Coil(p, 1 / u[i], true, "coil");
-        d.e[2] = Capacitor(p, t[i], false, "output capacitor", tn.cap2, p.k.cap2);
-        Rate(d, p.load);
-        Keep(d, best);
+        const Complex y = Inv(CAdd(p.load, CScale(p.k.cap2, t[i])));
+        Keep(TDesign(p, {x1, 1 / u[i], t[i], 0, c1}, y), best);
     }
     return best;
 }
 
-// The objective of the T's search at C2 = e^s pF, in dB: the loss of the
-// better of the (up to two) designs plus kPenaltyDb per neper out of range;
-// kNoDesign where none exists. `feasibleLoss` gets the least loss of a design
-// in range, or kNoDesign. Cheaper than building the designs: with 1 W into
-// Zin = Rs, I_in² = 1/Rs, the node behind C1 is at V = I_in·(Rs − X1·k_C1), the
-// load's current is V·Y where Y = 1/(Z_L + X2·k_C2), so
-//   P_out / P_in = |Rs − X1·k_C1|²·|Y|²·Re Z_L / Rs.
-double TObjective(const Problem &p, double s, double &feasibleLoss) {
+// Within the range, so that Excess is 0 (without its logarithm).
+bool InRange(double value, const PartRange &range) {
+    return value >= range.min && value <= range.max;
+}
+
+// A lower bound of Excess without its logarithm: ln x ≥ 1 − 1/x.
+double ExcessAtLeast(double value, const PartRange &range) {
+    if (value > range.max) return 1 - range.max / value;
+    if (value < range.min) return 1 - value / range.min;
+    return 0;
+}
+
+// The objective of the T's search at C2 = e^s pF: the fraction of the power
+// lost, 1 − P_out/P_in, of the better of the (up to two) designs, plus
+// kSearchPenalty per neper out of range; kNoDesign where none exists.
+// `feasible` gets the least of a design in range, or kNoDesign, and `setting`
+// that design. Cheaper than building the designs (TEfficiency), and without a
+// logarithm where a design is in range: one out of range whose penalty alone
+// (bounded below without a logarithm) is above the loss of one in range
+// cannot be the better.
+double TObjective(const Problem &p, double s, double &feasible, TSetting &setting) {
     const Tuner &tn = *p.tuner;
-    feasibleLoss = kNoDesign;
+    feasible = kNoDesign;
     const double c2 = std::clamp(std::exp(s), tn.cap2.min, tn.cap2.max);
-    const double x2 = 1 / (p.omega * c2 * kFaradsPerPf);
+    const double x2 = p.pfPerOhm / c2;
     const Complex yl = Inv(CAdd(p.load, CScale(p.k.cap2, x2)));
     if (!Finite(yl)) return kNoDesign;
     double t[2], u[2];
     const int n = SolvePair(yl, p.mCoil, {p.rs, 0}, p.k.cap1, t, u);
-    double best = kNoDesign;
+    double eff[2] = {0, 0}, c1[2], uh[2];
+    bool inRange[2] = {false, false};
     for (int i = 0; i < n; ++i) {
         // As Capacitor() and Coil() compute them, so that a design judged in
         // range here is in range when built.
-        const double c1 = 1 / (p.omega * u[i]) / kFaradsPerPf;
-        const double uh = 1 / t[i] / p.omega / kHenriesPerUh;
-        const double violation = Excess(c1, tn.cap1) + Excess(uh, tn.coil);
-        const double eff = CAbsSq(CSub({p.rs, 0}, CScale(p.k.cap1, u[i]))) * CAbsSq(yl) *
-                           p.load.Re / p.rs;
-        if (!(eff > 0) || !std::isfinite(eff)) continue;
-        const double loss = kDbPerNeperPower * -std::log(std::min(eff, 1.0));
-        best = std::min(best, loss + kPenaltyDb * violation);
-        if (violation == 0) feasibleLoss = std::min(feasibleLoss, loss);
+        const double xl = 1 / t[i];
+        c1[i] = p.pfPerOhm / u[i];
+        uh[i] = xl * p.uhPerOhm;
+        eff[i] = TEfficiency(p, u[i], yl);
+        if (!(eff[i] > 0) || !std::isfinite(eff[i])) continue;
+        eff[i] = std::min(eff[i], 1.0);
+        inRange[i] = InRange(c1[i], tn.cap1) && InRange(uh[i], tn.coil);
+        if (inRange[i] && 1 - eff[i] < feasible) {
+            feasible = 1 - eff[i];
+            setting = {u[i], xl, x2, c2, 0, eff[i]};
+        }
+    }
+    double best = feasible;
+    for (int i = 0; i < n; ++i) {
+        if (inRange[i] || !(eff[i] > 0)) continue;
+        if (kSearchPenalty * (ExcessAtLeast(c1[i], tn.cap1) + ExcessAtLeast(uh[i], tn.coil)) >= best)
+            continue;
+        best = std::min(best, 1 - eff[i] + kSearchPenalty * (Excess(c1[i], tn.cap1) +
+                                                              Excess(uh[i], tn.coil)));
     }
     return best;
 }
@@ -380,17 +445,21 @@ public:
     // or the walk does not end within kWarmMoves: Full must decide.
     bool Near(double hintPf);
 
-    bool Matched() const { return bestLoss_ < kNoDesign || edges_.exists; }
+    bool Matched() const { return bestF_ < kNoDesign || edges_.exists; }
     // The least loss in range, dB, where Matched().
-    double LossDb() const { return std::min(bestLoss_, EdgeLoss()); }
-    // C2 of that least, pF.
-    double C2Pf() const {
-        return EdgeLoss() < bestLoss_ ? edges_.e[2].value : Clamped(bestS_);
+    double LossDb() const {
+        return EdgeF() < bestF_ ? edges_.lossDb : -10 * std::log10(best_.efficiency);
     }
+    // C2 of that least, pF.
+    double C2Pf() const { return EdgeF() < bestF_ ? edges_.e[2].value : best_.c2; }
     // The design of least loss in range, else the least penalised one (for the
     // reason it gives), built in full.
     Design Built() const {
-        Design best = TWithC2(p_, Clamped(bestLoss_ < kNoDesign ? bestS_ : leastS_));
+        Design best;
+        if (bestF_ < kNoDesign)
+            best = TDesign(p_, best_, Inv(CAdd(p_.load, CScale(p_.k.cap2, best_.x2))));
+        else
+            best = TWithC2(p_, Clamped(leastS_));
         Keep(edges_, best);
         return best;
     }
@@ -399,14 +468,17 @@ private:
     double Clamped(double s) const {
         return std::clamp(std::exp(s), p_.tuner->cap2.min, p_.tuner->cap2.max);
     }
-    double EdgeLoss() const { return edges_.exists ? edges_.lossDb : kNoDesign; }
+    // The objective of C1's edge.
+    double EdgeF() const { return edges_.exists ? 1 - edges_.efficiency : kNoDesign; }
 
-    // The objective at s; `feasible` gets the least loss in range there.
+    // The objective at s; `feasible` gets its least in range there.
     double At(double s, double &feasible) {
-        const double f = TObjective(p_, s, feasible);
-        if (feasible < bestLoss_) {
-            bestLoss_ = feasible;
+        TSetting setting;
+        const double f = TObjective(p_, s, feasible, setting);
+        if (feasible < bestF_) {
+            bestF_ = feasible;
             bestS_ = s;
+            best_ = setting;
         }
         if (f < leastObjective_) {
             leastObjective_ = f;
@@ -435,10 +507,11 @@ private:
         C1Edges();
         if (!edges_.exists) return false;
         const double se = std::log(edges_.e[2].value);
-        if (!(se >= a && se <= b && edges_.lossDb <= least)) return false;
+        const double edge = EdgeF();
+        if (!(se >= a && se <= b && edge <= least)) return false;
         const double below = se - kSearchTol > a ? At(se - kSearchTol) : kNoDesign;
         const double above = se + kSearchTol < b ? At(se + kSearchTol) : kNoDesign;
-        return below >= edges_.lossDb && above >= edges_.lossDb;
+        return below >= edge && above >= edge;
     }
 
     // Brent's search for the least within [a.s, b.s], from the least known
@@ -472,6 +545,10 @@ private:
                 // lands inside; a NaN from a degenerate parabola is not.
                 if (std::fabs(p) < std::fabs(0.5 * q * before) && p > q * (lo - x.s) &&
                     p < q * (hi - x.s)) {
+                    // The vertex of a parabola that holds water, within tol1
+                    // of the least point met: that point is the least to the
+                    // search's tolerance, with no more steps to prove it.
+                    if (std::fabs(p) < tol1 * q && Convex(x, w, v)) return;
                     e = d;
                     d = p / q;
                     const double u = x.s + d;
@@ -502,6 +579,13 @@ private:
         }
     }
 
+    // The parabola through three points opens upwards (and they are distinct).
+    static bool Convex(const Sample &x, const Sample &w, const Sample &v) {
+        if (x.s == w.s || x.s == v.s || w.s == v.s) return false;
+        const double slopeW = (w.f - x.f) / (w.s - x.s), slopeV = (v.f - x.f) / (v.s - x.s);
+        return (slopeW - slopeV) / (w.s - v.s) > 0;
+    }
+
     // [a.s, b.s] holds the least of the objective, x the least known in it.
     // C1's edge is tried only where `edgeNear` (a design met on the way was out
     // of range): with every one of them in range C1 does not cross a limit in
@@ -513,7 +597,8 @@ private:
 
     const Problem &p_;
     const double lo_, hi_;
-    double bestLoss_ = kNoDesign, bestS_ = lo_; // the least loss in range, and where
+    double bestF_ = kNoDesign, bestS_ = lo_; // the least objective in range, and where
+    TSetting best_;                              // the design there
     double leastObjective_ = kNoDesign, leastS_ = lo_;
     bool edgesTried_ = false;
     Design edges_;
@@ -549,8 +634,10 @@ bool TSearch::Near(double hintPf) {
     if (!(feasible < kNoDesign) || feasible != m.f) {
         C1Edges();
         if (!edges_.exists) return false;
-        m = {std::log(edges_.e[2].value), edges_.lossDb};
+        m = {std::log(edges_.e[2].value), EdgeF()};
         edgeNear = true;
+        // Most often the least is on that edge still.
+        if (EdgeSettles(lo_, hi_, m.f)) return true;
     }
     const auto sample = [&](double s) {
         const Sample x{s, At(s, feasible)};
@@ -749,6 +836,8 @@ Problem MakeProblem(const Tuner &tuner, const Complex &seen, double sourceOhms, 
     Problem p;
     p.tuner = &tuner;
     p.omega = kTwoPi * mhz * kHzPerMhz;
+    p.pfPerOhm = 1 / (p.omega * kFaradsPerPf);
+    p.uhPerOhm = 1 / (p.omega * kHenriesPerUh);
     p.rs = sourceOhms;
     p.load = seen;
     p.k = {CapShape(tuner.cap1.q), CapShape(tuner.cap2.q), CoilShape(tuner.coil.q, tuner.coilLoss)};
