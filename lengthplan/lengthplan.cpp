@@ -40,6 +40,7 @@ struct Point {
     Complex stepE;    // e^(−2γ·step)
     double gain = 0;  // |1 − Γ|²·Re ZL, the numerator of P_antenna/P_in without |e|
     double nearC2 = 0; // the T's C2 at the last length, where it matched; 0: none
+    double priorC2 = 0; // the same at the length before that
     int band = 0;      // index into the inputs' bands
 };
 
@@ -114,7 +115,13 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
             if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
             // One step of length turns the input a little, so the T's
             // least-loss C2 of the last length is a close start.
-            const TunerMatch t = MatchTunerNear(in.tuner, zin, rs, p.mhz, in.watts, p.nearC2);
+            // Where the least moved at the last step, it is likely to move as much
+            // again.
+            const double start = p.nearC2 > 0 && p.priorC2 > 0
+                                     ? p.nearC2 * (p.nearC2 / p.priorC2)
+                                     : p.nearC2;
+            const TunerMatch t = MatchTunerNear(in.tuner, zin, rs, p.mhz, in.watts, start);
+            p.priorC2 = p.nearC2;
             p.nearC2 = t.c2Pf;
             if (!t.matched) continue;
             ++cell.matchedPoints;

@@ -19,8 +19,10 @@ constexpr double kHenriesPerUh = 1e-6;
 // penalty stays continuous at the edge for the search to home in on it.
 constexpr double kPenaltyDb = 100;
 // The same for the search of the T's free setting, whose objective is the
-// fraction of the power lost (1 − P_out/P_in, no logarithm in the search):
-// 100 dB per neper is about 23 of that near no loss.
+// fraction of the power lost (1 − P_out/P_in), and whose measure of the
+// excess is 1 − limit/needed (ln x's lower bound 1 − 1/x: the same near the
+// edge, no logarithm in the search): 100 dB per neper is about 23 of that near
+// no loss.
 constexpr double kSearchPenalty = 25;
 constexpr double kNoDesign = 1e300; // objective where no design exists
 // Bracketing samples of ln C2 over its range, both ends included, before the
@@ -96,8 +98,10 @@ Complex CoilShape(double q, CoilLoss loss) {
 // then u = −Re(W·l̄) / |l|². Roots are taken in the stable form
 // q = −(B + sgn(B)·√disc)/2, t = q/A and C/q. A double root (disc a hair below
 // 0 from rounding) counts once. Returns the number of pairs (0 to 2).
-int SolvePair(const Complex &base, const Complex &a, const Complex &target, const Complex &l,
-              double t[2], double u[2]) {
+//
+// PairRoots gives the roots t alone (those > 0), PairSecond the u of one.
+int PairRoots(const Complex &base, const Complex &a, const Complex &target, const Complex &l,
+              double t[2]) {
     const double s = target.Im * l.Re - target.Re * l.Im; // Im(target·l̄)
     const double A = s * CAbsSq(a);
     const double B = (a.Re * l.Im + a.Im * l.Re) + 2 * s * (base.Re * a.Re + base.Im * a.Im);
@@ -121,15 +125,31 @@ int SolvePair(const Complex &base, const Complex &a, const Complex &target, cons
         roots[nRoots++] = q / A;
         if (disc > 0 && q != 0) roots[nRoots++] = C / q;
     }
-    const double perLl = 1 / CAbsSq(l);
+    int n = 0;
+    for (int i = 0; i < nRoots; ++i)
+        if (roots[i] > 0 && std::isfinite(roots[i])) t[n++] = roots[i];
+    return n;
+}
+
+// The u of the root t; not above 0 (or not finite) where there is none.
+// `inverse`, where given, gets 1/(base + t·a).
+double PairSecond(const Complex &base, const Complex &a, const Complex &target, const Complex &l,
+                  double t, Complex *inverse = nullptr) {
+    const Complex d = Inv(CAdd(base, CScale(a, t)));
+    if (inverse) *inverse = d;
+    const Complex w = CSub(d, target);
+    return -(w.Re * l.Re + w.Im * l.Im) / CAbsSq(l);
+}
+
+int SolvePair(const Complex &base, const Complex &a, const Complex &target, const Complex &l,
+              double t[2], double u[2]) {
+    double roots[2];
+    const int nRoots = PairRoots(base, a, target, l, roots);
     int n = 0;
     for (int i = 0; i < nRoots; ++i) {
-        const double ti = roots[i];
-        if (!(ti > 0) || !std::isfinite(ti)) continue;
-        const Complex w = CSub(Inv(CAdd(base, CScale(a, ti))), target);
-        const double ui = -(w.Re * l.Re + w.Im * l.Im) * perLl;
+        const double ui = PairSecond(base, a, target, l, roots[i]);
         if (!(ui > 0) || !std::isfinite(ui)) continue;
-        t[n] = ti;
+        t[n] = roots[i];
         u[n] = ui;
         ++n;
     }
@@ -357,54 +377,96 @@ bool InRange(double value, const PartRange &range) {
     return value >= range.min && value <= range.max;
 }
 
-// A lower bound of Excess without its logarithm: ln x ≥ 1 − 1/x.
-double ExcessAtLeast(double value, const PartRange &range) {
+// How far `value` lies outside `range` as the T's search measures it (0
+// inside): 1 − limit/value above, 1 − value/limit below; Excess's lower bound
+// (ln x ≥ 1 − 1/x), equal to it near the range.
+double SearchExcess(double value, const PartRange &range) {
     if (value > range.max) return 1 - range.max / value;
     if (value < range.min) return 1 - value / range.min;
     return 0;
 }
 
+// d(1 − P_out/P_in)/ds of the T's design with C2 = e^s pF (X2 = x2 ohms), Y =
+// 1/(Z_L + X2·k_C2) = `y`, the root t of the quadratic of SolvePair (the
+// coil's 1/X), its u (C1's X) and inverse = 1/(Y + t·m_L). Along s:
+//   dX2 = −X2,  dY = Y²·X2·k_C2,
+//   dt = −(dB·t + dC)/(2A·t + B)  (the quadratic's root moves with B and C),
+//   dW = −(dY + dt·m_L)·inverse²,  du = −Re(dW·k̄_C1)/|k_C1|²,
+//   d(P_out/P_in) = (Re Z_L/Rs)·(2 Re(g·dḡ)·|Y|² + |g|²·2 Re(Y·dȲ)),
+// g = Rs − u·k_C1, dg = −du·k_C1.
+double TSlope(const Problem &p, double x2, const Complex &y, double t, double u,
+              const Complex &inverse) {
+    const Complex &a = p.mCoil, &l = p.k.cap1;
+    const double sigma = -p.rs * l.Im; // Im(Rs·l̄)
+    const double A = sigma * CAbsSq(a);
+    const double B = (a.Re * l.Im + a.Im * l.Re) + 2 * sigma * (y.Re * a.Re + y.Im * a.Im);
+    const Complex dy = CMul(CMul(y, y), CScale(p.k.cap2, x2));
+    const double dB = 2 * sigma * (dy.Re * a.Re + dy.Im * a.Im);
+    const double dC = (dy.Re * l.Im + dy.Im * l.Re) + 2 * sigma * (y.Re * dy.Re + y.Im * dy.Im);
+    const double dt = -(dB * t + dC) / (2 * A * t + B);
+    const Complex dW = CScale(CMul(CAdd(dy, CScale(a, dt)), CMul(inverse, inverse)), -1);
+    const double du = -(dW.Re * l.Re + dW.Im * l.Im) / CAbsSq(l);
+    const Complex g = CSub({p.rs, 0}, CScale(l, u));
+    const Complex dg = CScale(l, -du);
+    const double dEff = p.load.Re / p.rs *
+                        (2 * (g.Re * dg.Re + g.Im * dg.Im) * CAbsSq(y) +
+                         CAbsSq(g) * 2 * (y.Re * dy.Re + y.Im * dy.Im));
+    return -dEff;
+}
+
 // The objective of the T's search at C2 = e^s pF: the fraction of the power
 // lost, 1 − P_out/P_in, of the better of the (up to two) designs, plus
-// kSearchPenalty per neper out of range; kNoDesign where none exists.
-// `feasible` gets the least of a design in range, or kNoDesign, and `setting`
-// that design. Cheaper than building the designs (TEfficiency), and without a
-// logarithm where a design is in range: one out of range whose penalty alone
-// (bounded below without a logarithm) is above the loss of one in range
-// cannot be the better.
-double TObjective(const Problem &p, double s, double &feasible, TSetting &setting) {
+// kSearchPenalty per unit of SearchExcess; kNoDesign where none exists.
+// `feasible` gets the least of a design in range, or kNoDesign, `setting` that
+// design and `slope`, where given, its TSlope. Cheaper than building the
+// designs (TEfficiency); a root whose coil's penalty alone is above a design
+// in range is not solved on.
+double TObjective(const Problem &p, double s, double &feasible, TSetting &setting,
+                  double *slope = nullptr) {
     const Tuner &tn = *p.tuner;
     feasible = kNoDesign;
     const double c2 = std::clamp(std::exp(s), tn.cap2.min, tn.cap2.max);
     const double x2 = p.pfPerOhm / c2;
     const Complex yl = Inv(CAdd(p.load, CScale(p.k.cap2, x2)));
     if (!Finite(yl)) return kNoDesign;
-    double t[2], u[2];
-    const int n = SolvePair(yl, p.mCoil, {p.rs, 0}, p.k.cap1, t, u);
-    double eff[2] = {0, 0}, c1[2], uh[2];
-    bool inRange[2] = {false, false};
+    const Complex rs = {p.rs, 0};
+    double t[2];
+    const int n = PairRoots(yl, p.mCoil, rs, p.k.cap1, t);
+    // The coil of each root first: a root whose coil is in range is taken
+    // first, and one whose coil's penalty alone is above it is not solved on.
+    double xl[2], uh[2];
+    bool coilOk[2];
     for (int i = 0; i < n; ++i) {
+        xl[i] = 1 / t[i];
+        uh[i] = xl[i] * p.uhPerOhm;
+        coilOk[i] = InRange(uh[i], tn.coil);
+    }
+    const int order[2] = {n == 2 && !coilOk[0] && coilOk[1] ? 1 : 0,
+                          n == 2 && !coilOk[0] && coilOk[1] ? 0 : 1};
+    double best = kNoDesign;
+    for (int k = 0; k < n; ++k) {
+        const int i = order[k];
+        if (!coilOk[i] && kSearchPenalty * SearchExcess(uh[i], tn.coil) >= best) continue;
+        Complex inverse;
+        const double u = PairSecond(yl, p.mCoil, rs, p.k.cap1, t[i], &inverse);
+        if (!(u > 0) || !std::isfinite(u)) continue;
         // As Capacitor() and Coil() compute them, so that a design judged in
         // range here is in range when built.
-        const double xl = 1 / t[i];
-        c1[i] = p.pfPerOhm / u[i];
-        uh[i] = xl * p.uhPerOhm;
-        eff[i] = TEfficiency(p, u[i], yl);
-        if (!(eff[i] > 0) || !std::isfinite(eff[i])) continue;
-        eff[i] = std::min(eff[i], 1.0);
-        inRange[i] = InRange(c1[i], tn.cap1) && InRange(uh[i], tn.coil);
-        if (inRange[i] && 1 - eff[i] < feasible) {
-            feasible = 1 - eff[i];
-            setting = {u[i], xl, x2, c2, 0, eff[i]};
-        }
-    }
-    double best = feasible;
-    for (int i = 0; i < n; ++i) {
-        if (inRange[i] || !(eff[i] > 0)) continue;
-        if (kSearchPenalty * (ExcessAtLeast(c1[i], tn.cap1) + ExcessAtLeast(uh[i], tn.coil)) >= best)
+        const double c1 = p.pfPerOhm / u;
+        double eff = TEfficiency(p, u, yl);
+        if (!(eff > 0) || !std::isfinite(eff)) continue;
+        eff = std::min(eff, 1.0);
+        if (coilOk[i] && InRange(c1, tn.cap1)) {
+            if (1 - eff < feasible) {
+                feasible = 1 - eff;
+                setting = {u, xl[i], x2, c2, 0, eff};
+                if (slope) *slope = TSlope(p, x2, yl, t[i], u, inverse);
+            }
+            best = std::min(best, 1 - eff);
             continue;
-        best = std::min(best, 1 - eff[i] + kSearchPenalty * (Excess(c1[i], tn.cap1) +
-                                                              Excess(uh[i], tn.coil)));
+        }
+        best = std::min(best, 1 - eff + kSearchPenalty * (SearchExcess(c1, tn.cap1) +
+                                                         SearchExcess(uh[i], tn.coil)));
     }
     return best;
 }
@@ -472,9 +534,9 @@ private:
     double EdgeF() const { return edges_.exists ? 1 - edges_.efficiency : kNoDesign; }
 
     // The objective at s; `feasible` gets its least in range there.
-    double At(double s, double &feasible) {
+    double At(double s, double &feasible, double *slope = nullptr) {
         TSetting setting;
-        const double f = TObjective(p_, s, feasible, setting);
+        const double f = TObjective(p_, s, feasible, setting, slope);
         if (feasible < bestF_) {
             bestF_ = feasible;
             bestS_ = s;
@@ -628,14 +690,17 @@ void TSearch::Full() {
 bool TSearch::Near(double hintPf) {
     if (!(hintPf > 0) || !std::isfinite(hintPf) || !(hi_ > lo_)) return false;
     Sample m{std::clamp(std::log(hintPf), lo_, hi_), 0};
-    double feasible;
-    m.f = At(m.s, feasible);
+    double feasible, slope = NAN;
+    const bool hintAtLo = m.s - lo_ < kSearchTol, hintAtHi = hi_ - m.s < kSearchTol;
+    // At an end of the range the slope there tells whether the end holds.
+    m.f = At(m.s, feasible, hintAtLo || hintAtHi ? &slope : nullptr);
     bool edgeNear = false;
     if (!(feasible < kNoDesign) || feasible != m.f) {
         C1Edges();
         if (!edges_.exists) return false;
         m = {std::log(edges_.e[2].value), EdgeF()};
         edgeNear = true;
+        slope = NAN; // the hint's, not the edge's
         // Most often the least is on that edge still.
         if (EdgeSettles(lo_, hi_, m.f)) return true;
     }
@@ -650,8 +715,12 @@ bool TSearch::Near(double hintPf) {
     double step, dir;
     const bool atLo = m.s - lo_ < kSearchTol, atHi = hi_ - m.s < kSearchTol;
     if (atLo || atHi) {
+        // The end holds where the objective rises inwards: by the slope where
+        // it is known (the hint's design), else by a step of kSearchTol.
+        if (feasible == m.f && std::isfinite(slope) && (atLo ? slope >= 0 : slope <= 0))
+            return true;
         const Sample inward = sample(atLo ? m.s + kSearchTol : m.s - kSearchTol);
-        if (inward.f >= m.f) return true; // the end holds
+        if (inward.f >= m.f) return true;
         prev = m, cur = inward;
         dir = atLo ? 1 : -1;
         step = kWarmStep;
