@@ -39,13 +39,14 @@ struct Point {
     Complex e;        // e^(−2γL) at the current length
     Complex stepE;    // e^(−2γ·step)
     double gain = 0;  // |1 − Γ|²·Re ZL, the numerator of P_antenna/P_in without |e|
-    double nearC2 = 0; // the T's C2 at the last length, where it matched; 0: none
-    double priorC2 = 0; // the same at the length before that
+    double nearC2 = NAN;  // ln of the T's C2 (pF) at the last length, where it matched; NaN: none
+    double priorC2 = NAN; // the same at the length before that
     int band = 0;      // index into the inputs' bands
+    TunerAt tuner;     // the tuner at this frequency
 };
 
-Point Prepare(const ExactFeedline &guarded, double mhz, const Complex &load, double sourceOhms,
-              double watts, double stepFeet) {
+Point Prepare(const ExactFeedline &guarded, const Tuner &tuner, double mhz, const Complex &load,
+              double sourceOhms, double watts, double stepFeet) {
     Point p;
     p.mhz = mhz;
     p.load = load;
@@ -61,6 +62,7 @@ Point Prepare(const ExactFeedline &guarded, double mhz, const Complex &load, dou
     const Complex oneMinus = {1 - p.gamma.Re, -p.gamma.Im};
     p.gain = CAbsSq(oneMinus) * load.Re;
     p.ok = Finite(p.gamma) && Finite(p.stepE) && std::isfinite(p.gain);
+    p.tuner = TunerAt(tuner, sourceOhms, mhz, watts);
     return p;
 }
 
@@ -117,12 +119,11 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
             // least-loss C2 of the last length is a close start.
             // Where the least moved at the last step, it is likely to move as much
             // again.
-            const double start = p.nearC2 > 0 && p.priorC2 > 0
-                                     ? p.nearC2 * (p.nearC2 / p.priorC2)
-                                     : p.nearC2;
-            const TunerMatch t = MatchTunerNear(in.tuner, zin, rs, p.mhz, in.watts, start);
+            const double start =
+                std::isfinite(p.priorC2) ? 2 * p.nearC2 - p.priorC2 : p.nearC2;
+            const TunerMatch t = p.tuner.Match(zin, start);
             p.priorC2 = p.nearC2;
-            p.nearC2 = t.c2Pf;
+            p.nearC2 = t.lnC2;
             if (!t.matched) continue;
             ++cell.matchedPoints;
             const double lineDb = -10 * std::log10(std::min(lineEff, 1.0));
@@ -216,8 +217,8 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
         const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
         const std::size_t n = std::min(band.mhz.size(), band.load.size());
         for (std::size_t i = 0; i < n; ++i) {
-            points.push_back(Prepare(guarded, band.mhz[i], band.load[i], in.sourceOhms, in.watts,
-                                     step));
+            points.push_back(Prepare(guarded, in.tuner, band.mhz[i], band.load[i], in.sourceOhms,
+                                     in.watts, step));
             points.back().band = static_cast<int>(firstPoint.size()) - 1;
         }
     }

@@ -218,6 +218,7 @@ struct Problem {
     Complex load;     // ohms, through the balun
     Shapes k;
     Complex mCoil; // 1/k of the coil: its admittance shape as a shunt part
+    double lnC2Min = 0, lnC2Max = 0; // the T's C2 range, ln pF
 };
 
 Element Capacitor(const Problem &p, double x, bool shunt, const char *role,
@@ -484,8 +485,7 @@ public:
         double f = 0; // the objective there
     };
 
-    explicit TSearch(const Problem &p)
-        : p_(p), lo_(std::log(p.tuner->cap2.min)), hi_(std::log(p.tuner->cap2.max)) {}
+    explicit TSearch(const Problem &p) : p_(p), lo_(p.lnC2Min), hi_(p.lnC2Max) {}
 
     // The whole range: kBracket samples, both ends among them, find the
     // neighbourhood of the least; an end that a step of kSearchTol inwards does
@@ -494,7 +494,7 @@ public:
     // sample refines it.
     void Full();
 
-    // From a neighbour's C2 (`hintPf`): along a sweep the least moves little
+    // From a neighbour's C2 (ln pF): along a sweep the least moves little
     // from one point to the next.
     //   The hint's design out of range here: its C1 has most likely crossed the
     //   limit it sat on, so the start is C1's edge, solved exactly.
@@ -505,7 +505,7 @@ public:
     //   as Full settles its own.
     // False where it cannot start (no usable hint, no design in range near it)
     // or the walk does not end within kWarmMoves: Full must decide.
-    bool Near(double hintPf);
+    bool Near(double lnHint);
 
     bool Matched() const { return bestF_ < kNoDesign || edges_.exists; }
     // The least loss in range, dB, where Matched().
@@ -514,6 +514,7 @@ public:
     }
     // C2 of that least, pF.
     double C2Pf() const { return EdgeF() < bestF_ ? edges_.e[2].value : best_.c2; }
+    double LnC2() const { return EdgeF() < bestF_ ? edgeS_ : bestS_; }
     // The design of least loss in range, else the least penalised one (for the
     // reason it gives), built in full.
     Design Built() const {
@@ -561,6 +562,7 @@ private:
             const Design d = TWithC1(p_, c1);
             if (d.Feasible()) Keep(d, edges_);
         }
+        if (edges_.exists) edgeS_ = std::log(edges_.e[2].value);
     }
 
     // True where C1's edge lies in [a, b], is no worse than `least` and a step
@@ -568,7 +570,7 @@ private:
     bool EdgeSettles(double a, double b, double least) {
         C1Edges();
         if (!edges_.exists) return false;
-        const double se = std::log(edges_.e[2].value);
+        const double se = edgeS_;
         const double edge = EdgeF();
         if (!(se >= a && se <= b && edge <= least)) return false;
         const double below = se - kSearchTol > a ? At(se - kSearchTol) : kNoDesign;
@@ -664,6 +666,7 @@ private:
     double leastObjective_ = kNoDesign, leastS_ = lo_;
     bool edgesTried_ = false;
     Design edges_;
+    double edgeS_ = 0; // ln of its C2
 };
 
 void TSearch::Full() {
@@ -687,9 +690,9 @@ void TSearch::Full() {
     Settle(at[std::max(ib - 1, 0)], at[ib], at[std::min(ib + 1, kBracket - 1)], true);
 }
 
-bool TSearch::Near(double hintPf) {
-    if (!(hintPf > 0) || !std::isfinite(hintPf) || !(hi_ > lo_)) return false;
-    Sample m{std::clamp(std::log(hintPf), lo_, hi_), 0};
+bool TSearch::Near(double lnHint) {
+    if (!std::isfinite(lnHint) || !(hi_ > lo_)) return false;
+    Sample m{std::clamp(lnHint, lo_, hi_), 0};
     double feasible, slope = NAN;
     const bool hintAtLo = m.s - lo_ < kSearchTol, hintAtHi = hi_ - m.s < kSearchTol;
     // At an end of the range the slope there tells whether the end holds.
@@ -698,7 +701,7 @@ bool TSearch::Near(double hintPf) {
     if (!(feasible < kNoDesign) || feasible != m.f) {
         C1Edges();
         if (!edges_.exists) return false;
-        m = {std::log(edges_.e[2].value), EdgeF()};
+        m = {edgeS_, EdgeF()};
         edgeNear = true;
         slope = NAN; // the hint's, not the edge's
         // Most often the least is on that edge still.
@@ -708,6 +711,10 @@ bool TSearch::Near(double hintPf) {
         const Sample x{s, At(s, feasible)};
         edgeNear = edgeNear || feasible != x.f;
         return x;
+    };
+    const auto settle = [&](const Sample &x, const Sample &y, const Sample &least) {
+        if (x.s < y.s) Settle(x, least, y, edgeNear);
+        else Settle(y, least, x, edgeNear);
     };
     // The walk: downhill from `prev` to `cur` in direction `dir`, the next
     // step `step` long.
@@ -736,10 +743,6 @@ bool TSearch::Near(double hintPf) {
         cur = dir < 0 ? a : b;
         step = 2 * kWarmStep;
     }
-    const auto settle = [&](const Sample &x, const Sample &y, const Sample &least) {
-        if (x.s < y.s) Settle(x, least, y, edgeNear);
-        else Settle(y, least, x, edgeNear);
-    };
     for (int move = 0; move < kWarmMoves; ++move) {
         const double end = dir > 0 ? hi_ : lo_;
         if (cur.s == end) {
@@ -901,24 +904,49 @@ bool AutomaticMatches(const Tuner &tuner, double swr) {
     return swr <= tuner.autoMaxSwr * (1 + 1e-12);
 }
 
-Problem MakeProblem(const Tuner &tuner, const Complex &seen, double sourceOhms, double mhz) {
+TunerAt::Ready MakeReady(const Tuner &tuner, double mhz) {
+    TunerAt::Ready r;
+    r.omega = kTwoPi * mhz * kHzPerMhz;
+    r.pfPerOhm = 1 / (r.omega * kFaradsPerPf);
+    r.uhPerOhm = 1 / (r.omega * kHenriesPerUh);
+    r.cap1 = CapShape(tuner.cap1.q);
+    r.cap2 = CapShape(tuner.cap2.q);
+    r.coil = CoilShape(tuner.coil.q, tuner.coilLoss);
+    r.coilAdmittance = Inv(r.coil);
+    if (tuner.network == TunerNetwork::HighPassT) {
+        r.lnC2Min = std::log(tuner.cap2.min);
+        r.lnC2Max = std::log(tuner.cap2.max);
+    }
+    return r;
+}
+
+Problem MakeProblem(const Tuner &tuner, const TunerAt::Ready &r, const Complex &seen,
+                    double sourceOhms) {
     Problem p;
     p.tuner = &tuner;
-    p.omega = kTwoPi * mhz * kHzPerMhz;
-    p.pfPerOhm = 1 / (p.omega * kFaradsPerPf);
-    p.uhPerOhm = 1 / (p.omega * kHenriesPerUh);
+    p.omega = r.omega;
+    p.pfPerOhm = r.pfPerOhm;
+    p.uhPerOhm = r.uhPerOhm;
     p.rs = sourceOhms;
     p.load = seen;
-    p.k = {CapShape(tuner.cap1.q), CapShape(tuner.cap2.q), CoilShape(tuner.coil.q, tuner.coilLoss)};
-    p.mCoil = Inv(p.k.coil);
+    p.k = {r.cap1, r.cap2, r.coil};
+    p.mCoil = r.coilAdmittance;
+    p.lnC2Min = r.lnC2Min;
+    p.lnC2Max = r.lnC2Max;
     return p;
 }
 
 // The T's search, from the neighbour's C2 where one is given.
-TSearch SearchT(const Problem &p, double nearC2Pf) {
+// The T's search, from a neighbour's C2 (ln pF; NaN: none).
+TSearch SearchT(const Problem &p, double nearLnC2) {
     TSearch search(p);
-    if (!(nearC2Pf > 0 && search.Near(nearC2Pf))) search.Full();
+    if (!search.Near(nearLnC2)) search.Full();
     return search;
+}
+
+// ln of a C2 in pF; NaN for none (0 or below).
+double LnPf(double pf) {
+    return pf > 0 ? std::log(pf) : NAN;
 }
 
 // The best design of an L network (any but the T and the automatic tuner).
@@ -970,8 +998,8 @@ TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutpu
         return sol;
     }
 
-    const Problem p = MakeProblem(tuner, seen, sourceOhms, mhz);
-    const Design d = tuner.network == TunerNetwork::HighPassT ? SearchT(p, nearC2Pf).Built()
+    const Problem p = MakeProblem(tuner, MakeReady(tuner, mhz), seen, sourceOhms);
+    const Design d = tuner.network == TunerNetwork::HighPassT ? SearchT(p, LnPf(nearC2Pf)).Built()
                                                               : SolveAnyL(p);
     if (!d.exists)
         return NotMatched(std::string(TunerNetworkName(tuner.network)) + " cannot match " +
@@ -983,21 +1011,33 @@ TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutpu
 
 TunerMatch MatchTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                           double mhz, double watts, double nearC2Pf) {
+    return TunerAt(tuner, sourceOhms, mhz, watts).Match(loadAtTunerOutput, LnPf(nearC2Pf));
+}
+
+TunerAt::TunerAt(const Tuner &tuner, double sourceOhms, double mhz, double watts)
+    : tuner_(tuner), sourceOhms_(sourceOhms) {
+    // Any load will do to ask whether the rest is usable.
+    usable_ = !Unusable(tuner, {1, 0}, sourceOhms, mhz, watts);
+    if (usable_ && tuner.network != TunerNetwork::Automatic) ready_ = MakeReady(tuner, mhz);
+}
+
+TunerMatch TunerAt::Match(const Complex &loadAtTunerOutput, double nearLnC2) const {
     TunerMatch m;
-    m.hasLossFigure = tuner.network != TunerNetwork::Automatic;
-    const Complex seen = Seen(tuner, loadAtTunerOutput);
-    if (Unusable(tuner, seen, sourceOhms, mhz, watts)) return m;
-    if (tuner.network == TunerNetwork::Automatic) {
-        m.matched = AutomaticMatches(tuner, SwrAgainst(seen, sourceOhms));
+    m.hasLossFigure = tuner_.network != TunerNetwork::Automatic;
+    const Complex seen = Seen(tuner_, loadAtTunerOutput);
+    if (!usable_ || !Finite(seen) || !(seen.Re > 0)) return m;
+    if (tuner_.network == TunerNetwork::Automatic) {
+        m.matched = AutomaticMatches(tuner_, SwrAgainst(seen, sourceOhms_));
         return m;
     }
-    const Problem p = MakeProblem(tuner, seen, sourceOhms, mhz);
-    if (tuner.network == TunerNetwork::HighPassT) {
-        const TSearch search = SearchT(p, nearC2Pf);
+    const Problem p = MakeProblem(tuner_, ready_, seen, sourceOhms_);
+    if (tuner_.network == TunerNetwork::HighPassT) {
+        const TSearch search = SearchT(p, nearLnC2);
         if (search.Matched()) {
             m.matched = true;
             m.lossDb = search.LossDb();
             m.c2Pf = search.C2Pf();
+            m.lnC2 = search.LnC2();
         }
         return m;
     }
