@@ -32,9 +32,9 @@ constexpr int kBracket = 5;
 // 1e-4 is 0.01 % of C2, far below any dial, and the loss there differs from
 // the least by well under 0.001 dB.
 constexpr double kSearchTol = 1e-4;
-// The warm start's first step, 0.5 % of C2 from the neighbour's, and how often
+// The warm start's first step, 2 % of C2 from the neighbour's, and how often
 // it may double on its walk downhill: twelve reach e^20, past any range.
-constexpr double kWarmStep = 0.005;
+constexpr double kWarmStep = 0.02;
 constexpr int kWarmMoves = 12;
 constexpr double kInvPhi = 0.6180339887498949; // 1/φ of the golden section
 
