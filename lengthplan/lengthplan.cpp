@@ -40,7 +40,6 @@ struct Point {
     Complex stepE;    // e^(−2γ·step)
     double gain = 0;  // |1 − Γ|²·Re ZL, the numerator of P_antenna/P_in without |e|
     double nearC2 = NAN;  // ln of the T's C2 (pF) at the last length, where it matched; NaN: none
-    double priorC2 = NAN; // the same at the length before that
     int band = 0;      // index into the inputs' bands
     TunerAt tuner;     // the tuner at this frequency
 };
@@ -117,12 +116,7 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
             if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
             // One step of length turns the input a little, so the T's
             // least-loss C2 of the last length is a close start.
-            // Where the least moved at the last step, it is likely to move as much
-            // again.
-            const double start =
-                std::isfinite(p.priorC2) ? 2 * p.nearC2 - p.priorC2 : p.nearC2;
-            const TunerMatch t = p.tuner.Match(zin, start);
-            p.priorC2 = p.nearC2;
+            const TunerMatch t = p.tuner.Match(zin, p.nearC2);
             p.nearC2 = t.lnC2;
             if (!t.matched) continue;
             ++cell.matchedPoints;

@@ -507,6 +507,15 @@ public:
     // or the walk does not end within kWarmMoves: Full must decide.
     bool Near(double lnHint);
 
+    // Where C1's edge beats every design met inside the range and was not
+    // shown to be the least around it, the least may lie further into the
+    // stretch of C2 that the edge opens (the ranges can split C2's range into
+    // separate stretches, and the samples of Full can miss one): a walk down
+    // from the edge, as Near walks from a neighbour's C2.
+    void FromEdge() {
+        if (edgesTried_ && !edgeSettled_ && EdgeF() < bestF_) Near(edgeS_);
+    }
+
     bool Matched() const { return bestF_ < kNoDesign || edges_.exists; }
     // The least loss in range, dB, where Matched().
     double LossDb() const {
@@ -575,7 +584,8 @@ private:
         if (!(se >= a && se <= b && edge <= least)) return false;
         const double below = se - kSearchTol > a ? At(se - kSearchTol) : kNoDesign;
         const double above = se + kSearchTol < b ? At(se + kSearchTol) : kNoDesign;
-        return below >= edge && above >= edge;
+        edgeSettled_ = below >= edge && above >= edge;
+        return edgeSettled_;
     }
 
     // Brent's search for the least within [a.s, b.s], from the least known
@@ -586,6 +596,7 @@ private:
     // steps on a smooth stretch.
     void Brent(Sample a, Sample x, Sample b) {
         constexpr double kGoldenPart = 1 - kInvPhi; // 0.381966...
+        constexpr double kParabolaSpread = 0.01;
         constexpr double tol1 = kSearchTol / 4, tol2 = 2 * tol1;
         double lo = a.s, hi = b.s;
         // The second and third best points; an end without a design does not
@@ -609,10 +620,14 @@ private:
                 // lands inside; a NaN from a degenerate parabola is not.
                 if (std::fabs(p) < std::fabs(0.5 * q * before) && p > q * (lo - x.s) &&
                     p < q * (hi - x.s)) {
-                    // The vertex of a parabola that holds water, within tol1
+                    // The vertex of a parabola that holds water, through
+                    // points close enough for it to follow the objective
+                    // (its error grows as their spread squared), within tol1
                     // of the least point met: that point is the least to the
                     // search's tolerance, with no more steps to prove it.
-                    if (std::fabs(p) < tol1 * q && Convex(x, w, v)) return;
+                    if (std::fabs(p) < tol1 * q && std::fabs(w.s - x.s) <= kParabolaSpread &&
+                        std::fabs(v.s - x.s) <= kParabolaSpread && Convex(x, w, v))
+                        return;
                     e = d;
                     d = p / q;
                     const double u = x.s + d;
@@ -667,6 +682,7 @@ private:
     bool edgesTried_ = false;
     Design edges_;
     double edgeS_ = 0; // ln of its C2
+    bool edgeSettled_ = false; // shown to be the least around it
 };
 
 void TSearch::Full() {
@@ -941,6 +957,7 @@ Problem MakeProblem(const Tuner &tuner, const TunerAt::Ready &r, const Complex &
 TSearch SearchT(const Problem &p, double nearLnC2) {
     TSearch search(p);
     if (!search.Near(nearLnC2)) search.Full();
+    search.FromEdge();
     return search;
 }
 
