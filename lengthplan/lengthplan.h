@@ -118,11 +118,14 @@ struct LengthPlan {
 };
 
 // What the scan reports while it runs: lengths done of the total. Called from
-// the scanning thread.
+// the thread that called PlanLengths (its share of the points).
 using PlanProgress = std::function<void(int done, int total)>;
 
 // Scans the lengths fromFeet, fromFeet + step, ... up to toFeet (included
-// when it falls on the step, within a millionth of a step). A step that is not
+// when it falls on the step, within a millionth of a step). A large scan is
+// shared among the cores (one worker per core, up to four, the calling thread
+// among them), each carrying its share of the points along all lengths; the
+// figures do not depend on how it is shared. A step that is not
 // above 0, a range that is empty or reversed, or more than kPlanMaxLengths
 // lengths give an empty plan. When `cancel` becomes true the scan stops at the
 // next length and returns with `cancelled` set.
