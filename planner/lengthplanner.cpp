@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/boxes.h"
@@ -36,6 +37,7 @@ namespace varnok {
 namespace {
 
 constexpr QSize kDefaultSize{1000, 720};
+constexpr double kMostFeet = 5000; // the longest length the range boxes take
 const QString kHint =
     QStringLiteral("Point at the picture for a band's figures at that length; click to use the length.");
 
@@ -100,14 +102,10 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     from_->setObjectName("spnPlannerFrom");
     to_ = new QDoubleSpinBox(client);
     to_->setObjectName("spnPlannerTo");
-    for (QDoubleSpinBox *box : {from_, to_}) {
-        box->setRange(0, 5000);
-        box->setDecimals(1);
-        box->setSuffix(" ft");
+    for (QDoubleSpinBox *box : {from_, to_})
         box->setKeyboardTracking(false);
-    }
-    from_->setValue(kPlanFromFeet);
-    to_->setValue(kPlanToFeet);
+    rangeUnit_ = project_.Unit();
+    ShowRange();
     auto *fromLabel = new QLabel("Lengths &from", client);
     fromLabel->setBuddy(from_);
     auto *toLabel = new QLabel("&to", client);
@@ -187,8 +185,8 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     connect(use_, &QPushButton::clicked, this, [this] { UseChosen(); });
     connect(ranges_, &QTableWidget::cellDoubleClicked, this, [this] { UseChosen(); });
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
-    connect(from_, &QDoubleSpinBox::valueChanged, this, [this] { Follow(); });
-    connect(to_, &QDoubleSpinBox::valueChanged, this, [this] { Follow(); });
+    connect(from_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(from_, fromFeet_); });
+    connect(to_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(to_, toFeet_); });
 
     QMenu *file = menuBar()->addMenu("&File");
     file->setObjectName("mnuPlannerFile");
@@ -284,8 +282,8 @@ PlanInputs LengthPlanner::ReadInputs(std::vector<std::string> *names) const {
     if (MeasuredBands)
         for (PlanBand &m : MeasuredBands())
             if (!m.mhz.empty()) in.bands.push_back(std::move(m));
-    in.fromFeet = from_->value();
-    in.toFeet = std::max(to_->value(), from_->value());
+    in.fromFeet = fromFeet_;
+    in.toFeet = std::max(toFeet_, fromFeet_);
     in.stepFeet = PlanStepFeet(in);
     for (const PlanBand &band : in.bands) names->push_back(band.name);
     return in;
@@ -295,6 +293,10 @@ void LengthPlanner::ScanNow() {
     follow_.stop();
     std::vector<std::string> names;
     PlanInputs in = ReadInputs(&names);
+    if (rangeUnit_ != project_.Unit()) {
+        rangeUnit_ = project_.Unit();
+        ShowRange();
+    }
     // LENGTH (or the unit shown) alone moves the mark.
     PlanPicture picture = chart_->Picture();
     if (picture.currentFeet != CurrentFeet() || picture.unit != project_.Unit()) {
@@ -303,9 +305,6 @@ void LengthPlanner::ScanNow() {
         chart_->SetPicture(std::move(picture));
         FillRanges();
     }
-    if (haveInputs_ && SameInputs(in, inputs_)) return;
-    inputs_ = in;
-    haveInputs_ = true;
     double highest = 0;
     for (const PlanBand &b : in.bands)
         for (double f : b.mhz) highest = std::max(highest, f);
@@ -317,6 +316,9 @@ void LengthPlanner::ScanNow() {
                                                 : 0,
                                             'f', 1))
                        .arg(highest));
+    if (haveInputs_ && SameInputs(in, inputs_)) return;
+    inputs_ = in;
+    haveInputs_ = true;
 
     // Abandon the scan under way: its result is not shown.
     if (running_) {
@@ -535,8 +537,8 @@ void LengthPlanner::hideEvent(QHideEvent *event) {
 void LengthPlanner::SaveSettings() const {
     Settings s;
     s.setValue("LengthPlanner/geometry", saveGeometry());
-    s.setValue("LengthPlanner/fromFeet", from_->value());
-    s.setValue("LengthPlanner/toFeet", to_->value());
+    s.setValue("LengthPlanner/fromFeet", fromFeet_);
+    s.setValue("LengthPlanner/toFeet", toFeet_);
 }
 
 void LengthPlanner::RestoreSettings() {
@@ -548,9 +550,32 @@ void LengthPlanner::RestoreSettings() {
         resize(kDefaultSize.boundedTo(free.size() * 9 / 10));
         if (main) move(main->frameGeometry().topLeft() + QPoint(60, 60));
     }
+    const auto feet = [&s](const char *key, double otherwise) {
+        const double v = s.value(key, otherwise).toDouble();
+        return std::isfinite(v) ? std::clamp(v, 0.0, kMostFeet) : otherwise;
+    };
+    fromFeet_ = feet("LengthPlanner/fromFeet", kPlanFromFeet);
+    toFeet_ = feet("LengthPlanner/toFeet", kPlanToFeet);
+    ShowRange();
+}
+
+void LengthPlanner::ShowRange() {
+    const bool metres = rangeUnit_ == LengthUnit::Metres;
+    const double per = metres ? kMetresPerFoot : 1;
     const QSignalBlocker a(from_), b(to_);
-    from_->setValue(s.value("LengthPlanner/fromFeet", kPlanFromFeet).toDouble());
-    to_->setValue(s.value("LengthPlanner/toFeet", kPlanToFeet).toDouble());
+    for (QDoubleSpinBox *box : {from_, to_}) {
+        // Metres to the centimetre, feet to a tenth: about the same.
+        box->setDecimals(metres ? 2 : 1);
+        box->setRange(0, kMostFeet * per);
+        box->setSuffix(metres ? " m" : " ft");
+    }
+    from_->setValue(fromFeet_ * per);
+    to_->setValue(toFeet_ * per);
+}
+
+void LengthPlanner::RangeEdited(const QDoubleSpinBox *box, double &feet) {
+    feet = box->value() / (rangeUnit_ == LengthUnit::Metres ? kMetresPerFoot : 1);
+    Follow();
 }
 
 } // namespace varnok

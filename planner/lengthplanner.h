@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "core/units.h"
 #include "lengthplan/lengthplan.h"
 #include "planner/planchart.h"
 
@@ -114,6 +115,11 @@ class LengthPlanner : public QMainWindow {
     void SaveFailed(const QString &path, const QString &why);
     void SaveSettings() const;
     void RestoreSettings();
+    // The range of lengths into the From and To boxes, in the unit of the
+    // main window's boxes.
+    void ShowRange();
+    // A box of the range edited: its figure, in the unit shown, into `feet`.
+    void RangeEdited(const QDoubleSpinBox *box, double &feet);
 
     const ProjectBoxes &project_;
     const Global &g_;
@@ -125,6 +131,10 @@ class LengthPlanner : public QMainWindow {
     PlanChart *chart_;
     QTableWidget *ranges_;
     QDoubleSpinBox *from_, *to_;
+    // The range of lengths, feet: kept here, so that switching the unit shown
+    // and back leaves it as it was (the boxes round to their decimals).
+    double fromFeet_ = kPlanFromFeet, toFeet_ = kPlanToFeet;
+    LengthUnit rangeUnit_ = LengthUnit::Feet; // the unit the boxes show
     QLabel *step_, *readout_;
     QProgressBar *progress_;
     QPushButton *stop_, *use_;

@@ -284,6 +284,28 @@ class LengthPlannerTest : public QObject {
         const QString text = QString::fromUtf8(csv.readAll());
         QVERIFY(text.startsWith("Length (m),Band,"));
         QVERIFY(text.contains("\r\n3.048,Band 1,"));
+
+        // The range of lengths in metres too: 10 to 300 ft are 3.05 to 91.44 m;
+        // 30 m typed are 98.425 ft, so the last length is 98 ft. Back in feet
+        // the range is as it was, not rounded through centimetres.
+        auto *from = p->findChild<QDoubleSpinBox *>("spnPlannerFrom");
+        auto *to = p->findChild<QDoubleSpinBox *>("spnPlannerTo");
+        QVERIFY(from && to);
+        QCOMPARE(from->suffix(), QString(" m"));
+        QCOMPARE(from->value(), 3.05);
+        QCOMPARE(to->value(), 91.44);
+        to->setValue(30);
+        p->ScanNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!p->Scanning(), kScanMs);
+        QVERIFY(std::fabs(p->Inputs().toFeet - 30 / 0.3048) <= 1e-9);
+        QCOMPARE(p->Plan().lengths.back(), 98.0);
+        Choose(&w, "mnuUnitsFeet");
+        p->ScanNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!p->Scanning(), kScanMs);
+        QCOMPARE(from->suffix(), QString(" ft"));
+        QCOMPARE(from->value(), 10.0);
+        QCOMPARE(p->Inputs().fromFeet, 10.0);
+        QCOMPARE(to->value(), 98.4);
     }
 
     // The exports: CSV of one row per length and band, PNG, SVG and PDF.
