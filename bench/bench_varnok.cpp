@@ -22,7 +22,8 @@
 //   length planner       the planner's whole scan of the ten bands, 21 points
 //                        each, over 581 lengths (10-300 ft in 0.5 ft steps),
 //                        each point through the exact line and the tuner,
-//                        against the same grab().
+//                        against the same grab(); the scan shares its work
+//                        among the cores, so both are wall time here.
 //
 // Samples of a program and its baseline are taken in turns, so that a change
 // of machine load hits both; the ratio shown is the median of the ratios of
@@ -38,6 +39,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,12 @@ double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <class F> double WallMs(F &&f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 template <class F> double TimeMs(F &&f) {
@@ -523,8 +531,8 @@ void PlannerFigures(int warmup, int runs, std::vector<Figure> &figures) {
                 Goal::Below, 20.0};
     volatile std::size_t sink = 0;
     for (int i = 0; i < warmup + runs; ++i) {
-        const double g = TimeMs([&] { QPixmap shot = w.grab(); });
-        const double p = TimeMs([&] { sink = sink + varnok::PlanLengths(inputs).ranges.size(); });
+        const double g = WallMs([&] { QPixmap shot = w.grab(); });
+        const double p = WallMs([&] { sink = sink + varnok::PlanLengths(inputs).ranges.size(); });
         if (i >= warmup) scan.program.push_back(p), scan.baseline.push_back(g);
     }
     figures.push_back(scan);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace varnok {
 
@@ -38,11 +39,13 @@ struct Point {
     Complex e;        // e^(−2γL) at the current length
     Complex stepE;    // e^(−2γ·step)
     double gain = 0;  // |1 − Γ|²·Re ZL, the numerator of P_antenna/P_in without |e|
-    double nearC2 = 0; // the T's C2 at the last length, where it matched; 0: none
+    double nearC2 = NAN;  // ln of the T's C2 (pF) at the last length, where it matched; NaN: none
+    int band = 0;      // index into the inputs' bands
+    TunerAt tuner;     // the tuner at this frequency
 };
 
-Point Prepare(const ExactFeedline &guarded, double mhz, const Complex &load, double sourceOhms,
-              double watts, double stepFeet) {
+Point Prepare(const ExactFeedline &guarded, const Tuner &tuner, double mhz, const Complex &load,
+              double sourceOhms, double watts, double stepFeet) {
     Point p;
     p.mhz = mhz;
     p.load = load;
@@ -58,7 +61,72 @@ Point Prepare(const ExactFeedline &guarded, double mhz, const Complex &load, dou
     const Complex oneMinus = {1 - p.gamma.Re, -p.gamma.Im};
     p.gain = CAbsSq(oneMinus) * load.Re;
     p.ok = Finite(p.gamma) && Finite(p.stepE) && std::isfinite(p.gain);
+    p.tuner = TunerAt(tuner, sourceOhms, mhz, watts);
     return p;
+}
+
+// A worker's points and the cells it fills from them: per length and band, the
+// points it matched and the worst of their figures.
+struct Share {
+    std::vector<Point> points;
+    std::vector<PlanCell> cells;
+    bool cancelled = false;
+};
+
+// Workers for a scan of `work` length-points: one per core, up to four, and
+// one for a scan too small to be worth a thread.
+int Workers(std::size_t work) {
+    constexpr std::size_t kWorthAThread = 20000; // some milliseconds of tuning
+    if (work < kWorthAThread) return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
+}
+
+void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCount, Share &share,
+          const std::atomic<bool> *cancel, const PlanProgress &progress) {
+    const double rs = in.sourceOhms;
+    const int count = static_cast<int>(lengths.size());
+    for (int k = 0; k < count; ++k) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            share.cancelled = true;
+            return;
+        }
+        // e^(−2γL) is carried from the last length by one product, and taken
+        // afresh every 64 lengths, so that the products' rounding stays far
+        // below any figure shown (a few parts in 10^14).
+        const bool fresh = k % 64 == 0;
+        PlanCell *cells = &share.cells[static_cast<std::size_t>(k) * bandCount];
+        for (Point &p : share.points) {
+            if (!p.ok) continue;
+            if (fresh)
+                p.e = Exp(CScale(p.gammaPerFoot, -2 * lengths[k]));
+            else
+                p.e = CMul(p.e, p.stepE);
+            PlanCell &cell = cells[p.band];
+            const Complex ge = CMul(p.gamma, p.e);
+            const Complex den = {1 - ge.Re, -ge.Im};
+            const Complex zin = CMul(p.zc, Div({1 + ge.Re, ge.Im}, den));
+            if (!Finite(zin)) continue;
+            // SWR of the line's input against SOURCE.
+            const double rho =
+                std::sqrt(CAbsSq(CSub(zin, {rs, 0})) / CAbsSq(CAdd(zin, {rs, 0})));
+            if (rho < 1) cell.swrAtTuner = std::max(cell.swrAtTuner, (1 + rho) / (1 - rho));
+            if (!(zin.Re > 0)) continue;
+            const double lineEff = std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * zin.Re);
+            if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
+            // One step of length turns the input a little, so the T's
+            // least-loss C2 of the last length is a close start.
+            const TunerMatch t = p.tuner.Match(zin, p.nearC2);
+            p.nearC2 = t.lnC2;
+            if (!t.matched) continue;
+            ++cell.matchedPoints;
+            const double lineDb = -10 * std::log10(std::min(lineEff, 1.0));
+            const double tunerDb = t.hasLossFigure ? t.lossDb : 0;
+            cell.tunerLossDb = std::max(cell.tunerLossDb, tunerDb);
+            cell.totalLossDb = std::max(cell.totalLossDb, tunerDb + lineDb);
+        }
+        if (progress) progress(k + 1, count);
+    }
 }
 
 } // namespace
@@ -142,65 +210,52 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
         firstPoint.push_back(static_cast<int>(points.size()));
         const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
         const std::size_t n = std::min(band.mhz.size(), band.load.size());
-        for (std::size_t i = 0; i < n; ++i)
-            points.push_back(Prepare(guarded, band.mhz[i], band.load[i], in.sourceOhms, in.watts,
-                                     step));
+        for (std::size_t i = 0; i < n; ++i) {
+            points.push_back(Prepare(guarded, in.tuner, band.mhz[i], band.load[i], in.sourceOhms,
+                                     in.watts, step));
+            points.back().band = static_cast<int>(firstPoint.size()) - 1;
+        }
     }
     firstPoint.push_back(static_cast<int>(points.size()));
 
+    // The points are dealt to the workers in turn, so that each has a share
+    // of every band; each worker carries its own points along all lengths
+    // (the warm start goes from one length to the next) into cells of its own,
+    // which are then put together. Worker 0 is this thread and reports the
+    // progress.
+    const int workers = Workers(static_cast<std::size_t>(count) * points.size());
+    std::vector<Share> shares(workers);
+    for (int w = 0; w < workers; ++w) {
+        shares[w].cells.resize(static_cast<std::size_t>(count) * plan.bandCount);
+        for (std::size_t i = w; i < points.size(); i += workers)
+            shares[w].points.push_back(points[i]);
+    }
+    {
+        std::vector<std::jthread> others;
+        for (int w = 1; w < workers; ++w)
+            others.emplace_back([&, w] { Scan(in, plan.lengths, plan.bandCount, shares[w], cancel, {}); });
+        Scan(in, plan.lengths, plan.bandCount, shares[0], cancel, progress);
+    }
     plan.cells.resize(static_cast<std::size_t>(count) * plan.bandCount);
-    const double rs = in.sourceOhms;
-    for (int k = 0; k < count; ++k) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
+    for (const Share &share : shares) {
+        if (share.cancelled) {
             plan.cancelled = true;
+            plan.cells.clear();
             return plan;
         }
-        // e^(−2γL) is carried from the last length by one product, and taken
-        // afresh every 64 lengths, so that the products' rounding stays far
-        // below any figure shown (a few parts in 10^14).
-        const bool fresh = k % 64 == 0;
-        for (int b = 0; b < plan.bandCount; ++b) {
-            PlanCell &cell = plan.cells[static_cast<std::size_t>(k) * plan.bandCount + b];
-            const int first = firstPoint[b], last = firstPoint[b + 1];
-            int matched = 0;
-            for (int i = first; i < last; ++i) {
-                Point &p = points[i];
-                if (!p.ok) continue;
-                if (fresh)
-                    p.e = Exp(CScale(p.gammaPerFoot, -2 * plan.lengths[k]));
-                else
-                    p.e = CMul(p.e, p.stepE);
-                const Complex ge = CMul(p.gamma, p.e);
-                const Complex den = {1 - ge.Re, -ge.Im};
-                const Complex zin = CMul(p.zc, Div({1 + ge.Re, ge.Im}, den));
-                if (!Finite(zin)) continue;
-                // SWR of the line's input against SOURCE.
-                const double rho = std::sqrt(CAbsSq(CSub(zin, {rs, 0})) /
-                                             CAbsSq(CAdd(zin, {rs, 0})));
-                if (rho < 1) cell.swrAtTuner = std::max(cell.swrAtTuner, (1 + rho) / (1 - rho));
-                if (!(zin.Re > 0)) continue;
-                const double lineEff =
-                    std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * zin.Re);
-                if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
-                // One step of length turns the input a little, so the T's
-                // least-loss C2 of the last length is a close start.
-                const TunerSolution s =
-                    SolveTunerNear(in.tuner, zin, rs, p.mhz, in.watts, p.nearC2);
-                p.nearC2 = in.tuner.network == TunerNetwork::HighPassT && s.matched &&
-                                   s.partCount == 3
-                               ? s.parts[2].value
-                               : 0;
-                if (!s.matched) continue;
-                ++matched;
-                const double lineDb = -10 * std::log10(std::min(lineEff, 1.0));
-                const double tunerDb = s.hasLossFigure ? s.lossDb : 0;
-                cell.tunerLossDb = std::max(cell.tunerLossDb, tunerDb);
-                cell.totalLossDb = std::max(cell.totalLossDb, tunerDb + lineDb);
-            }
-            cell.matchedPoints = matched;
-            cell.matched = last > first && matched == last - first;
+        for (std::size_t c = 0; c < plan.cells.size(); ++c) {
+            PlanCell &cell = plan.cells[c];
+            const PlanCell &part = share.cells[c];
+            cell.matchedPoints += part.matchedPoints;
+            cell.tunerLossDb = std::max(cell.tunerLossDb, part.tunerLossDb);
+            cell.totalLossDb = std::max(cell.totalLossDb, part.totalLossDb);
+            cell.swrAtTuner = std::max(cell.swrAtTuner, part.swrAtTuner);
         }
-        if (progress) progress(k + 1, count);
+    }
+    for (std::size_t c = 0; c < plan.cells.size(); ++c) {
+        const int band = static_cast<int>(c % plan.bandCount);
+        const int n = firstPoint[band + 1] - firstPoint[band];
+        plan.cells[c].matched = n > 0 && plan.cells[c].matchedPoints == n;
     }
     plan.ranges = MatchedRanges(plan);
     return plan;

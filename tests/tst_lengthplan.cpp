@@ -287,6 +287,54 @@ class LengthPlanTest : public QObject {
         }
     }
 
+    // The scan of many bands, shared among the cores, against the direct
+    // calculation of every point at every length: each band's cell holds
+    // its own points (how many matched, the worst of their losses and SWR),
+    // whichever worker carried them. The sample doublet (the T along its
+    // bands, matched and not) and the same through a low-pass L.
+    void everyBandAgreesWithDirectCalculation_data() {
+        QTest::addColumn<TunerNetwork>("network");
+        QTest::newRow("doublet, T") << TunerNetwork::HighPassT;
+        QTest::newRow("doublet, L switched") << TunerNetwork::LSeriesLShuntCAuto;
+    }
+    void everyBandAgreesWithDirectCalculation() {
+        QFETCH(TunerNetwork, network);
+        PlanInputs in = Doublet();
+        in.tuner.network = network;
+        QVERIFY(in.bands.size() >= 3);
+        const LengthPlan plan = PlanLengths(in);
+        QCOMPARE(plan.lengths.size(), std::size_t(581));
+        int matchedCells = 0, unmatchedCells = 0;
+        for (std::size_t k = 0; k < plan.lengths.size(); ++k) {
+            for (int b = 0; b < plan.bandCount; ++b) {
+                const PlanBand &band = in.bands[b];
+                int matched = 0;
+                double tunerDb = 0, totalDb = 0, swr = 0;
+                for (std::size_t i = 0; i < band.mhz.size(); ++i) {
+                    const Direct d = DirectPoint(in, band, i, plan.lengths[k]);
+                    swr = std::max(swr, d.swr);
+                    if (!d.matched) continue;
+                    ++matched;
+                    tunerDb = std::max(tunerDb, d.tunerDb);
+                    totalDb = std::max(totalDb, d.totalDb);
+                }
+                const PlanCell &c = plan.At(k, b);
+                const QByteArray where =
+                    QByteArray::number(plan.lengths[k]) + " ft, band " + QByteArray::number(b);
+                QVERIFY2(c.matchedPoints == matched, where);
+                QVERIFY2(c.matched == (matched == static_cast<int>(band.mhz.size())), where);
+                QVERIFY2(std::fabs(c.tunerLossDb - tunerDb) <= 1e-6, where);
+                QVERIFY2(std::fabs(c.totalLossDb - totalDb) <= 1e-6,
+                         where + ": " + QByteArray::number(c.totalLossDb, 'f', 6) + " dB, directly " +
+                             QByteArray::number(totalDb, 'f', 6) + " dB");
+                QVERIFY2(std::fabs(c.swrAtTuner - swr) <= 1e-6 * swr, where);
+                ++(c.matched ? matchedCells : unmatchedCells);
+            }
+        }
+        QVERIFY(matchedCells > 0);
+        QVERIFY(unmatchedCells > 0);
+    }
+
     // Less capacitor range matches no more: every (length, band) the narrow
     // tuner matches the wide one matches too, at no more loss, some it no
     // longer matches, and its all-band stretches lie inside the wide one's.

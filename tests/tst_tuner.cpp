@@ -199,6 +199,9 @@ class TestTuner : public QObject {
     void warmStartAgreesWithFullSearch_data();
     void warmStartAgreesWithFullSearch();
     void anyStartAgreesWithFullSearch();
+    void splitRangeFindsTheBetterStretch();
+    void verdictAloneAgreesWithSolution_data();
+    void verdictAloneAgreesWithSolution();
 };
 
 // QEX July 1997, Table 1: a high-pass T at 3.7 MHz into resistive loads from a
@@ -714,6 +717,93 @@ void TestTuner::anyStartAgreesWithFullSearch() {
                                             .arg(cold.lossDb, 0, 'f', 6)));
             }
         }
+}
+
+// C1's and the coil's ranges can split C2's range into stretches apart, and
+// the least may lie in one that no sample of the search over the whole range
+// meets. 51.4 + j85 ohms at 18.153 MHz through the default T: no setting in
+// range for C2 from about 75 to 170 pF; below it the least is 0.015 dB, C1's
+// edge (250 pF) opens the stretch above at C2 = 173.7 pF with 0.00497 dB, and
+// further in the loss falls to about 0.0049 dB. A search started anywhere
+// must find that, no worse than one started inside the stretch.
+void TestTuner::splitRangeFindsTheBetterStretch() {
+    const Tuner t;
+    const Complex z{51.4, 85.0};
+    const double mhz = 18.153;
+    const TunerSolution inside = SolveTunerNear(t, z, 50, mhz, 100, 220);
+    QVERIFY(inside.matched);
+    QVERIFY(inside.lossDb < 0.00495);
+    for (const double start : {0.0, 10.0, 50.0, 100.0, 173.0, 200.0, 250.0}) {
+        const TunerSolution s = SolveTunerNear(t, z, 50, mhz, 100, start);
+        QVERIFY(s.matched);
+        QVERIFY2(s.lossDb <= inside.lossDb + 1e-6,
+                 qPrintable(QString("from %1 pF: %2 dB").arg(start).arg(s.lossDb, 0, 'f', 6)));
+        QVERIFY(s.parts[2].value > 173);
+        // A setting in range that shows SOURCE at the input.
+        const Ladder l = Run(t, s, {z.Re, z.Im}, mhz, 100);
+        QVERIFY(std::abs(l.zin - Cx(50, 0)) < 1e-6);
+    }
+}
+
+// The verdict alone (MatchTunerNear, and TunerAt for many loads at one
+// frequency) is the full solution's: matched where it is, at its loss, with
+// its C2 for the next point; over networks, loads that match and loads that
+// do not, inputs that cannot be tuned, with and without a neighbour's C2.
+void TestTuner::verdictAloneAgreesWithSolution_data() {
+    QTest::addColumn<Tuner>("tuner");
+    QTest::addColumn<double>("sourceOhms");
+    QTest::addColumn<double>("watts");
+    Tuner lossyL;
+    lossyL.network = TunerNetwork::LSeriesLShuntCAuto;
+    lossyL.coil.q = 60;
+    Tuner narrowT;
+    narrowT.cap1 = {10, 120, 500};
+    narrowT.cap2 = {20, 120, 500};
+    Tuner automatic;
+    automatic.network = TunerNetwork::Automatic;
+    Tuner badBalun;
+    badBalun.balun = 0;
+    QTest::newRow("default T") << Tuner{} << 50.0 << 100.0;
+    QTest::newRow("narrow T, 75 ohms") << narrowT << 75.0 << 100.0;
+    QTest::newRow("switched L, lossy coil") << lossyL << 50.0 << 400.0;
+    QTest::newRow("automatic") << automatic << 50.0 << 100.0;
+    QTest::newRow("balun of 0") << badBalun << 50.0 << 100.0;
+    QTest::newRow("negative power") << Tuner{} << 50.0 << -1.0;
+    QTest::newRow("no source") << Tuner{} << 0.0 << 100.0;
+}
+
+void TestTuner::verdictAloneAgreesWithSolution() {
+    QFETCH(Tuner, tuner);
+    QFETCH(double, sourceOhms);
+    QFETCH(double, watts);
+    const Complex loads[] = {{1, 0},       {12, -40},  {50, 0},   {51.4, 85}, {90, 150},
+                             {400, 1200},  {2500, 0},  {6, -330}, {0, 50},    {-5, 10},
+                             {1e6, -3e5}};
+    int matched = 0;
+    for (const double mhz : {1.9, 7.1, 18.153, 28.5, 52.0})
+        for (const Complex &z : loads)
+            for (const double near : {0.0, 30.0, 250.0}) {
+                const TunerSolution full = SolveTunerNear(tuner, z, sourceOhms, mhz, watts, near);
+                const TunerMatch alone = MatchTunerNear(tuner, z, sourceOhms, mhz, watts, near);
+                const TunerMatch ready = TunerAt(tuner, sourceOhms, mhz, watts)
+                                             .Match(z, near > 0 ? std::log(near) : kNaN);
+                const QString where = QString("%1 + j%2 ohms at %3 MHz from %4 pF")
+                                          .arg(z.Re).arg(z.Im).arg(mhz).arg(near);
+                for (const TunerMatch &m : {alone, ready}) {
+                    QVERIFY2(m.matched == full.matched, qPrintable(where));
+                    if (!full.matched) continue;
+                    QCOMPARE(m.hasLossFigure, full.hasLossFigure);
+                    QVERIFY2(std::fabs(m.lossDb - full.lossDb) <= 1e-9, qPrintable(where));
+                    if (tuner.network == TunerNetwork::HighPassT) {
+                        QCOMPARE(m.c2Pf, full.parts[2].value);
+                        VERIFY_NEAR(m.lnC2, std::log(full.parts[2].value), 1e-12);
+                    }
+                }
+                matched += full.matched;
+            }
+    // The usable rows match some loads, the others none.
+    const bool usable = tuner.balun > 0 && sourceOhms > 0 && watts >= 0;
+    QCOMPARE(matched > 0, usable);
 }
 
 QTEST_APPLESS_MAIN(TestTuner)

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "linemath/complexmath.h"
@@ -118,13 +119,55 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 
 // The same, for the T started from a neighbour's output capacitor
 // `nearC2Pf` (pF; 0 for none): along a sweep the least-loss C2 moves little
-// from point to point, so a short local search around it replaces the search
-// of the whole range, which still decides wherever the local one runs into an
-// end of the range or the neighbour's design is out of range here. The loss
-// agrees with SolveTuner's to the search's tolerance (well under 0.001 dB).
-// The other networks have no free setting and ignore it.
+// from point to point, so a walk downhill from it replaces the search of the
+// whole range, which still decides where no design in range lies near the
+// neighbour's. The loss agrees with SolveTuner's to the search's tolerance
+// (well under 0.001 dB). The other networks have no free setting and ignore it.
 TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
                              double sourceOhms, double mhz, double watts, double nearC2Pf);
+
+// The tuner's verdict alone, for a scan of many points: whether it matches
+// and at what loss, as SolveTunerNear finds them, without building the
+// design, its parts' stress or a reason.
+struct TunerMatch {
+    bool matched = false;
+    bool hasLossFigure = true; // false for the automatic tuner
+    double lossDb = 0;         // where matched and hasLossFigure, dB
+    double c2Pf = 0;           // the T's output capacitor where matched (the next point's start), pF
+    double lnC2 = NAN;         // ln of c2Pf where it is set
+};
+
+TunerMatch MatchTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
+                          double mhz, double watts, double nearC2Pf);
+
+// The tuner at one frequency, SOURCE and PW IN, made ready for many loads
+// there (the planner's scan over line lengths): what MatchTunerNear works out
+// from these alone (whether they are usable, the parts' shapes, the
+// frequency's scales, the range of the T's search) is worked out once.
+class TunerAt {
+public:
+    TunerAt() = default;
+    TunerAt(const Tuner &tuner, double sourceOhms, double mhz, double watts);
+    // MatchTunerNear(tuner, load, sourceOhms, mhz, watts, nearC2Pf), the
+    // neighbour's C2 given as its ln (TunerMatch::lnC2; NaN for none).
+    TunerMatch Match(const Complex &loadAtTunerOutput, double nearLnC2) const;
+
+    // The tuner's figures at this frequency, as its solver uses them.
+    struct Ready {
+        double omega = 0;    // rad/s
+        double pfPerOhm = 0; // a capacitor of X ohms is pfPerOhm / X pF
+        double uhPerOhm = 0; // a coil of X ohms is X · uhPerOhm µH
+        Complex cap1, cap2, coil; // the parts' shapes k: Z = X·k
+        Complex coilAdmittance;   // 1/k of the coil
+        double lnC2Min = 0, lnC2Max = 0; // the T's C2 range, ln pF
+    };
+
+private:
+    Tuner tuner_;
+    double sourceOhms_ = 0;
+    bool usable_ = false; // the tuner, SOURCE, frequency and power can be tuned with
+    Ready ready_;
+};
 
 // The whole station at one frequency: the tuner and the line behind it.
 struct StationFigures {
