@@ -24,7 +24,7 @@ cd "$work"
 pid=$!
 started_pids+=("$pid")
 id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
-wait_until 10 find_origin || fail "no chart on the screen"
+wait_until 60 find_origin || fail "no chart on the screen"
 
 # The description and the feedline length in the last-state file.
 description() { head -n 1 last.dat | tr -d '\r'; }
@@ -45,8 +45,14 @@ xdotool mousemove --window "$id" --sync $((ox + 287)) $((oy + 385)) click 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "14"
 xdotool key --delay 100 Tab Tab Tab Tab
+# The file already holds length 36 before the save: wait for the save itself
+# (the program writes the file whole, through a rename), not for a figure
+# that is true from the start, or a slow machine reads the file unsaved.
+unsaved=$(cksum <last.dat)
+saved() { [ "$(cksum <last.dat)" != "$unsaved" ]; }
 xdotool key ctrl+s # Save: "Last.dat", the last-state file
-wait_until 10 saved_length 36 || fail "Tab through LAMDA: the length is $(length), not 36"
+wait_until 60 saved || fail "Ctrl+S did not save last.dat"
+saved_length 36 || fail "Tab through LAMDA: the length is $(length), not 36"
 echo "Tab through the empty LAMDA: length 36 kept"
 [ "$(description)" = "Loop" ] || fail "the description reads '$(description)', not Loop"
 echo "Alt+Z, Alt+F, F10 typed nothing: the description reads Loop"
@@ -58,7 +64,7 @@ xdotool type --delay 20 "0.25"
 xdotool key Tab
 xdotool key --delay 200 alt+f x # File, Exit
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until 10 ended || fail "VARNOK still runs after File, Exit"
+wait_until 60 ended || fail "VARNOK still runs after File, Exit"
 status=0
 wait "$pid" || status=$?
 ((status == 0)) || fail "VARNOK ended with status $status"

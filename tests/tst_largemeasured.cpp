@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 
 #include "sweep/sweepcharts.h"
 #include "sweep/sweepview.h"
@@ -147,10 +148,14 @@ class LargeMeasuredTest : public QObject {
         const QString path = folder_->File("long.s1p");
         QVERIFY(Put(path, comments + "# MHz Z RI R 50\n7.0 1 0\n7.1 1 0\n7.3 1 0\n"));
         QVERIFY(QFileInfo(path).size() > SweepView::kReadInBackgroundBytes);
-        // The reading waits until the test lets it go on.
-        QSemaphore go;
-        v->ReadMeasurement = [&go](const QString &file) {
-            go.acquire();
+        // The reading waits until the test lets it go on. A cancelled reading
+        // runs on after AddMeasured returns, and may still be inside acquire()
+        // when this function has ended: the reader shares the semaphore rather
+        // than point into this function's stack, where cleanup's own calls
+        // would overwrite it and leave the reader waiting for ever.
+        const auto go = std::make_shared<QSemaphore>();
+        v->ReadMeasurement = [go](const QString &file) {
+            go->acquire();
             return varnok::ReadMeasuredFile(file.toStdString());
         };
         int ticks = 0;
@@ -166,14 +171,14 @@ class LargeMeasuredTest : public QObject {
             if (cancel && button)
                 QTest::mouseClick(button, Qt::LeftButton);
             else
-                go.release();
+                go->release();
         });
         timer.start();
         const bool added = v->AddMeasured(path);
         timer.stop();
         // Let the reader end in every case, so that a failure below is
         // reported rather than left waiting on it at cleanup.
-        go.release();
+        go->release();
         QVERIFY(ticks >= 3);
         QVERIFY(shown);
         QCOMPARE(added, !cancel);
