@@ -171,6 +171,28 @@ void BackImpedances(const Design &d, const Complex &load, Complex z[4]) {
         z[i] = d.e[i].shunt ? Inv(CAdd(Inv(z[i + 1]), d.e[i].z)) : CAdd(z[i + 1], d.e[i].z);
 }
 
+// The design with P_out/P_in = `efficiency` (at 1 W in): whether it exists
+// (a positive, finite efficiency), its loss, how far out of range its parts
+// are and which part is furthest out.
+void Judge(Design &d, double efficiency) {
+    d.exists = false;
+    if (!(efficiency > 0) || !std::isfinite(efficiency)) return;
+    d.exists = true;
+    d.efficiency = std::min(efficiency, 1.0);
+    d.lossDb = -10 * std::log10(d.efficiency);
+    d.violation = 0;
+    d.worst = -1;
+    double worst = 0;
+    for (int k = 0; k < d.n; ++k) {
+        const double x = Excess(d.e[k].value, *d.e[k].range);
+        d.violation += x;
+        if (x > worst) {
+            worst = x;
+            d.worst = k;
+        }
+    }
+}
+
 // Fills the design's efficiency, loss, range violation and worst part. With 1 W
 // into the input: I = 1/√(Re Zin); along the ladder a series part takes I·Z
 // of the voltage and dissipates |I|²·Re Z, a shunt part draws V·Y and
@@ -188,22 +210,7 @@ void Rate(Design &d, const Complex &load) {
         else
             v = CSub(v, CMul(i, d.e[k].z));
     }
-    const double out = v.Re * i.Re + v.Im * i.Im;
-    if (!(out > 0) || !std::isfinite(out)) return;
-    d.exists = true;
-    d.efficiency = std::min(out, 1.0);
-    d.lossDb = -10 * std::log10(d.efficiency);
-    d.violation = 0;
-    d.worst = -1;
-    double worst = 0;
-    for (int k = 0; k < d.n; ++k) {
-        const double x = Excess(d.e[k].value, *d.e[k].range);
-        d.violation += x;
-        if (x > worst) {
-            worst = x;
-            d.worst = k;
-        }
-    }
+    Judge(d, v.Re * i.Re + v.Im * i.Im);
 }
 
 // What the solver works with: ω, the source, the load the network sees, the
@@ -327,20 +334,7 @@ Design TDesign(const Problem &p, const TSetting &t, const Complex &y) {
     d.e[2] = Capacitor(p, t.x2, false, "output capacitor", tn.cap2, p.k.cap2);
     if (t.c1 > 0) d.e[0].value = t.c1;
     if (t.c2 > 0) d.e[2].value = t.c2;
-    const double eff = TEfficiency(p, t.x1, y);
-    if (!(eff > 0) || !std::isfinite(eff)) return d;
-    d.exists = true;
-    d.efficiency = std::min(eff, 1.0);
-    d.lossDb = -10 * std::log10(d.efficiency);
-    double worst = 0;
-    for (int k = 0; k < d.n; ++k) {
-        const double x = Excess(d.e[k].value, *d.e[k].range);
-        d.violation += x;
-        if (x > worst) {
-            worst = x;
-            d.worst = k;
-        }
-    }
+    Judge(d, TEfficiency(p, t.x1, y));
     return d;
 }
 
