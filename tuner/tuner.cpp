@@ -25,12 +25,12 @@ constexpr double kPenaltyDb = 100;
 // no loss.
 constexpr double kSearchPenalty = 25;
 constexpr double kNoDesign = 1e300; // objective where no design exists
-// Bracketing samples of ln C2 over its range, both ends included, before the
-// golden-section search between the neighbours of the best one.
+// Bracketing samples of ln C2 over its range, both ends included, before
+// Brent's search between the neighbours of the best one.
 constexpr int kBracket = 5;
-// The golden-section search stops when its interval of ln C2 is this narrow:
-// 1e-4 is 0.01 % of C2, far below any dial, and the loss there differs from
-// the least by well under 0.001 dB.
+// The search stops when it knows the least to this in ln C2: 1e-4 is 0.01 %
+// of C2, far below any dial, and the loss there differs from the least by far
+// less than 10⁻⁶ dB.
 constexpr double kSearchTol = 1e-4;
 // The warm start's first step, 2 % of C2 from the neighbour's, and how often
 // it may double on its walk downhill: twelve reach e^20, past any range.
@@ -484,8 +484,8 @@ public:
     // The whole range: kBracket samples, both ends among them, find the
     // neighbourhood of the least; an end that a step of kSearchTol inwards does
     // not improve, or C1 at a limit that its neighbours do not improve, settles
-    // it; otherwise a golden-section search between the neighbours of the best
-    // sample refines it.
+    // it; otherwise Brent's search between the neighbours of the best sample
+    // refines it.
     void Full();
 
     // From a neighbour's C2 (ln pF): along a sweep the least moves little

@@ -18,8 +18,9 @@
 // part across or in series", whose two unknown reactances follow from a
 // quadratic. The high-pass T for a given output capacitor C2 is the L network
 // C1 / shunt L into the load plus C2, so the T has one free setting; it is
-// chosen by least loss over C2's range (golden-section search after a short
-// bracketing, with both range ends and the range limit of C1 solved exactly).
+// chosen by least loss over C2's range (samples of the range, or a walk
+// downhill from a neighbour's setting, then Brent's search; both ends of the
+// range and C1 at its limits solved exactly).
 //
 // Nothing here throws, and no figure is ever NaN or infinite: an input without
 // a solution gives matched = false with the reason in plain words.
