@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -26,6 +28,26 @@ inline void RestoreBuiltInData() {
 }
 
 namespace testutil {
+
+// The program's settings kept in a folder of the test program's own (QSettings
+// and QStandardPaths both point there), so that nothing a test remembers
+// reaches the user's settings: Enter() once, in initTestCase; Clear() before
+// each test that must start with nothing remembered.
+class SettingsSandbox {
+public:
+    void Enter() const {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+    }
+    static void Clear() {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+    }
+    QString File(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
 
 // For its lifetime, the program has no built-in copies of the shipped texts:
 // what is not in the working or installed data folder is missing.

@@ -17,15 +17,13 @@ class BoundedFiguresTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() { folder_ = std::make_unique<Folder>(); }
     void cleanup() {

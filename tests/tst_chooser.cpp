@@ -131,15 +131,13 @@ class Chooser : public QObject {
         return label->isVisible() ? label->text() : QString("<hidden>");
     }
 
-    QTemporaryDir config_;
+    SettingsSandbox config_;
 
   private slots:
     void initTestCase() {
         // Use remembers the chosen line in the settings: a folder of this
         // test, never the user's.
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         messages_.clear();

@@ -105,7 +105,7 @@ class ExportsTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
 
@@ -124,9 +124,7 @@ class ExportsTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() { folder_ = std::make_unique<Folder>(); }
     void cleanup() {

@@ -49,7 +49,7 @@ class LargeMeasuredTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
     QStringList told_;
@@ -69,14 +69,12 @@ class LargeMeasuredTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
         told_.clear();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() {
         QThreadPool::globalInstance()->waitForDone();

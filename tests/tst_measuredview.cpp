@@ -43,7 +43,7 @@ class MeasuredViewTest : public QObject {
   private:
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     QStringList messages_; // what the main window was told
 
     VARNOK &Window() {
@@ -65,14 +65,12 @@ class MeasuredViewTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
         messages_.clear();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() {
         w_.reset();

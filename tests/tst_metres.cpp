@@ -104,7 +104,7 @@ class MetresTest : public QObject {
   private:
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
-    QTemporaryDir config_;
+    SettingsSandbox config_;
 
     VARNOK &Window() {
         w_.reset();
@@ -126,14 +126,12 @@ class MetresTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
         // Each test starts without a remembered unit.
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() {
         w_.reset();

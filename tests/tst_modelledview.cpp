@@ -38,7 +38,7 @@ class ModelledViewTest : public QObject {
   private:
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     QStringList told_; // what the view said
 
     SweepView *View20m() {
@@ -66,14 +66,12 @@ class ModelledViewTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
         told_.clear();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() {
         w_.reset();

@@ -35,7 +35,7 @@ class RememberedTest : public QObject {
   private:
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     QStringList messages_;
 
     SweepView *OpenView() {
@@ -48,14 +48,12 @@ class RememberedTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
         messages_.clear();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() {
         w_.reset();

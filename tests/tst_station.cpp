@@ -28,7 +28,7 @@ using namespace testutil;
 class TestStation : public QObject {
     Q_OBJECT
 
-    QTemporaryDir config_;
+    SettingsSandbox config_;
     std::unique_ptr<Folder> folder_;
 
     static std::unique_ptr<VARNOK> Start() {
@@ -75,13 +75,11 @@ class TestStation : public QObject {
   private slots:
     void initTestCase() {
         // The station goes to a folder of this test, never to the user's settings.
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() { folder_.reset(); }
 
@@ -150,8 +148,8 @@ class TestStation : public QObject {
             QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
         }
         // Remembered in the user's configuration folder, not the working folder.
-        QVERIFY(QFile::exists(config_.filePath("varnok/varnok.ini")));
-        QVERIFY(Contents(config_.filePath("varnok/varnok.ini")).contains("[Station]"));
+        QVERIFY(QFile::exists(config_.File("varnok/varnok.ini")));
+        QVERIFY(Contents(config_.File("varnok/varnok.ini")).contains("[Station]"));
     }
 
     // Only figures a station has come back: junk, 0 or an overflow typed into

@@ -65,7 +65,7 @@ class SweepViewTest : public QObject {
   private:
     std::unique_ptr<Folder> folder_;
     std::unique_ptr<VARNOK> w_;
-    QTemporaryDir config_;
+    SettingsSandbox config_;
 
     VARNOK &Window() {
         w_ = std::make_unique<VARNOK>();
@@ -79,14 +79,12 @@ class SweepViewTest : public QObject {
     void initTestCase() {
         // The window's remembered size and place go to a folder of this test,
         // never to the user's settings.
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+        config_.Enter();
     }
     void init() {
         folder_ = std::make_unique<Folder>();
         // Each test starts without what the one before it left remembered.
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok").clear();
+        config_.Clear();
     }
     void cleanup() {
         w_.reset();
@@ -718,7 +716,7 @@ class SweepViewTest : public QObject {
         QCOMPARE(v->size(), QSize(900, 640));
         QCOMPARE(v->CurrentPage(), Page::Smith);
         QVERIFY(!v->findChild<QCheckBox *>("chkSweepAnt")->isChecked());
-        QVERIFY(QFile::exists(config_.filePath("varnok/varnok.ini")));
+        QVERIFY(QFile::exists(config_.File("varnok/varnok.ini")));
     }
 };
 
