@@ -1,5 +1,6 @@
 #include "core/measured.h"
 #include "core/textkind.h"
+#include "core/textlines.h"
 
 #include "core/nec.h"
 
@@ -87,34 +88,6 @@ std::string NumberText(double value) {
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
 }
-
-// The lines of a text: each ends at CR LF, LF or CR (or at the end of the
-// text); counted from 1.
-class Lines {
-  public:
-    explicit Lines(std::string_view text) : rest_(text) {}
-
-    bool Next() {
-        if (rest_.empty()) return false;
-        std::size_t end = 0;
-        while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r')
-            ++end;
-        text_ = rest_.substr(0, end);
-        if (end < rest_.size() && rest_[end] == '\r' && end + 1 < rest_.size() &&
-            rest_[end + 1] == '\n')
-            ++end;
-        rest_.remove_prefix(std::min(end + 1, rest_.size()));
-        ++number_;
-        return true;
-    }
-    std::string_view Text() const { return text_; }
-    std::size_t Number() const { return number_; }
-
-  private:
-    std::string_view rest_;
-    std::string_view text_;
-    std::size_t number_ = 0;
-};
 
 // The next run of non-blank characters of `rest`, which is advanced past it.
 bool NextWord(std::string_view &rest, std::string_view &word) {
@@ -426,7 +399,7 @@ Complex ImpedanceOf(Complex value, const Options &options, std::size_t line) {
 std::vector<MeasuredPoint> ReadTouchstone(std::string_view text) {
     Collected collected(text);
     std::optional<Options> options;
-    Lines lines(text);
+    TextLines lines(text);
     while (lines.Next()) {
         const std::size_t line = lines.Number();
         std::string_view rest = TrimLeft(lines.Text());
@@ -832,7 +805,7 @@ std::vector<MeasuredPoint> ReadCsv(std::string_view text) {
     std::optional<Heading> heading;
     std::string scratch;
     char sep = 0, dataSep = 0;
-    Lines lines(text);
+    TextLines lines(text);
     while (lines.Next()) {
         const std::size_t line = lines.Number();
         std::string_view row = Trim(lines.Text());
@@ -1019,7 +992,7 @@ MeasuredFormat MeasuredFormatOf(std::string_view name, std::string_view bytes) {
     if (EndsWith(name, ".csv")) return MeasuredFormat::Csv;
     if (EndsWith(name, ".s1p") || EndsWith(name, ".ts")) return MeasuredFormat::Touchstone;
     if (LooksLikeNecOutput(bytes)) return MeasuredFormat::NecOutput;
-    Lines lines(WithoutMark(bytes));
+    TextLines lines(WithoutMark(bytes));
     while (lines.Next()) {
         const std::string_view text = Trim(lines.Text());
         if (text.empty()) continue;

@@ -1,4 +1,5 @@
 #include "core/nec.h"
+#include "core/textlines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,29 +31,6 @@ std::string_view Trim(std::string_view s) {
         s.remove_suffix(1);
     return s;
 }
-
-// The lines of a text, each ending at CR LF, LF or CR, counted from 1.
-class LineReader {
-  public:
-    explicit LineReader(std::string_view text) : rest_(text) {}
-    bool Next() {
-        if (rest_.empty()) return false;
-        std::size_t end = 0;
-        while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r')
-            ++end;
-        text_ = rest_.substr(0, end);
-        if (end + 1 < rest_.size() && rest_[end] == '\r' && rest_[end + 1] == '\n') ++end;
-        rest_.remove_prefix(std::min(end + 1, rest_.size()));
-        ++number_;
-        return true;
-    }
-    std::string_view Text() const { return text_; }
-    std::size_t Number() const { return number_; }
-
-  private:
-    std::string_view rest_, text_;
-    std::size_t number_ = 0;
-};
 
 // Shortest text that reads back as `value` (-0 as 0), without an exponent
 // where the figure is of a size a deck holds (0.0008 rather than 8e-04).
@@ -130,7 +108,7 @@ NecDeck NecImpedanceDeck(std::string_view deck, const NecSweep &sweep) {
     NecDeck out;
     std::vector<std::string_view> kept;
     bool geometry = false, geometryEnd = false, source = false, comments = true, closed = false;
-    LineReader lines(deck);
+    TextLines lines(deck);
     while (lines.Next()) {
         const std::string_view line = Trim(lines.Text());
         const std::string name = CardName(line);
@@ -198,7 +176,7 @@ NecPrinted ScanNecOutput(std::string_view output) {
     double nextEchoed = 0;
     std::optional<double> frequency;
     bool wantRow = false, taken = false;
-    LineReader lines(output);
+    TextLines lines(output);
     while (lines.Next()) {
         const std::string_view line = lines.Text();
         const std::size_t number = lines.Number();
@@ -296,7 +274,7 @@ Measurement ReadNecRun(std::string_view output, std::string_view name, const Nec
 
 std::string NecFailureText(std::string_view output) {
     std::vector<std::string_view> last;
-    LineReader lines(output);
+    TextLines lines(output);
     while (lines.Next()) {
         const std::string_view text = Trim(lines.Text());
         if (text.empty()) continue;

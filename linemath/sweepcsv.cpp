@@ -84,10 +84,7 @@ std::string SweepCsv(std::span<const CsvBand> bands, LengthUnit unit) {
     return SweepCsv(bands, style);
 }
 
-std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
-    const Format f{style.digits};
-    const LengthUnit unit = style.unit;
-    const auto distance = [unit](double feet) { return ToUnit(feet, Measure::Length, unit); };
+std::string CsvNoteLines(const CsvStyle &style) {
     std::string out;
     for (const std::string &note : style.notes) {
         out += "# ";
@@ -95,6 +92,14 @@ std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
             out += c == '\r' || c == '\n' ? ' ' : c;
         out += "\r\n";
     }
+    return out;
+}
+
+std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {
+    const Format f{style.digits};
+    const LengthUnit unit = style.unit;
+    const auto distance = [unit](double feet) { return ToUnit(feet, Measure::Length, unit); };
+    std::string out = CsvNoteLines(style);
     out += SweepCsvHeader(unit);
     out += "\r\n";
     for (const CsvBand &b : bands) {

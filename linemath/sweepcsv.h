@@ -59,4 +59,7 @@ inline constexpr int kCsvDigits = 7;
 // SweepCsv with notes and precision.
 std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style);
 
+// The note lines of `style` as SweepCsv writes them before its header.
+std::string CsvNoteLines(const CsvStyle &style);
+
 } // namespace varnok

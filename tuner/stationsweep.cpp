@@ -147,13 +147,7 @@ std::string StationCsv(std::span<const CsvBand> bands,
     rowStyle.notes.clear();
     const std::string lineHeader = SweepCsvHeader(style.unit);
     const std::size_t headerLength = lineHeader.size() + 2;
-    std::string out;
-    for (const std::string &note : style.notes) {
-        out += "# ";
-        for (const char c : note)
-            out += c == '\r' || c == '\n' ? ' ' : c;
-        out += "\r\n";
-    }
+    std::string out = CsvNoteLines(style);
     out += lineHeader;
     out += ',';
     out += kStationCsvHeader;
