@@ -174,15 +174,23 @@ QString BandRange(const ExactBand &b) {
     return Mhz(b.startMhz) + kTo + Mhz(b.endMhz);
 }
 
+// The description (`untitled` where there is none) as a picture's title, at
+// the top left of `area` in the title font; returns the title drawn.
+QString PaintHeading(QPainter &p, const QRectF &area, const SweepInputs &in,
+                     const QString &untitled) {
+    p.setPen(kTextColor);
+    p.setFont(Font(kTitlePx, true));
+    const QString title =
+        in.description.empty() ? untitled : QString::fromStdString(in.description);
+    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx), title);
+    return title;
+}
+
 // The description and the legend of the line styles, in the title rows.
 void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QString &txLabel,
                 const QString &antLabel) {
     const SweepInputs &in = c.results->Inputs();
-    p.setPen(kTextColor);
-    p.setFont(Font(kTitlePx, true));
-    const QString title = in.description.empty() ? QStringLiteral("VARNOK sweep")
-                                                 : QString::fromStdString(in.description);
-    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx), title);
+    const QString title = PaintHeading(p, area, in, QStringLiteral("VARNOK sweep"));
 
     const QFont label = Font(kLabelPx);
     const QFontMetricsF fm(label);
@@ -910,11 +918,7 @@ void PaintStationBackground(QPainter &p, const QRectF &area, const ChartContent 
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::Antialiasing, true);
     const SweepInputs &in = c.results->Inputs();
-    p.setPen(kTextColor);
-    p.setFont(Font(kTitlePx, true));
-    const QString title = in.description.empty() ? QStringLiteral("VARNOK station")
-                                                 : QString::fromStdString(in.description);
-    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx), title);
+    PaintHeading(p, area, in, QStringLiteral("VARNOK station"));
     // The legend: the two areas and the mark of what the tuner cannot match.
     const QFont label = Font(kLabelPx);
     const QFontMetricsF fm(label);
@@ -1194,12 +1198,8 @@ void PaintBandTable(QPainter &p, const QRectF &area, const SweepResults &results
     p.fillRect(area, Qt::white);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setPen(kTextColor);
-    p.setFont(Font(kTitlePx, true));
     const SweepInputs &in = results.Inputs();
-    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx),
-               in.description.empty() ? QStringLiteral("VARNOK sweep")
-                                      : QString::fromStdString(in.description));
+    PaintHeading(p, area, in, QStringLiteral("VARNOK sweep"));
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
     p.setFont(label);
     p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx + 6 + kLabelPx),
