@@ -1,0 +1,288 @@
+#include "sweep/chartdraw.h"
+
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "ui/toolkit.h"
+
+namespace varnok {
+
+namespace {
+
+// Okabe & Ito (2008) without yellow, then Tol's muted wine, indigo and olive.
+constexpr std::array<QRgb, 10> kBandColors = {0xff0072b2, 0xffd55e00, 0xff009e73, 0xffcc79a7,
+                                              0xffe69f00, 0xff56b4e9, 0xff000000, 0xff882255,
+                                              0xff332288, 0xff999933};
+// Measurements: Tol's muted rose, green, teal and purple, none of them a band's.
+constexpr std::array<QRgb, 4> kMeasuredColors = {0xffcc6677, 0xff117733, 0xff44aa99, 0xffaa4499};
+
+} // namespace
+
+namespace chartdraw {
+
+QFont Font(double pixels, bool bold) {
+    QFont f(kFaceName);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, qRound(pixels)));
+    f.setBold(bold);
+    return f;
+}
+
+
+void Text(QPainter &p, const QFontMetricsF &fm, double x, double y, const QString &text,
+          Anchor anchor) {
+    double w = anchor == Anchor::Left ? 0 : fm.horizontalAdvance(text);
+    if (anchor == Anchor::Centre) w /= 2;
+    p.drawText(QPointF(x - w, y), text);
+}
+
+QPen CurvePen(const QColor &colour, bool antenna) {
+    QPen pen(colour, antenna ? kAntPen : kTxPen);
+    // Bevel joins: a curve of 201 points turns little at each, and round
+    // joins cost a curve each.
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    if (antenna) pen.setDashPattern({4, 2.5});
+    return pen;
+}
+
+// A run of a curve. Into an image (the screen, PNG) with cosmetic pens,
+// which Qt's raster engine draws on a fast path several times quicker than
+// it strokes a wide or dashed pen: the transmitter's curve as three one-pixel
+// lines a fraction of a pixel apart, the antenna's as a dashed one-pixel
+// line. Into vector devices (SVG, PDF, the printer) with the real pens.
+void DrawRun(QPainter &p, const QPolygonF &run, const QColor &colour, bool antenna) {
+    if (run.size() == 1) {
+        p.setPen(CurvePen(colour, antenna));
+        p.drawPoint(run.front());
+        return;
+    }
+    if (p.paintEngine()->type() != QPaintEngine::Raster) {
+        p.setPen(CurvePen(colour, antenna));
+        p.drawPolyline(run);
+        return;
+    }
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    if (antenna) {
+        pen.setDashPattern({4, 3});
+        p.setPen(pen);
+        p.drawPolyline(run);
+        return;
+    }
+    p.setPen(pen);
+    for (const QPointF shift : {QPointF(0, 0), QPointF(0.7, 0), QPointF(0, 0.7)}) {
+        p.translate(shift);
+        p.drawPolyline(run);
+        p.translate(-shift);
+    }
+}
+
+// The width of a column of the decimated curves, in the painter's units: a
+// pixel on an image, an eighth of a unit on a vector device (SVG, PDF, the
+// printer), whose pictures are scaled or zoomed.
+double ColumnWidth(QPainter &p) {
+    const double scale = std::max(std::hypot(p.transform().m11(), p.transform().m12()), 1e-9);
+    return (p.paintEngine()->type() == QPaintEngine::Raster ? 1.0 : 0.125) / scale;
+}
+
+
+QString SwrText(double swr) {
+    return Fixed(swr, swr < 10 ? 2 : swr < 100 ? 1 : 0);
+}
+
+QString SwrOrDash(const std::optional<double> &swr) {
+    return swr ? SwrText(*swr) : kDash;
+}
+
+QString BandRange(const ExactBand &b) {
+    return Mhz(b.startMhz) + kTo + Mhz(b.endMhz);
+}
+
+// The description (`untitled` where there is none) as a picture's title, at
+// the top left of `area` in the title font; returns the title drawn.
+QString PaintHeading(QPainter &p, const QRectF &area, const SweepInputs &in,
+                     const QString &untitled) {
+    p.setPen(kTextColor);
+    p.setFont(Font(kTitlePx, true));
+    const QString title =
+        in.description.empty() ? untitled : QString::fromStdString(in.description);
+    p.drawText(QPointF(area.left() + kMargin, area.top() + kMargin + kTitlePx), title);
+    return title;
+}
+
+// The description and the legend of the line styles, in the title rows.
+void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QString &txLabel,
+                const QString &antLabel) {
+    const SweepInputs &in = c.results->Inputs();
+    const QString title = PaintHeading(p, area, in, QStringLiteral("VARNOK sweep"));
+
+    const QFont label = Font(kLabelPx);
+    const QFontMetricsF fm(label);
+    p.setFont(label);
+    // The feedline, source and power right of the description, so that a
+    // picture names the line it was drawn for.
+    {
+        const QFontMetricsF fmTitle(Font(kTitlePx, true));
+        const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
+        const double room = area.right() - kMargin - left;
+        if (room > 40)
+            p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
+                       fm.elidedText(QString::fromStdString(FeedlineNote(in)), Qt::ElideRight,
+                                     room));
+    }
+    double x = area.left() + kMargin;
+    const double y = area.top() + kMargin + kTitlePx + 6 + kLabelPx;
+    for (const bool antenna : {false, true}) {
+        if (antenna ? !c.showAnt : !c.showTx) continue;
+        QPen pen(kTextColor, antenna ? kAntPen : kTxPen);
+        if (antenna) pen.setDashPattern({4, 2.5});
+        p.setPen(pen);
+        p.drawLine(QPointF(x, y - 4), QPointF(x + 24, y - 4));
+        p.setPen(kTextColor);
+        const QString &text = antenna ? antLabel : txLabel;
+        p.drawText(QPointF(x + 30, y), text);
+        x += 30 + fm.horizontalAdvance(text) + 24;
+    }
+}
+
+// Why a band has no figures anywhere (the first point's reason), or empty.
+QString NoFiguresNote(const SweptBand &band) {
+    if (band.sweeping) return QStringLiteral("sweeping\u2026");
+    for (const ExactPoint &pt : band.points)
+        if (pt.Ok()) return {};
+    if (band.points.empty()) return QStringLiteral("no points");
+    return QStringLiteral("no figures: ") + QString::fromUtf8(band.points.front().why);
+}
+
+} // namespace chartdraw
+
+using namespace chartdraw;
+
+QColor BandColor(int band) {
+    if (band < kFirstBand || band > kLastBand) return QColor(kNoteColor);
+    return QColor::fromRgb(kBandColors[band - kFirstBand]);
+}
+
+QColor SweptColor(const SweptBand &band) {
+    if (band.Measured())
+        return QColor::fromRgb(kMeasuredColors[(band.measured - 1) % kMeasuredColors.size()]);
+    return BandColor(band.input.number);
+}
+
+QString SweptTag(const SweptBand &band) {
+    return band.Measured() ? QStringLiteral("M%1").arg(band.measured)
+                           : QString::number(band.input.number);
+}
+
+QString SweptName(const SweptBand &band) {
+    return band.Measured() ? SweptTag(band) + " " + QString::fromStdString(band.name)
+                           : QStringLiteral("Band %1").arg(band.input.number);
+}
+
+// "Name: start – end MHz" in `width` pixels. A title too long keeps the band
+// number or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3
+// MHz"), so that two measurements whose names begin alike stay apart.
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
+    const QString full = QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends));
+    if (fm.horizontalAdvance(full) <= width) return full;
+    const QString tag = band.Measured() ? SweptTag(band) + " " : QString();
+    const QString rest = full.mid(tag.size());
+    return tag + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(tag)));
+}
+
+QString Engineering(double value) {
+    if (!std::isfinite(value)) return kDash;
+    if (value == 0) return QStringLiteral("0");
+    const double size = std::fabs(value);
+    int exponent = static_cast<int>(std::floor(std::log10(size) / 3)) * 3;
+    double mantissa = size / std::pow(10.0, exponent);
+    // Rounded to three digits, 999.6 is 1.00 of the next power.
+    QString digits = QString::number(mantissa, 'g', 3);
+    if (digits.toDouble() >= 1000) {
+        exponent += 3;
+        mantissa /= 1000;
+        digits = QString::number(mantissa, 'g', 3);
+    }
+    if (digits.contains('e')) digits = QString::number(mantissa, 'f', 0); // never "1e+03"
+    return (value < 0 ? kMinus : QString()) + digits +
+           QStringLiteral("E%1%2").arg(exponent < 0 ? '-' : '+').arg(std::abs(exponent));
+}
+
+QString Fixed(double value, int decimals) {
+    if (!std::isfinite(value)) return kDash;
+    if (std::fabs(value) >= kLargestPlainFigure) return Engineering(value);
+    QString s = QString::number(value, 'f', decimals);
+    // A figure that rounds to zero is shown without a sign.
+    if (s.startsWith('-') && QString::number(-value, 'f', decimals).toDouble() == 0) s.remove(0, 1);
+    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+}
+
+QString Ohms(const Complex &z) {
+    const QString x = Fixed(std::fabs(z.Im), 1);
+    return Fixed(z.Re, 1) + (z.Im < 0 && x != QLatin1String("0.0") ? " " + kMinus + " j" : " + j") +
+           x + kOhm;
+}
+
+QString Mhz(double mhz) {
+    if (!std::isfinite(mhz)) return kDash;
+    if (std::fabs(mhz) >= kLargestPlainFigure) return Engineering(mhz);
+    QString s = QString::number(mhz, 'f', 4);
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = "0";
+    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+}
+
+// --- texts ----------------------------------------------------------------------
+
+QString PointReadout(const SweepResults &results, const SweepHit &hit) {
+    const auto &bands = results.Bands();
+    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return {};
+    const SweptBand &band = bands[hit.band];
+    const int n = static_cast<int>(band.points.size());
+    if (hit.point < 0 || hit.point >= n) return {};
+    const ExactPoint &pt = band.points[hit.point];
+    const SweepInputs &in = results.Inputs();
+    QString s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
+                    .arg(SweptName(band))
+                    .arg(Mhz(pt.mhz))
+                    .arg(band.Measured() ? QStringLiteral("measured ") : QString())
+                    .arg(hit.point + 1)
+                    .arg(n);
+    if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
+    const auto offScale = [](const std::optional<double> &swr) {
+        return swr && *swr > kSwrAxisTop ? QStringLiteral(" (off the scale)") : QString();
+    };
+    s += QStringLiteral("\nAt the transmitter: Z %1, SWR %2%4 against %3")
+             .arg(Ohms(pt.zin), SwrOrDash(pt.swrTx), Fixed(in.sourceOhms, 1) + kOhm,
+                  offScale(pt.swrTx));
+    s += QStringLiteral("\nAt the antenna: Z %1, SWR %2%4 against %3")
+             .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm,
+                  offScale(pt.swrAnt));
+    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
+             .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
+                  Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
+    const auto distance = [&in](double feet) {
+        return Fixed(ToUnit(feet, Measure::Length, in.unit), 1) + QLatin1Char(' ') +
+               QLatin1StringView(UnitSymbol(in.unit));
+    };
+    s += QStringLiteral("\nHighest voltage %1 V RMS (%2 V peak), %3 from the antenna; highest "
+                        "current %4 A RMS (%5 A peak), %6 from the antenna")
+             .arg(Fixed(pt.volts.rms, 0), Fixed(pt.volts.peak, 0), distance(pt.volts.feetFromLoad),
+                  Fixed(pt.amps.rms, 2), Fixed(pt.amps.peak, 2), distance(pt.amps.feetFromLoad));
+    return s;
+}
+
+} // namespace varnok
