@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -56,6 +57,14 @@ AntennaSources::AntennaSources(QWidget *window) : QObject(window), window_(windo
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
         box.exec();
     };
+    AskRunAnyway = [window](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, window);
+        QPushButton *run = box.addButton(QStringLiteral("&Run anyway"), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+        box.exec();
+        return box.clickedButton() == run;
+    };
+    Nec2cSecondsPerUnit = &AntennaSources::RememberedNec2cSpeed;
     AskOpenFileName = [window](const QString &caption, const QString &folder,
                                const QString &filters) {
         return QFileDialog::getOpenFileName(window, caption, folder, filters);

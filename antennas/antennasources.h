@@ -52,6 +52,12 @@ class AntennaSources : public QObject {
     // Files of more bytes than this are read off the GUI thread, with a
     // window that shows the reading and offers Cancel.
     static constexpr qint64 kReadInBackgroundBytes = qint64{1} << 20;
+    // A model run estimated to take longer than this asks first, s.
+    static constexpr double kAskAboveSeconds = 300;
+    // Seconds per work unit that no machine running this program is slower
+    // than: ten times what a loaded two-core laptop of 2020 takes (2.5e-9).
+    // A run within kAskAboveSeconds even at this speed needs no measuring.
+    static constexpr double kSlowestSecondsPerUnit = 2.5e-8;
 
     // `window` owns the progress windows, dialogs and the doublet form.
     explicit AntennaSources(QWidget *window);
@@ -97,6 +103,11 @@ class AntennaSources : public QObject {
     // window and Cancel, and adds the model under `path` (its deck, or a name
     // for a deck not saved). A failed or cancelled run adds nothing; a
     // failure shows nec2c's own message, a missing nec2c how to install it.
+    // Before it runs, the deck is checked (CheckNecDeck): a wire of zero
+    // length or without segments is refused with a message naming it;
+    // segments longer than λ/20 at the highest frequency, and a run that
+    // would take longer than kAskAboveSeconds, are told and run only when
+    // the user chooses "Run anyway".
     // Returns at once; false when no run was started.
     bool RunModel(const QString &path, const std::string &deck);
     bool ModelRunning() const { return run_ != nullptr; }
@@ -113,6 +124,12 @@ class AntennaSources : public QObject {
     // The open-file dialog: a path, or "" when the user cancels.
     std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
         AskOpenFileName;
+    // A question with "Run anyway" and "Cancel" (the default): true to run.
+    std::function<bool(const QString &title, const QString &text)> AskRunAnyway;
+    // Seconds a work unit of nec2c at `program` takes on this machine
+    // (NecWorkUnits), 0 when unknown: measured once by MeasureNec2cSpeed and
+    // remembered for that program as long as it is the same file.
+    std::function<double(const QString &program)> Nec2cSecondsPerUnit;
     // The frequencies a model is computed at, one sweep per band (set by the view).
     std::function<std::vector<NecSweep>()> BandSweeps;
 
@@ -127,6 +144,12 @@ class AntennaSources : public QObject {
     // A measurement of more than kMostMeasuredPoints points comes back as an
     // error that says so.
     std::optional<Measurement> ReadWatched(const QString &path);
+    // Whether `deck` may run: CheckNecDeck's refusal told, its warnings and a
+    // long estimate asked about.
+    bool DeckAccepted(const QString &name, const QString &program, const std::string &deck,
+                      const std::vector<NecSweep> &sweeps);
+    // The default of Nec2cSecondsPerUnit.
+    static double RememberedNec2cSpeed(const QString &program);
     // The shown measured files, then the unread ones, into the settings.
     void Remember() const;
 
