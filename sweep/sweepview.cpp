@@ -39,6 +39,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "antennas/doubletform.h"
 #include "linemath/sweepcsv.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
@@ -50,6 +51,16 @@
 namespace varnok {
 
 namespace {
+
+// The frequency the doublet's segments are made for: the highest band's end,
+// 30 MHz without bands.
+double HighestMhz(const SweepInputs &in) {
+    double highest = 0;
+    for (const SweepBandInput &band : in.bands)
+        highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
+    return highest > 0 ? highest : 30;
+}
+
 
 constexpr QSize kDefaultSize{1100, 760};
 const QString kHint = QStringLiteral("Point at a curve for the figures of its nearest point.");
@@ -244,6 +255,8 @@ void SweepView::RecomputeNow() {
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     lossNote_->setToolTip(lossNote_->text());
+    // The doublet form follows the bands (it keeps a deck the user edited).
+    if (DoubletForm *form = sources_->Doublet()) form->SetHighestMhz(HighestMhz(inputs));
     const bool changed = results_.Update(inputs);
     StartSweeps();
     // Large figures replaced are freed on another thread.
@@ -575,11 +588,7 @@ void SweepView::AddModelled_Click() {
 }
 
 void SweepView::Doublet_Click() {
-    // Segments short enough for the highest band.
-    double highest = 0;
-    for (const SweepBandInput &band : ReadSweepInputs(project_).bands)
-        highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
-    sources_->ShowDoublet(highest > 0 ? highest : 30);
+    sources_->ShowDoublet(HighestMhz(ReadSweepInputs(project_)));
 }
 
 DoubletForm *SweepView::Doublet() const {

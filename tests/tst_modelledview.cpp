@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -309,6 +310,106 @@ class ModelledViewTest : public QObject {
         QVERIFY(!why.isEmpty());
     }
 
+    // A deck the user edited is never rewritten behind their back: when the
+    // bands or the fields change, the edit stays and a note says what
+    // changed; Rewrite deck makes it anew. An unedited deck follows: 40 m at
+    // 14.35 MHz needs 20·40·14.35/299.79 = 38.3, 39 segments; at 29.7 MHz
+    // 79.25, 81.
+    void doubletKeepsEdits() {
+        SweepView *v = View20m();
+        Choose(v, "mnuSweepDoublet");
+        varnok::DoubletForm *form = v->Doublet();
+        auto *deck = form->findChild<QPlainTextEdit *>("txtDoubletDeck");
+        auto *kept = form->findChild<QLabel *>("lblDoubletKept");
+        auto *rewrite = form->findChild<QPushButton *>("btnDoubletRewrite");
+        QVERIFY(deck && kept && rewrite);
+        form->findChild<QDoubleSpinBox *>("spnDoubletLength")->setValue(40);
+        QVERIFY(deck->toPlainText().contains("GW 1 39 "));
+        QVERIFY(!rewrite->isEnabled());
+
+        // Unedited, it follows the bands.
+        Type(w_.get(), "FRQEND", "29.7");
+        v->RecomputeNow();
+        QVERIFY2(deck->toPlainText().contains("GW 1 81 "), qPrintable(deck->toPlainText()));
+        QVERIFY(kept->isHidden());
+
+        deck->setPlainText("CM MY PRECIOUS EDIT\n" + deck->toPlainText());
+        const QString edited = deck->toPlainText();
+        QVERIFY(form->Edited());
+        QVERIFY(rewrite->isEnabled());
+        Type(w_.get(), "FRQEND", "14.35");
+        v->RecomputeNow();
+        QCOMPARE(deck->toPlainText(), edited);
+        QVERIFY(!kept->isHidden());
+        QVERIFY2(kept->text().contains("the bands") && kept->text().contains("14.35 MHz") &&
+                     kept->text().contains("made for 29.7 MHz"),
+                 qPrintable(kept->text()));
+        form->findChild<QDoubleSpinBox *>("spnDoubletHeight")->setValue(15);
+        QCOMPARE(deck->toPlainText(), edited);
+        QVERIFY2(kept->text().contains("the height"), qPrintable(kept->text()));
+        QVERIFY(form->findChild<QPushButton *>("btnDoubletRun")->isEnabled());
+
+        Press(form, "btnDoubletRewrite");
+        QVERIFY(!deck->toPlainText().contains("MY PRECIOUS EDIT"));
+        QVERIFY(deck->toPlainText().contains("GW 1 39 0 -20 15 0 20 15 "));
+        QVERIFY(kept->isHidden());
+        QVERIFY(!form->Edited());
+    }
+
+    // Each run is named by every figure of the doublet, so that runs of
+    // another length, height, wire or ground stand side by side; edited
+    // decks are numbered, the same edit keeping its number.
+    void doubletRunNames() {
+        SweepView *v = View20m();
+        Choose(v, "mnuSweepDoublet");
+        varnok::DoubletForm *form = v->Doublet();
+        auto *length = form->findChild<QDoubleSpinBox *>("spnDoubletLength");
+        auto *height = form->findChild<QDoubleSpinBox *>("spnDoubletHeight");
+        auto *wire = form->findChild<QDoubleSpinBox *>("spnDoubletDiameter");
+        auto *ground = form->findChild<QComboBox *>("cboDoubletGround");
+        auto *deck = form->findChild<QPlainTextEdit *>("txtDoubletDeck");
+        length->setValue(20.5);
+        height->setValue(10);
+        wire->setValue(1.6);
+        ground->setCurrentIndex(1);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 10 m high, 1.6 mm wire, perfect ground.nec"));
+        height->setValue(12);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 12 m high, 1.6 mm wire, perfect ground.nec"));
+        wire->setValue(2);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 12 m high, 2 mm wire, perfect ground.nec"));
+        ground->setCurrentIndex(0);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 2 mm wire, free space.nec"));
+        const QString plain = deck->toPlainText();
+        deck->setPlainText("CM one\n" + plain);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 2 mm wire, free space, edit 1.nec"));
+        deck->setPlainText("CM two\n" + plain);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 2 mm wire, free space, edit 2.nec"));
+        deck->setPlainText("CM one\n" + plain);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 2 mm wire, free space, edit 1.nec"));
+        // Saved, the run takes the file's name while the deck is as saved.
+        form->AskSaveName = [this](const QString &) { return folder_->File("one.nec"); };
+        Press(form, "btnDoubletSave");
+        QCOMPARE(form->RunName(), QFileInfo(folder_->File("one.nec")).absoluteFilePath());
+        deck->setPlainText(plain);
+        QCOMPARE(form->RunName(), QString("Doublet 20.5 m, 2 mm wire, free space.nec"));
+
+        if (RealNec2c().isEmpty()) QSKIP("nec2c is not installed: the runs were not compared");
+        // Two heights over perfect ground run side by side.
+        ground->setCurrentIndex(1);
+        for (double h : {10.0, 12.0}) {
+            height->setValue(h);
+            Press(form, "btnDoubletRun");
+            QTRY_VERIFY_WITH_TIMEOUT(!v->ModelRunning(), 60000);
+        }
+        QVERIFY2(told_.isEmpty(), qPrintable(told_.join('\n')));
+        QCOMPARE(v->MeasuredPaths(),
+                 QStringList({"Doublet 20.5 m, 10 m high, 2 mm wire, perfect ground.nec",
+                              "Doublet 20.5 m, 12 m high, 2 mm wire, perfect ground.nec"}));
+        // Other heights, other impedances.
+        const auto &bands = v->Results().Bands();
+        QVERIFY(bands[1].points.front().load.Re != bands[2].points.front().load.Re);
+    }
+
     // A run that fails shows what nec2c said, from its error output or else
     // the end of its printed output, and adds nothing.
     void failedRun_data() {
@@ -422,6 +523,14 @@ class ModelledViewTest : public QObject {
         form->findChild<QDoubleSpinBox *>("spnDoubletLength")->setValue(0);
         QVERIFY(!form->findChild<QPushButton *>("btnDoubletRun")->isEnabled());
         QVERIFY(form->findChild<QLabel *>("lblDoubletProblem")->text().contains("length"));
+        // A wire that needs more segments than the form makes: refused, not capped
+        // (20·9999 m·14.35 MHz/299.792458 = 9572.2, up to 9573).
+        form->findChild<QDoubleSpinBox *>("spnDoubletLength")->setValue(9999);
+        QVERIFY(!form->findChild<QPushButton *>("btnDoubletRun")->isEnabled());
+        QVERIFY2(form->findChild<QLabel *>("lblDoubletProblem")->text().contains(
+                     "needs 9573 segments to keep each within λ/20 at 14.35 MHz, and the form "
+                     "makes at most 2001"),
+                 qPrintable(form->findChild<QLabel *>("lblDoubletProblem")->text()));
         form->findChild<QDoubleSpinBox *>("spnDoubletLength")->setValue(20.5);
 
         if (!RealNec2c().isEmpty()) {
