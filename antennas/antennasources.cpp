@@ -132,15 +132,17 @@ bool AntennaSources::AddMeasured(const QString &path) {
     return true;
 }
 
-void AntennaSources::AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled) {
+void AntennaSources::AddPoints(const QString &path, std::vector<MeasuredPoint> points,
+                               bool modelled, std::vector<MhzRange> computed) {
     auto shared = std::make_shared<const std::vector<MeasuredPoint>>(std::move(points));
     const auto same = std::find_if(antennas_.begin(), antennas_.end(),
                                    [&](const Antenna &f) { return f.path == path; });
+    Antenna added{nextId_++, path, std::move(shared), modelled, std::move(computed)};
     // A file added again is read afresh; a new number sweeps it again.
     if (same != antennas_.end())
-        *same = {nextId_++, path, std::move(shared), modelled};
+        *same = std::move(added);
     else
-        antennas_.push_back({nextId_++, path, std::move(shared), modelled});
+        antennas_.push_back(std::move(added));
     Remember();
     emit Changed();
 }

@@ -39,6 +39,10 @@ class AntennaSources : public QObject {
         QString path; // absolute
         std::shared_ptr<const std::vector<MeasuredPoint>> points;
         bool modelled = false; // computed by nec2c: shown, not remembered
+        // Where a model was computed (the bands' ranges, CoveredRanges): it
+        // has figures there and nowhere between. Empty for a measurement,
+        // which covers its whole range.
+        std::vector<MhzRange> computed = {};
     };
     // A remembered file that could not be read now, and why.
     struct Unread {
@@ -73,8 +77,10 @@ class AntennaSources : public QObject {
     // adds nothing: ShowMessage tells the reader's error. Returns whether it
     // was added.
     bool AddMeasured(const QString &path);
-    // Adds (or replaces, for the same path) the points under `path`.
-    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
+    // Adds (or replaces, for the same path) the points under `path`; a
+    // model with the ranges it was computed over.
+    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled,
+                   std::vector<MhzRange> computed = {});
     // Drops antenna `index` (0.. in the order held); false when there is none.
     bool Remove(int index);
     // Takes unread file `index` off the remembered list; false when there is none.

@@ -33,7 +33,7 @@ DoubletForm::DoubletForm(QWidget *parent) : QDialog(parent) {
         box->setValue(value);
         box->setSuffix(suffix);
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, box] {
-            Follow(box == length_ ? QStringLiteral("the length")
+            Follow(box == length_   ? QStringLiteral("the length")
                    : box == height_ ? QStringLiteral("the height")
                                     : QStringLiteral("the wire diameter"));
         });

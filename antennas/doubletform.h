@@ -75,11 +75,11 @@ class DoubletForm : public QDialog {
     QLabel *problem_, *kept_;
     QPushButton *run_, *rewrite_;
     double highestMhz_ = 30;
-    double writtenMhz_ = 30;  // the highest frequency of the deck last written
-    QString written_;         // the deck last written from the fields
-    QString saved_;           // the file the deck was last saved to
-    QString savedText_;       // and what was saved there
-    QStringList editedRuns_;  // the edited decks run so far, numbered in this order
+    double writtenMhz_ = 30; // the highest frequency of the deck last written
+    QString written_;        // the deck last written from the fields
+    QString saved_;          // the file the deck was last saved to
+    QString savedText_;      // and what was saved there
+    QStringList editedRuns_; // the edited decks run so far, numbered in this order
 };
 
 } // namespace varnok

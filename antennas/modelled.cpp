@@ -56,13 +56,13 @@ bool AntennaSources::DeckAccepted(const QString &name, const QString &program,
                                     : QStringLiteral("on a slow machine (this one's nec2c "
                                                      "could not be timed)");
     return AskRunAnyway(
-        kTitle, QStringLiteral("nec2c would take %1 %2 to compute %3: %4 segments at %5 "
-                               "frequencies%6.\n\nRun it anyway? Cancel stops it at any time.")
-                    .arg(QString::fromStdString(DurationText(seconds)), how, name)
-                    .arg(check.segments)
-                    .arg(check.frequencies)
-                    .arg(check.sommerfeld ? QStringLiteral(" over Sommerfeld-Norton ground")
-                                          : QString()));
+        kTitle,
+        QStringLiteral("nec2c would take %1 %2 to compute %3: %4 segments at %5 "
+                       "frequencies%6.\n\nRun it anyway? Cancel stops it at any time.")
+            .arg(QString::fromStdString(DurationText(seconds)), how, name)
+            .arg(check.segments)
+            .arg(check.frequencies)
+            .arg(check.sommerfeld ? QStringLiteral(" over Sommerfeld-Norton ground") : QString()));
 }
 
 double AntennaSources::RememberedNec2cSpeed(const QString &program) {
@@ -117,6 +117,7 @@ bool AntennaSources::RunModel(const QString &path, const std::string &deck) {
     }
     if (!DeckAccepted(name, program, deck, sweeps)) return false;
 
+    std::vector<MhzRange> computed = CoveredRanges(sweeps);
     run_ = new NecRun(program, deck, name, std::move(sweeps), this);
     progress_ = new QProgressDialog(
         QStringLiteral("nec2c computes %1 at %2 frequencies…").arg(name).arg(run_->Total()),
@@ -131,20 +132,22 @@ bool AntennaSources::RunModel(const QString &path, const std::string &deck) {
     // Escape closes the window without "canceled": it cancels all the same.
     connect(progress_, &QDialog::rejected, this, &AntennaSources::CancelModel);
     connect(run_, &NecRun::Progress, progress_, &QProgressDialog::setValue);
-    connect(run_, &NecRun::Finished, this, [this, path](bool ok, const QString &message) {
-        NecRun *run = std::exchange(run_, nullptr);
-        std::vector<MeasuredPoint> points = ok ? run->Points() : std::vector<MeasuredPoint>();
-        run->deleteLater();
-        if (QProgressDialog *progress = std::exchange(progress_, nullptr)) {
-            progress->disconnect(this);
-            progress->hide();
-            progress->deleteLater();
-        }
-        if (ok)
-            AddPoints(path, std::move(points), true);
-        else if (!message.isEmpty())
-            ShowMessage(kTitle, message + kNothingAdded);
-    });
+    connect(run_, &NecRun::Finished, this,
+            [this, path, computed = std::move(computed)](bool ok, const QString &message) {
+                NecRun *run = std::exchange(run_, nullptr);
+                std::vector<MeasuredPoint> points =
+                    ok ? run->Points() : std::vector<MeasuredPoint>();
+                run->deleteLater();
+                if (QProgressDialog *progress = std::exchange(progress_, nullptr)) {
+                    progress->disconnect(this);
+                    progress->hide();
+                    progress->deleteLater();
+                }
+                if (ok)
+                    AddPoints(path, std::move(points), true, computed);
+                else if (!message.isEmpty())
+                    ShowMessage(kTitle, message + kNothingAdded);
+            });
     progress_->show();
     run_->Start();
     return true;

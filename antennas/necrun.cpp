@@ -27,7 +27,8 @@ double MeasureNec2cSpeed(const QString &program, int waitMs, QString *why) {
     const std::string deck = NecCalibrationDeck();
     QFile f(dir.filePath(QStringLiteral("speed.nec")));
     if (!dir.isValid() || !f.open(QIODevice::WriteOnly) ||
-        f.write(deck.data(), static_cast<qint64>(deck.size())) != static_cast<qint64>(deck.size())) {
+        f.write(deck.data(), static_cast<qint64>(deck.size())) !=
+            static_cast<qint64>(deck.size())) {
         if (why) *why = dir.isValid() ? f.errorString() : dir.errorString();
         return 0;
     }
@@ -55,8 +56,7 @@ double MeasureNec2cSpeed(const QString &program, int waitMs, QString *why) {
         if (why) *why = QStringLiteral("its test run did not end well");
         return 0;
     }
-    return seconds /
-           NecWorkUnits(kNecCalibrationSegments, kNecCalibrationFrequencies, false);
+    return seconds / NecWorkUnits(kNecCalibrationSegments, kNecCalibrationFrequencies, false);
 }
 
 NecRun::NecRun(QString program, std::string deck, QString name, std::vector<NecSweep> sweeps,

@@ -351,6 +351,57 @@ constexpr double kSommerfeldPerFrequency = 2e7;  // the ground's grid, every fre
 
 } // namespace
 
+namespace {
+
+// A range a little wider than computed: the sweep's last frequency, f0 + (f1
+// − f0)·(n − 1)/(n − 1), may miss f1 by the last digit.
+MhzRange Widened(const MhzRange &r) {
+    constexpr double kSlack = 1e-9;
+    return {r.low - kSlack * std::abs(r.low), r.high + kSlack * std::abs(r.high)};
+}
+
+} // namespace
+
+std::vector<MhzRange> CoveredRanges(std::span<const NecSweep> sweeps) {
+    std::vector<MhzRange> ranges;
+    for (const NecSweep &s : sweeps)
+        ranges.push_back({std::min(s.startMhz, s.endMhz), std::max(s.startMhz, s.endMhz)});
+    std::sort(ranges.begin(), ranges.end(),
+              [](const MhzRange &a, const MhzRange &b) { return a.low < b.low; });
+    std::vector<MhzRange> merged;
+    for (const MhzRange &r : ranges) {
+        if (!merged.empty() && r.low <= merged.back().high)
+            merged.back().high = std::max(merged.back().high, r.high);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+std::vector<PointRun> RunsInRanges(std::span<const MeasuredPoint> points,
+                                   std::span<const MhzRange> ranges) {
+    if (ranges.empty())
+        return points.empty() ? std::vector<PointRun>() : std::vector<PointRun>{{0, points.size()}};
+    std::vector<PointRun> runs;
+    const auto below = [](const MeasuredPoint &p, double mhz) { return p.mhz < mhz; };
+    const auto above = [](double mhz, const MeasuredPoint &p) { return mhz < p.mhz; };
+    for (const MhzRange &r : ranges) {
+        const auto first = std::lower_bound(points.begin(), points.end(), Widened(r).low, below);
+        const auto last = std::upper_bound(first, points.end(), Widened(r).high, above);
+        if (first != last)
+            runs.push_back({static_cast<std::size_t>(first - points.begin()),
+                            static_cast<std::size_t>(last - points.begin())});
+    }
+    return runs;
+}
+
+bool WithinOneRange(std::span<const MhzRange> ranges, double low, double high) {
+    if (ranges.empty()) return true;
+    return std::any_of(ranges.begin(), ranges.end(), [&](const MhzRange &r) {
+        return Widened(r).low <= low && high <= Widened(r).high;
+    });
+}
+
 NecDeckCheck CheckNecDeck(std::string_view deck, std::span<const NecSweep> sweeps) {
     NecDeckCheck out;
     for (const NecSweep &s : sweeps) {
@@ -395,14 +446,13 @@ NecDeckCheck CheckNecDeck(std::string_view deck, std::span<const NecSweep> sweep
         if (out.refusal.empty() && !(length > 0))
             out.refusal = where + ": the wire has zero length (both ends at one point), on "
                                   "which nec2c computes without end";
-        if (segments > 0 && length > 0 && longest > 0 &&
-            length / segments > longest * (1 + 1e-9)) {
+        if (segments > 0 && length > 0 && longest > 0 && length / segments > longest * (1 + 1e-9)) {
             const double needed = std::ceil(length / longest);
-            out.longSegments += (out.longSegments.empty() ? "" : "\n") + where +
-                                ": segments of " + Rounded(length / segments) +
+            out.longSegments += (out.longSegments.empty() ? "" : "\n") + where + ": segments of " +
+                                Rounded(length / segments) +
                                 " m, longer than λ/20 = " + Rounded(longest) + " m at " +
-                                Figure(out.highestMhz) + " MHz (it needs " +
-                                Figure(needed) + " segments)";
+                                Figure(out.highestMhz) + " MHz (it needs " + Figure(needed) +
+                                " segments)";
         }
     }
     out.workUnits = NecWorkUnits(out.segments, out.frequencies, out.sommerfeld);
@@ -419,10 +469,10 @@ double NecWorkUnits(long long segments, long long frequencies, bool sommerfeld) 
 std::string NecCalibrationDeck() {
     const int middle = (kNecCalibrationSegments + 1) / 2;
     return "CM the speed of nec2c: a straight wire in free space\nCE\n"
-           "GW 1 " + std::to_string(kNecCalibrationSegments) +
-           " 0 -20 0 0 20 0 0.001\nGE 0\nEX 0 1 " + std::to_string(middle) +
-           " 0 1 0\nPT -1 0 0 0\nFR 0 " + std::to_string(kNecCalibrationFrequencies) +
-           " 0 0 14 0.1\nXQ\nEN\n";
+           "GW 1 " +
+           std::to_string(kNecCalibrationSegments) + " 0 -20 0 0 20 0 0.001\nGE 0\nEX 0 1 " +
+           std::to_string(middle) + " 0 1 0\nPT -1 0 0 0\nFR 0 " +
+           std::to_string(kNecCalibrationFrequencies) + " 0 0 14 0.1\nXQ\nEN\n";
 }
 
 std::string DurationText(double seconds) {

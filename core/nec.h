@@ -92,6 +92,32 @@ std::string NecFailureText(std::string_view output);
 // frequency that two runs share taken once (from the earlier run).
 std::vector<MeasuredPoint> MergeRuns(std::span<const std::vector<MeasuredPoint>> runs);
 
+// --- where a model was computed ------------------------------------------------
+
+// A stretch of frequency, MHz, both ends included.
+struct MhzRange {
+    double low = 0, high = 0;
+};
+
+// The stretches `sweeps` cover, rising, those that overlap or touch merged:
+// a model computed at them has figures there and nowhere between.
+std::vector<MhzRange> CoveredRanges(std::span<const NecSweep> sweeps);
+
+// Runs of `points` (rising frequency) that lie in one range each (its ends
+// taken a billionth wider, for the rounding of the last frequency): index
+// pairs [first, last), in order, runs without points left out. Points
+// outside every range belong to no run. Without ranges, one run of all the
+// points.
+struct PointRun {
+    std::size_t first = 0, last = 0;
+};
+std::vector<PointRun> RunsInRanges(std::span<const MeasuredPoint> points,
+                                   std::span<const MhzRange> ranges);
+
+// The range of `ranges` that holds all of [low, high], if any; without
+// ranges, any stretch is held.
+bool WithinOneRange(std::span<const MhzRange> ranges, double low, double high);
+
 // --- before a run: what a deck asks of nec2c ---------------------------------
 
 // Why a deck should not be run as it stands, and what its run would cost.
@@ -105,11 +131,11 @@ struct NecDeckCheck {
     // NEC's thin-wire currents are good to about λ/10; λ/20 is the margin
     // decks (and the doublet form) are made to.
     std::string longSegments;
-    double highestMhz = 0;      // of all the sweeps
-    long long segments = 0;     // in all, patches and the copies of GR and GM included
-    long long frequencies = 0;  // in all the sweeps
-    bool sommerfeld = false;    // a GN 2 card: real ground by the Sommerfeld-Norton method
-    double workUnits = 0;       // NecWorkUnits of the whole run
+    double highestMhz = 0;     // of all the sweeps
+    long long segments = 0;    // in all, patches and the copies of GR and GM included
+    long long frequencies = 0; // in all the sweeps
+    bool sommerfeld = false;   // a GN 2 card: real ground by the Sommerfeld-Norton method
+    double workUnits = 0;      // NecWorkUnits of the whole run
 };
 NecDeckCheck CheckNecDeck(std::string_view deck, std::span<const NecSweep> sweeps);
 

@@ -192,7 +192,13 @@ QString SweptName(const SweptBand &band) {
 // number or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3
 // MHz"), so that two measurements whose names begin alike stay apart.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
-    const QString full = QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends));
+    return ShortTitle(fm, band, width, band.input.ends.startMhz, band.input.ends.endMhz);
+}
+
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width, double lowMhz,
+                   double highMhz) {
+    const QString full =
+        QStringLiteral("%1: %2 MHz").arg(SweptName(band), Mhz(lowMhz) + kTo + Mhz(highMhz));
     if (fm.horizontalAdvance(full) <= width) return full;
     const QString tag = band.Measured() ? SweptTag(band) + " " : QString();
     const QString rest = full.mid(tag.size());
@@ -255,12 +261,24 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     if (hit.point < 0 || hit.point >= n) return {};
     const ExactPoint &pt = band.points[hit.point];
     const SweepInputs &in = results.Inputs();
-    QString s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
-                    .arg(SweptName(band))
-                    .arg(Mhz(pt.mhz))
-                    .arg(band.Measured() ? QStringLiteral("measured ") : QString())
-                    .arg(hit.point + 1)
-                    .arg(n);
+    QString s;
+    if (band.modelled) {
+        // A model's points are counted within the band's run they belong to.
+        const PointRun run = band.RunOf(hit.point).value_or(PointRun{0, std::size_t(n)});
+        s = QStringLiteral("%1, %2 MHz (modelled point %3 of %4, %5 MHz)")
+                .arg(SweptName(band))
+                .arg(Mhz(pt.mhz))
+                .arg(hit.point - static_cast<int>(run.first) + 1)
+                .arg(run.last - run.first)
+                .arg(Mhz(band.points[run.first].mhz) + kTo + Mhz(band.points[run.last - 1].mhz));
+    } else {
+        s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
+                .arg(SweptName(band))
+                .arg(Mhz(pt.mhz))
+                .arg(band.Measured() ? QStringLiteral("measured ") : QString())
+                .arg(hit.point + 1)
+                .arg(n);
+    }
     if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
     const auto offScale = [](const std::optional<double> &swr) {
         return swr && *swr > kSwrAxisTop ? QStringLiteral(" (off the scale)") : QString();

@@ -46,6 +46,9 @@ struct ChartContent {
     // The station at every point, per entry of results->Bands() (the Station
     // page); null when there is no station.
     const std::vector<std::vector<StationPoint>> *station = nullptr;
+    // A modelled antenna's runs drawn in the panels of the bands they lie in,
+    // rather than in panels of their own (the SWR and Station pages).
+    bool modelInBands = false;
 };
 
 // A point of the sweep: band index into SweepResults::Bands() and point index.
@@ -68,6 +71,9 @@ inline constexpr double kSwrAxisTop = 200;
 // pixels of `fm`: too long, it keeps the band number or M-number and the end
 // of the rest, so that names that begin alike stay apart.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width);
+// The same for the stretch from `lowMhz` to `highMhz` of it (a run of a model).
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width, double lowMhz,
+                   double highMhz);
 
 QString PointReadout(const SweepResults &results, const SweepHit &hit);
 

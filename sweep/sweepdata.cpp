@@ -88,12 +88,22 @@ SweptBand SweepMeasured(const MeasuredSweepJob &job) {
     return s;
 }
 
+std::optional<PointRun> SweptBand::RunOf(int i) const {
+    for (const PointRun &run : Runs())
+        if (i >= 0 && static_cast<std::size_t>(i) >= run.first &&
+            static_cast<std::size_t>(i) < run.last)
+            return run;
+    return std::nullopt;
+}
+
 bool SweepResults::Deliver(const MeasuredSweepJob &job, SweptBand band) {
     if (first_ || !SameLine(job.line, inputs_)) return false;
     for (SweptBand &old : bands_)
         if (old.measuredId == job.id && old.sweeping) {
             band.measured = old.measured;
             band.name = std::move(old.name);
+            band.modelled = old.modelled;
+            band.runs = std::move(old.runs);
             old = std::move(band);
             return true;
         }
@@ -180,6 +190,8 @@ bool SweepResults::Update(const SweepInputs &inputs) {
         s.measured = place;
         s.measuredId = m.id;
         s.name = m.name;
+        s.modelled = m.modelled;
+        if (m.modelled) s.runs = RunsInRanges(*m.points, m.computed);
         bands.push_back(std::move(s));
     }
     first_ = false;

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/nec.h"
 #include "core/state.h"
 #include "core/units.h"
 #include "linemath/exactsweep.h"
@@ -30,6 +32,8 @@ struct SweepMeasuredInput {
     int id = 0;       // the view's own number for it, never reused while the view lives
     std::string name; // the file's name, for legends and labels
     std::shared_ptr<const std::vector<MeasuredPoint>> points; // rising frequency
+    bool modelled = false;               // computed by NEC rather than measured
+    std::vector<MhzRange> computed = {}; // where a model was computed; empty: everywhere
 };
 
 // Everything a sweep of the project depends on.
@@ -73,8 +77,20 @@ struct SweptBand {
     std::string name = {}; // the measurement's file name, empty for a band
     // A large measurement being swept off the GUI thread: no points yet.
     bool sweeping = false;
+    bool modelled = false; // a measurement computed by NEC
+    // A model's runs of points, one per range it was computed over
+    // (RunsInRanges); the points of a band or measurement are one run.
+    std::vector<PointRun> runs = {};
 
     bool Measured() const { return measured > 0; }
+    // The runs of points, never joined one to the next: `runs`, or all the
+    // points as one when it is empty.
+    std::vector<PointRun> Runs() const {
+        if (!runs.empty() || points.empty()) return runs;
+        return {{0, points.size()}};
+    }
+    // The run that holds point i, if any.
+    std::optional<PointRun> RunOf(int i) const;
 };
 
 // A measured antenna to be carried through the line off the GUI thread: all

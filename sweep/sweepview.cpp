@@ -237,6 +237,18 @@ void SweepView::BuildMenu() {
     FillRemoveMenu();
     file->addSeparator();
     QAction *close = file->addAction("C&lose");
+    QMenu *view = menuBar()->addMenu("&View");
+    view->setObjectName("mnuSweepView");
+    modelInBands_ = view->addAction(QString::fromUtf8("&Modelled antennas in the bands' panels"));
+    modelInBands_->setObjectName("mnuSweepModelInBands");
+    modelInBands_->setCheckable(true);
+    modelInBands_->setToolTip("A model has figures only at the bands it was computed at: draw "
+                              "each of its bands in that band's panel, rather than in a panel "
+                              "of its own");
+    connect(modelInBands_, &QAction::toggled, this, [this] {
+        ApplyShown();
+        Settings().setValue("SweepView/modelInBands", modelInBands_->isChecked());
+    });
     close->setObjectName("mnuSweepClose");
     // The platform's Close (Ctrl+W) and Escape, as every window of VARNOK.
     close->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close)
@@ -252,7 +264,7 @@ void SweepView::RecomputeNow() {
     follow_.stop();
     SweepInputs inputs = ReadSweepInputs(project_);
     for (const AntennaSources::Antenna &m : sources_->Antennas())
-        inputs.measured.push_back({m.id, FileName(m.path), m.points});
+        inputs.measured.push_back({m.id, FileName(m.path), m.points, m.modelled, m.computed});
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     lossNote_->setToolTip(lossNote_->text());
     // The doublet form follows the bands (it keeps a deck the user edited).
@@ -365,6 +377,8 @@ void SweepView::FillTable() {
 void SweepView::ApplyShown() {
     swr_->SetShown(showTx_->isChecked(), showAnt_->isChecked());
     smith_->SetShown(showTx_->isChecked(), showAnt_->isChecked());
+    for (SweepChart *chart : {swr_, smith_, stationChart_})
+        chart->SetModelInBands(modelInBands_->isChecked());
 }
 
 SweepChart *SweepView::Chart(Page page) const {
@@ -539,6 +553,7 @@ void SweepView::RestoreSettings() {
     tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 3));
     showTx_->setChecked(s.value("SweepView/showTx", true).toBool());
     showAnt_->setChecked(s.value("SweepView/showAnt", true).toBool());
+    modelInBands_->setChecked(s.value("SweepView/modelInBands", false).toBool());
 }
 
 // --- the antenna list ----------------------------------------------------------
@@ -647,6 +662,16 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
     if (!start || !end)
         return refuse(QStringLiteral("the measurement runs from %1 to %2 MHz only")
                           .arg(Mhz(points.front().mhz), Mhz(points.back().mhz)));
+    // A model has figures only where it was computed: nothing to take between.
+    const std::vector<MhzRange> &computed = antennas[index].computed;
+    if (antennas[index].modelled && !WithinOneRange(computed, startMhz, endMhz)) {
+        QStringList ranges;
+        for (const MhzRange &r : computed)
+            ranges << Mhz(r.low) + QStringLiteral(" – ") + Mhz(r.high);
+        return refuse(QStringLiteral("%1 – %2 MHz reaches into a gap of the model: it was "
+                                     "computed only at %3 MHz")
+                          .arg(Mhz(startMhz), Mhz(endMhz), ranges.join(QStringLiteral(", "))));
+    }
     // The band number first, so that the band boxes show that band and the
     // entries below are stored into it by their change handlers.
     SetText(b_.BAND, std::to_string(band));

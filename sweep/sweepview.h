@@ -106,8 +106,9 @@ class SweepView : public QMainWindow {
     // there and the end frequency with R and X there, each interpolated
     // between the measured points (MeasuredAt; R and X to the milliohm),
     // written into the boxes as typing would. The range must lie inside the
-    // measurement and start below its end, above 0 MHz. Gives the reason of a
-    // refusal in `why`.
+    // measurement and start below its end, above 0 MHz, and for a model
+    // inside one of the ranges it was computed over (never across a gap
+    // between bands). Gives the reason of a refusal in `why`.
     bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
     // The remembered measurements that could not be read when the view was
     // built: kept on the list, marked in the Remove menu, and read again when
@@ -183,6 +184,7 @@ class SweepView : public QMainWindow {
     SweepChart *swr_, *smith_, *stationChart_;
     QTableWidget *table_;
     QCheckBox *showTx_, *showAnt_;
+    QAction *modelInBands_ = nullptr; // View, Modelled antennas in the bands' panels
     QLabel *readout_;
     QLabel *lossNote_; // where the loss comes from
     std::set<int> sweepsRunning_;                   // measurement ids

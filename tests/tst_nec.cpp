@@ -346,31 +346,73 @@ class Nec : public QObject {
         QVERIFY(!DoubletProblem({1e300, 12, 2, NecGround::FreeSpace, 30}).empty());
     }
 
+    // Where a model of the bands was computed: the bands' ranges, merged where
+    // they overlap or touch; the points fall into one run per range, and a
+    // stretch counts as computed only inside one range.
+    void coveredRanges() {
+        const NecSweep sweeps[] = {
+            {14, 14.35, 201}, {3.5, 3.8, 201}, {3.7, 4, 11}, {4, 4.2, 3}, {7, 7, 1}};
+        const std::vector<MhzRange> ranges = CoveredRanges(sweeps);
+        QCOMPARE(int(ranges.size()), 3);
+        QCOMPARE(ranges[0].low, 3.5);
+        QCOMPARE(ranges[0].high, 4.2);
+        QCOMPARE(ranges[1].low, 7.0);
+        QCOMPARE(ranges[1].high, 7.0);
+        QCOMPARE(ranges[2].low, 14.0);
+        QCOMPARE(ranges[2].high, 14.35);
+
+        // The last point of a sweep, f0 + (f1 − f0)·(n − 1)/(n − 1), within its range.
+        std::vector<MeasuredPoint> points;
+        const NecSweep wide{14, 14.35, 201};
+        for (double f : {3.5, 3.6, 4.2, 5.0, 7.0})
+            points.push_back({f, 50, 0});
+        for (int k = 0; k < wide.count; ++k)
+            points.push_back({wide.At(k), 50, 0});
+        const std::vector<PointRun> runs = RunsInRanges(points, ranges);
+        QCOMPARE(int(runs.size()), 3);
+        QCOMPARE(int(runs[0].first), 0);
+        QCOMPARE(int(runs[0].last), 3); // 5 MHz lies in no range
+        QCOMPARE(int(runs[1].first), 4);
+        QCOMPARE(int(runs[1].last), 5);
+        QCOMPARE(int(runs[2].first), 5);
+        QCOMPARE(int(runs[2].last), 206);
+        QCOMPARE(int(RunsInRanges(points, {}).size()), 1);
+        QCOMPARE(int(RunsInRanges(points, {}).front().last), 206);
+
+        QVERIFY(WithinOneRange(ranges, 3.6, 4.1));
+        QVERIFY(WithinOneRange(ranges, 14, 14.35));
+        QVERIFY(!WithinOneRange(ranges, 4.1, 7));
+        QVERIFY(!WithinOneRange(ranges, 14, 14.36));
+        QVERIFY(WithinOneRange({}, 1, 30));
+    }
+
     // What a deck asks of nec2c, read before it runs. λ/20 at 29.7 MHz is
     // 299.792458/29.7/20 = 0.5047 m; at 14.35 MHz 1.045 m.
     void deckCheck_data() {
         QTest::addColumn<QByteArray>("deck");
         QTest::addColumn<double>("mhz");
-        QTest::addColumn<QString>("refusal");   // a part of it, or "" for none
-        QTest::addColumn<QString>("tooLong");   // a part of it, or "" for none
+        QTest::addColumn<QString>("refusal"); // a part of it, or "" for none
+        QTest::addColumn<QString>("tooLong"); // a part of it, or "" for none
         QTest::addColumn<qlonglong>("segments");
         QTest::addColumn<bool>("sommerfeld");
         const QByteArray tail = "GE 0\nEX 0 1 11 0 1 0\nFR 0 1 0 0 14 0\nEN\n";
         QTest::newRow("dipole: fine")
-            << "CM d\nCE\nGW 1 21 0 -5.1 0 0 5.1 0 0.001\n" + tail << 14.35 << "" << ""
-            << 21LL << false;
+            << "CM d\nCE\nGW 1 21 0 -5.1 0 0 5.1 0 0.001\n" + tail << 14.35 << ""
+            << "" << 21LL << false;
         QTest::newRow("zero length, named with its line")
             << "CE\nGW 1 21 0 0 10 0 0 10 0.001\n" + tail << 14.35
-            << "line 2, GW 1 21 0 0 10 0 0 10 0.001: the wire has zero length" << "" << 21LL
-            << false;
+            << "line 2, GW 1 21 0 0 10 0 0 10 0.001: the wire has zero length"
+            << "" << 21LL << false;
         QTest::newRow("zero length, commas")
             << "CE\nGW 1 21 0 -5 0 0 5 0 0.001\nGW,2,5,1,1,1,1,1,1,0.001\n" + tail << 14.35
-            << "line 3, GW,2,5,1,1,1,1,1,1,0.001: the wire has zero length" << "" << 26LL << false;
+            << "line 3, GW,2,5,1,1,1,1,1,1,0.001: the wire has zero length"
+            << "" << 26LL << false;
         QTest::newRow("zero length, figures missing read as 0")
             << "CE\nGW 1 21\n" + tail << 14.35 << "line 2, GW 1 21: the wire has zero length"
             << "" << 21LL << false;
-        QTest::newRow("no segments") << "CE\nGW 1 0 0 -5 0 0 5 0 0.001\n" + tail << 14.35
-                                     << "the wire has no segments" << "" << 0LL << false;
+        QTest::newRow("no segments")
+            << "CE\nGW 1 0 0 -5 0 0 5 0 0.001\n" + tail << 14.35 << "the wire has no segments"
+            << "" << 0LL << false;
         QTest::newRow("zero length arc") << "CE\nGA 1 11 2 30 30 0.001\n" + tail << 14.35
                                          << "GA 1 11 2 30 30 0.001: the wire has zero length"
                                          << "" << 11LL << false;
@@ -384,11 +426,14 @@ class Nec : public QObject {
             << 21LL << true;
         QTest::newRow("copies counted: GR makes 4, GM one more")
             << "CE\nGW 1 21 0 -5 0 0 5 0 0.001\nGW 2 11 0 -5 1 0 5 1 0.001\nGR 2 4\n"
-               "GM 0 1 0 0 0 0 0 5\nGW 9 7 0 -3 9 0 3 9 0.001\n" + tail
-            << 14.35 << "" << "" << (21LL + 11) * 4 * 2 + 7 << false;
+               "GM 0 1 0 0 0 0 0 5\nGW 9 7 0 -3 9 0 3 9 0.001\n" +
+                   tail
+            << 14.35 << ""
+            << "" << (21LL + 11) * 4 * 2 + 7 << false;
         QTest::newRow("nothing after EN counts")
             << "CE\nGW 1 21 0 -5.1 0 0 5.1 0 0.001\n" + tail + "GW 2 5 0 0 0 0 0 0 0.001\n"
-            << 14.35 << "" << "" << 21LL << false;
+            << 14.35 << ""
+            << "" << 21LL << false;
     }
     void deckCheck() {
         QFETCH(QByteArray, deck);
