@@ -84,7 +84,13 @@ class PlanChart : public QWidget {
     PlanPicture picture_;
 };
 
-// The figures of band `band` (−1: all bands) at length index `k`, in words.
+// The part nearest a limit in words: "coil 17.4 µH (limit 30 µH), room 19%";
+// "" when no part is counted.
+QString TightText(const PlanTight &tight);
+
+// The figures of band `band` (−1: all bands) at length index `k`, in words:
+// the verdict and losses, how far the nearest length that is not matched
+// lies, and the tuner's part nearest a limit.
 QString CellText(const PlanPicture &picture, int band, int k);
 
 } // namespace varnok
