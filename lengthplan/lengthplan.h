@@ -41,10 +41,12 @@ inline constexpr double kPlanFromFeet = 10;     // the default range of lengths,
 inline constexpr double kPlanToFeet = 300;
 inline constexpr double kPlanStepFeet = 0.5;    // the default step, feet
 // The most the line's input may turn between two lengths, degrees of 2βΔL at
-// the highest frequency: a twelfth of a turn of the Smith chart. A band's
-// figures change smoothly over that, so no matched or unmatched stretch lies
-// wholly between two lengths (checked on the sample doublet by halving it).
-inline constexpr double kPlanMaxTurnDegrees = 30;
+// the highest frequency: a twenty-fourth of a turn of the Smith chart. The
+// narrowest stretches met are some 20° wide (the sample doublet on 450-ohm
+// line of little loss through a T of 60 pF capacitors has one of 0.86 ft on
+// 30 m, 21° at 29.7 MHz), so a step of 15° cannot step over one; checked on
+// the sample doublet by halving it.
+inline constexpr double kPlanMaxTurnDegrees = 15;
 inline constexpr int kPlanMaxLengths = 200001;  // more lengths than this are not scanned
 
 // One band of the plan: its name ("Band 3", a measurement's file name) and the

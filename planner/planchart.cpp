@@ -255,10 +255,10 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
 QString TightText(const PlanTight &tight) {
     if (!tight.role) return {};
     const char *unit = tight.kind == PartKind::Coil ? " µH" : " pF";
-    return QStringLiteral("%1 %2%3 (limit %4%3), room %5%")
-        .arg(QString::fromUtf8(tight.role), QString::number(tight.value, 'g', 3),
-             QString::fromUtf8(unit), QString::number(tight.limit, 'g', 3))
-        .arg(std::round(tight.room * 100));
+    return QStringLiteral("%1% (the %2, toward its %3%4)")
+        .arg(std::round(tight.room * 100))
+        .arg(QString::fromUtf8(tight.role), QString::number(tight.limit, 'g', 3),
+             QString::fromUtf8(unit));
 }
 
 namespace {
@@ -275,7 +275,7 @@ QString ToUnmatchedText(const PlanPicture &picture, int band, std::size_t k, con
 // "; nearest limit: …", or nothing when no part is counted.
 QString LimitText(const PlanTight &tight, const QString &where = {}) {
     const QString text = TightText(tight);
-    return text.isEmpty() ? text : QStringLiteral("; nearest limit: ") + text + where;
+    return text.isEmpty() ? text : QStringLiteral("; room to the tuner's limits ") + text + where;
 }
 
 } // namespace

@@ -84,7 +84,7 @@ class PlanChart : public QWidget {
     PlanPicture picture_;
 };
 
-// The part nearest a limit in words: "coil 17.4 µH (limit 30 µH), room 19%";
+// The room to the tuner's limits in words: "19% (the coil, toward its 30 µH)";
 // "" when no part is counted.
 QString TightText(const PlanTight &tight);
 

@@ -274,6 +274,35 @@ class LengthPlanTest : public QObject {
         }
     }
 
+    // The step: 0.5 ft, or the first of 0.25, 0.2, 0.1, 0.05, 0.02, 0.01 ft
+    // (then finer) that keeps the turn 2βΔL = 720°·ΔL/λ within 15° at the
+    // highest frequency, λ = VF·299.792458/f m. Worked by hand: 15° is
+    // λ/48, so the step is the first not above λ/48.
+    void stepKeepsTheTurnSmall_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("vf");
+        QTest::addColumn<double>("step");
+        // λ = 29.87 ft, λ/48 = 0.622 ft.
+        QTest::newRow("window line to 29.7 MHz") << 29.7 << 0.902 << 0.5;
+        // λ = 21.86 ft, λ/48 = 0.455 ft: 0.5 ft would turn 16.5°.
+        QTest::newRow("coax to 29.7 MHz") << 29.7 << 0.66 << 0.25;
+        // λ = 4.507 ft, λ/48 = 0.0939 ft.
+        QTest::newRow("coax at 144 MHz") << 144.0 << 0.66 << 0.05;
+        // λ = 0.9836 ft, λ/48 = 0.02049 ft.
+        QTest::newRow("air line at 1000 MHz") << 1000.0 << 1.0 << 0.02;
+        // λ = 0.09836 ft, λ/48 = 0.002049 ft: finer than the list.
+        QTest::newRow("air line at 10 GHz") << 10000.0 << 1.0 << 0.0020491;
+    }
+    void stepKeepsTheTurnSmall() {
+        QFETCH(double, mhz);
+        QFETCH(double, vf);
+        QFETCH(double, step);
+        PlanInputs in;
+        in.bands = {Spot(3.6, {50, 0}), Spot(mhz, {50, 0})};
+        in.line = {450, 0, vf, 0.1, 10};
+        QVERIFY2(std::fabs(PlanStepFeet(in) - step) <= 1e-6, QByteArray::number(PlanStepFeet(in)));
+    }
+
     // The sample doublet: the stated step for its bands and line is 0.5 ft,
     // and halving it finds no matched or unmatched stretch between two
     // lengths: every new length agrees with a neighbour, the lengths both
