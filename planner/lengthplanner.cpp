@@ -144,16 +144,21 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     auto *listTitle = new QLabel("Lengths where &every band matches, best first (by the worst "
                                  "band's total loss at the stretch's best length):",
                                  lower);
-    ranges_ = new QTableWidget(0, 6, lower);
+    ranges_ = new QTableWidget(0, 10, lower);
     ranges_->setObjectName("PlannerRanges");
     ranges_->setAccessibleName("Lengths where every band matches, best first");
+    ranges_->setToolTip("A stretch's best length keeps the most room to the stretch's ends and to "
+                        "the tuner's limits among its lengths within 1 dB of its least loss.");
     listTitle->setBuddy(ranges_);
     ranges_->setHorizontalHeaderLabels({"From (ft)", "To (ft)", "Best length (ft)",
-                                        "Worst band there", "Its total loss (dB)", "LENGTH"});
+                                        "Worst band there", "Its total loss (dB)", "LENGTH",
+                                        "Width (ft)", "To the nearest unmatched (ft)",
+                                        "Room to the tuner's limits", "The tuner's parts there"});
     ranges_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ranges_->setSelectionBehavior(QAbstractItemView::SelectRows);
     ranges_->setSelectionMode(QAbstractItemView::SingleSelection);
     ranges_->verticalHeader()->setVisible(false);
+    ranges_->setWordWrap(false);
     ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ranges_->horizontalHeader()->setStretchLastSection(true);
     use_ = new QPushButton("&Use the best length of the chosen stretch", lower);
@@ -398,6 +403,32 @@ void LengthPlanner::Stop() {
     progress_->setFormat(QStringLiteral("Stopped"));
 }
 
+namespace {
+
+// The stretch's part nearest a limit and the band where it sits.
+QString LimitWithBand(const PlanTight &tight, const std::vector<std::string> &names) {
+    QString text = TightText(tight);
+    if (!text.isEmpty() && tight.band >= 0 && tight.band < static_cast<int>(names.size()))
+        text += QStringLiteral(", ") + QString::fromStdString(names[tight.band]);
+    return text;
+}
+
+// The tuner's parts at a length as tuned for least loss, lowest to highest
+// over the bands, against their ranges.
+QString PartsText(const std::vector<PlanPartSpan> &parts) {
+    QStringList texts;
+    for (const PlanPartSpan &p : parts) {
+        const QString unit = QString::fromUtf8(p.kind == PartKind::Coil ? " µH" : " pF");
+        texts << QStringLiteral("%1 %2–%3%4 of %5–%6")
+                     .arg(QString::fromUtf8(p.role), QString::number(p.lowest, 'g', 3),
+                          QString::number(p.highest, 'g', 3), unit, QString::number(p.min, 'g', 3),
+                          QString::number(p.max, 'g', 3));
+    }
+    return texts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 void LengthPlanner::FillRanges() {
     const PlanPicture &picture = chart_->Picture();
     const std::vector<PlanRange> &list = picture.plan.ranges;
@@ -405,7 +436,9 @@ void LengthPlanner::FillRanges() {
     const QString u = QString::fromUtf8(UnitSymbol(picture.unit));
     ranges_->setHorizontalHeaderLabels({"From (" + u + ")", "To (" + u + ")",
                                         "Best length (" + u + ")", "Worst band there",
-                                        "Its total loss (dB)", "LENGTH"});
+                                        "Its total loss (dB)", "LENGTH", "Width (" + u + ")",
+                                        "To the nearest unmatched (" + u + ")",
+                                        "Room to the tuner's limits", "The tuner's parts there"});
     const double here = picture.currentFeet;
     const double half = inputs_.stepFeet / 2;
     for (int r = 0; r < static_cast<int>(list.size()); ++r) {
@@ -419,7 +452,11 @@ void LengthPlanner::FillRanges() {
                                    LengthNumber(range.bestFeet, picture.unit),
                                    band,
                                    QString::number(range.worstLossDb, 'f', 2),
-                                   holds ? QStringLiteral("here") : QString()};
+                                   holds ? QStringLiteral("here") : QString(),
+                                   LengthNumber(range.toFeet - range.fromFeet, picture.unit),
+                                   LengthNumber(range.roomFeet, picture.unit),
+                                   LimitWithBand(range.tight, picture.bandNames),
+                                   PartsText(PlanPartsAt(inputs_, range.bestFeet))};
         for (int c = 0; c < cells.size(); ++c) {
             QTableWidgetItem *item = ranges_->item(r, c);
             if (!item) ranges_->setItem(r, c, item = new QTableWidgetItem);

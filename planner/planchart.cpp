@@ -252,6 +252,34 @@ void PaintPlan(QPainter &p, const QRectF &area, const PlanPicture &picture) {
     p.restore();
 }
 
+QString TightText(const PlanTight &tight) {
+    if (!tight.role) return {};
+    const char *unit = tight.kind == PartKind::Coil ? " µH" : " pF";
+    return QStringLiteral("%1% (the %2, toward its %3%4)")
+        .arg(std::round(tight.room * 100))
+        .arg(QString::fromUtf8(tight.role), QString::number(tight.limit, 'g', 3),
+             QString::fromUtf8(unit));
+}
+
+namespace {
+
+// "; 12.5 ft from the nearest length where <what>", or that there is none.
+QString ToUnmatchedText(const PlanPicture &picture, int band, std::size_t k, const QString &what) {
+    const double feet = FeetToUnmatched(picture.plan, k, band);
+    if (std::isnan(feet)) return {};
+    if (std::isinf(feet)) return QStringLiteral("; no length scanned where ") + what;
+    return QStringLiteral("; %1 from the nearest length where %2")
+        .arg(LengthText(feet, picture.unit), what);
+}
+
+// "; nearest limit: …", or nothing when no part is counted.
+QString LimitText(const PlanTight &tight, const QString &where = {}) {
+    const QString text = TightText(tight);
+    return text.isEmpty() ? text : QStringLiteral("; room to the tuner's limits ") + text + where;
+}
+
+} // namespace
+
 QString CellText(const PlanPicture &picture, int band, int k) {
     const LengthPlan &plan = picture.plan;
     if (k < 0 || k >= static_cast<int>(plan.lengths.size()) || band >= plan.bandCount) return {};
@@ -260,8 +288,23 @@ QString CellText(const PlanPicture &picture, int band, int k) {
         bool all;
         const double worst = WorstAt(plan, k, &all);
         if (!all) return QStringLiteral("All bands at %1: not every band matches.").arg(at);
-        return QStringLiteral("All bands at %1: every band matches; the worst total loss is %2.")
-            .arg(at, Db(worst));
+        PlanTight tight;
+        for (int b = 0; b < plan.bandCount; ++b) {
+            const PlanTight &t = plan.At(static_cast<std::size_t>(k), b).tight;
+            if (t.role && (!tight.role || t.room < tight.room)) {
+                tight = t;
+                tight.band = b;
+            }
+        }
+        const QString where =
+            tight.band >= 0 && tight.band < static_cast<int>(picture.bandNames.size())
+                ? QStringLiteral(" (%1)").arg(QString::fromStdString(picture.bandNames[tight.band]))
+                : QString();
+        return QStringLiteral("All bands at %1: every band matches; the worst total loss is %2%3%4.")
+            .arg(at, Db(worst),
+                 ToUnmatchedText(picture, -1, static_cast<std::size_t>(k),
+                                 QStringLiteral("some band does not match")),
+                 LimitText(tight, where));
     }
     const PlanCell &c = plan.At(k, band);
     const QString name = QString::fromStdString(
@@ -276,8 +319,11 @@ QString CellText(const PlanPicture &picture, int band, int k) {
             .arg(name, at)
             .arg(c.matchedPoints)
             .arg(swr);
-    return QStringLiteral("%1 at %2: matched; worst tuner loss %3, worst total loss %4%5.")
-        .arg(name, at, Db(c.tunerLossDb), Db(c.totalLossDb), swr);
+    return QStringLiteral("%1 at %2: matched; worst tuner loss %3, worst total loss %4%5%6%7.")
+        .arg(name, at, Db(c.tunerLossDb), Db(c.totalLossDb), swr,
+             ToUnmatchedText(picture, band, static_cast<std::size_t>(k),
+                             QStringLiteral("it is not matched")),
+             LimitText(c.tight));
 }
 
 PlanChart::PlanChart(QWidget *parent) : QWidget(parent) {

@@ -84,7 +84,13 @@ class PlanChart : public QWidget {
     PlanPicture picture_;
 };
 
-// The figures of band `band` (−1: all bands) at length index `k`, in words.
+// The room to the tuner's limits in words: "19% (the coil, toward its 30 µH)";
+// "" when no part is counted.
+QString TightText(const PlanTight &tight);
+
+// The figures of band `band` (−1: all bands) at length index `k`, in words:
+// the verdict and losses, how far the nearest length that is not matched
+// lies, and the tuner's part nearest a limit.
 QString CellText(const PlanPicture &picture, int band, int k);
 
 } // namespace varnok

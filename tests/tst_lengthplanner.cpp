@@ -39,7 +39,8 @@ QStringList BoxTexts(VARNOK &w) {
     return texts;
 }
 
-// Two bands of the sample doublet (40 m and 20 m) on its window line.
+// Two bands of a doublet (40 m and 20 m) on window line: the figures of an
+// earlier sample, kept as a fixed case.
 void EnterDoublet(VARNOK &w) {
     EnterBand(&w, "1", "7", "7.3", "3000", "1500", "1800", "-1900");
     EnterBand(&w, "2", "14", "14.35", "180", "520", "260", "700");

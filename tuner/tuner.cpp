@@ -946,7 +946,66 @@ Problem MakeProblem(const Tuner &tuner, const TunerAt::Ready &r, const Complex &
     return p;
 }
 
-// The T's search, from the neighbour's C2 where one is given.
+TunerMatch::Setting SettingOf(const Element &e) {
+    return {e.kind, e.role, e.value, e.range->min, e.range->max, false};
+}
+
+// The design's parts' settings and ranges into the verdict.
+void KeepSettings(const Design &d, TunerMatch &m) {
+    m.partCount = std::min(d.n, static_cast<int>(m.parts.size()));
+    for (int k = 0; k < m.partCount; ++k) m.parts[k] = SettingOf(d.e[k]);
+}
+
+// A design in range as the roomiest so far (TunerMatch::room) where its
+// tightest part has more room than the verdict holds.
+void KeepRoomier(const Design &d, TunerMatch &m) {
+    if (!d.Feasible()) return;
+    int tightest = 0;
+    double room = 2;
+    for (int k = 0; k < d.n; ++k) {
+        const double r = PartRoom(d.e[k].value, d.e[k].range->min, d.e[k].range->max);
+        if (r < room) {
+            room = r;
+            tightest = k;
+        }
+    }
+    if (m.hasTight && !(room > m.room)) return;
+    m.room = room;
+    m.tight = SettingOf(d.e[tightest]);
+    m.hasTight = true;
+}
+
+// The T's roomiest setting (TunerMatch::room) over its output capacitor's
+// range: kRoomSamples evenly in ln C2, both ends among them, and the least-loss
+// design; then steps halving from the best of them, kRoomRefinements times,
+// kept where they gain. The room along C2 rises and falls smoothly between
+// the places where a part meets its limit, so the samples find its top to
+// some thousandths.
+void RoomiestT(const Problem &p, const Design &leastLoss, TunerMatch &m) {
+    constexpr int kRoomSamples = 16;
+    constexpr int kRoomRefinements = 6;
+    KeepRoomier(leastLoss, m);
+    const double width = p.lnC2Max - p.lnC2Min;
+    double bestS = std::log(leastLoss.e[2].value);
+    for (int i = 0; i <= kRoomSamples; ++i) {
+        const double s = p.lnC2Min + width * i / kRoomSamples;
+        const double before = m.room;
+        KeepRoomier(TWithC2(p, std::exp(s)), m);
+        if (m.room > before) bestS = s;
+    }
+    double step = width / kRoomSamples / 2;
+    for (int i = 0; i < kRoomRefinements; ++i, step /= 2)
+        for (const double s : {bestS - step, bestS + step}) {
+            if (s < p.lnC2Min || s > p.lnC2Max) continue;
+            const double before = m.room;
+            KeepRoomier(TWithC2(p, std::exp(s)), m);
+            if (m.room > before) {
+                bestS = s;
+                break;
+            }
+        }
+}
+
 // The T's search, from a neighbour's C2 (ln pF; NaN: none).
 TSearch SearchT(const Problem &p, double nearLnC2) {
     TSearch search(p);
@@ -979,6 +1038,12 @@ Design SolveAnyL(const Problem &p) {
 }
 
 } // namespace
+
+double PartRoom(double value, double min, double max) {
+    if (!(value >= min && value <= max) || !(max > min)) return 0;
+    if (min > 0) return std::min(std::log(value / min), std::log(max / value)) / (std::log(max / min) / 2);
+    return std::min(value - min, max - value) / ((max - min) / 2);
+}
 
 TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                          double mhz, double watts) {
@@ -1049,6 +1114,10 @@ TunerMatch TunerAt::Match(const Complex &loadAtTunerOutput, double nearLnC2) con
             m.lossDb = search.LossDb();
             m.c2Pf = search.C2Pf();
             m.lnC2 = search.LnC2();
+            const Design leastLoss = search.Built();
+            KeepSettings(leastLoss, m);
+            m.parts[2].free = true;
+            RoomiestT(p, leastLoss, m);
         }
         return m;
     }
@@ -1056,6 +1125,8 @@ TunerMatch TunerAt::Match(const Complex &loadAtTunerOutput, double nearLnC2) con
     if (d.Feasible()) {
         m.matched = true;
         m.lossDb = d.lossDb;
+        KeepSettings(d, m);
+        KeepRoomier(d, m);
     }
     return m;
 }
