@@ -25,6 +25,7 @@ test=(
   desktop-file-utils appstream                                    # menu entry, metainfo
   lintian groff-base                                              # the package's checks, the manual page
   locales                                                         # number tests under a German locale
+  at-spi2-core dbus-daemon python3-pyatspi                        # what a screen reader sees (AT-SPI)
 )
 
 list=0
