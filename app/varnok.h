@@ -96,6 +96,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
 
     // --- Station ---
     void mnuTuner_Click();
+    void mnuFeedChain_Click();
+    void mnuOpenStation_Click();
+    void mnuSaveStationAs_Click();
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
@@ -110,6 +113,10 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::function<QString(const QString &caption, const QString &suggested,
                           const QString &filters)>
         AskSaveFile;
+    // The open-file dialog (QFileDialog): a path, or "" when the user
+    // cancels. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
+        AskOpenFile;
 
   protected:
     void showEvent(QShowEvent *event) override;

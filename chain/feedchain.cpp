@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "core/numtext.h"
@@ -324,7 +325,8 @@ std::string ChainElementName(const ChainElement &element, const std::string &mai
     }
     const auto &t = std::get<ChainTwoPort>(element);
     const std::string port = t.antennaPort == 2 ? " (port 2 to the antenna)" : "";
-    return (t.touchstone.empty() ? std::string("two-port") : t.touchstone) + port;
+    const std::string file = std::filesystem::path(t.touchstone).filename().string();
+    return (file.empty() ? std::string("two-port") : file) + port;
 }
 
 } // namespace varnok
