@@ -100,6 +100,16 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuOpenStation_Click();
     void mnuSaveStationAs_Click();
 
+    // --- without a display (varnok --csv / --plan) ---
+    // Reads the band table `path` as Open does; false with the reason.
+    bool LoadBandTable(const QString &path, QString &why);
+    // Opens a station file as Station, Open station... does; false with the reason.
+    bool LoadStation(const QString &path, QString &why);
+    // The CSV the sweep view exports, written to `path`.
+    bool WriteSweepCsv(const QString &path, QString &why);
+    // The length planner's CSV of its default range, once its scan has run.
+    bool WritePlanCsv(const QString &path, QString &why);
+
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
     // A modal question with the given buttons, answered by the button chosen.
