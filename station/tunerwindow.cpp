@@ -25,17 +25,20 @@ constexpr TunerNetwork kNetworks[] = {
 // The part rows: caption, object name stem, unit, value range and decimals.
 struct PartRow {
     const char *caption;
+    const char *spoken, *unit; // the name a screen reader gives the row's boxes
     const char *name;
     double lowest, highest;
     int decimals;
     PartRange Tuner::*range;
 };
 constexpr PartRow kParts[] = {
-    {"Capacitor &1 (transmitter side), pF", "Cap1", 0.1, 100000, 1, &Tuner::cap1},
-    {"Capacitor &2 (line side, T only), pF", "Cap2", 0.1, 100000, 1, &Tuner::cap2},
-    {"C&oil, \xC2\xB5H", "Coil", 0.001, 1000, 3, &Tuner::coil},
+    {"Capacitor &1 (transmitter side), pF", "Capacitor 1 (transmitter side)", "pF", "Cap1", 0.1, 100000, 1, &Tuner::cap1},
+    {"Capacitor &2 (line side, T only), pF", "Capacitor 2 (line side, T only)", "pF", "Cap2", 0.1, 100000, 1, &Tuner::cap2},
+    {"C&oil, \xC2\xB5H", "Coil", "\xC2\xB5H", "Coil", 0.001, 1000, 3, &Tuner::coil},
 };
 constexpr const char *kColumns[] = {"Min", "Max", "Q"};
+// The columns as a screen reader says them after the row's name.
+constexpr const char *kSpokenColumns[] = {"smallest", "largest", "Q"};
 
 QDoubleSpinBox *Spin(QWidget *parent, const QString &name, double lo, double hi, int decimals) {
     auto *s = new QDoubleSpinBox(parent);
@@ -76,6 +79,10 @@ TunerWindow::TunerWindow(Station &station, QWidget *parent) : QDialog(parent), s
             part_[r][c] = Spin(this, QString(row.name) + kColumns[c], q ? 1 : row.lowest,
                                q ? 100000 : row.highest, q ? 0 : row.decimals);
             grid->addWidget(part_[r][c], r + 1, c + 1);
+            part_[r][c]->setAccessibleName(
+                q ? QStringLiteral("%1, Q").arg(row.spoken)
+                  : QStringLiteral("%1, %2, %3")
+                        .arg(row.spoken, kSpokenColumns[c], QString::fromUtf8(row.unit)));
         }
         partLabel_[r]->setBuddy(part_[r][0]);
     }

@@ -114,6 +114,7 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
 
     tabs_ = new QTabWidget(client);
     tabs_->setObjectName("SweepTabs");
+    tabs_->setAccessibleName("Sweep view pages");
     swr_ = new SweepChart(SweepChart::Kind::Swr, results_);
     swr_->setObjectName("SweepSwrChart");
     swr_->setAccessibleName("SWR against frequency, one panel per band");
