@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/headless.h"
 #include "app/varnok.h"
 #include "ui/datafolder.h"
 #include "ui/textsize.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: varnok [--desktop] [Qt options]\n"
     "       varnok --help | --version\n"
+    "       varnok --csv|--plan OUT.csv [--station STATION.json] BANDS.dat\n"
     "\n"
     "VARNOK plots the SWR a transmitter sees through a lossy feedline, band by\n"
     "band, with the loss, power, voltage and current along the line.\n"
@@ -28,6 +30,14 @@ constexpr char kUsage[] =
     "              sample band tables; the menu entry starts VARNOK so\n"
     "  --help      print this and exit\n"
     "  --version   print the version and exit\n"
+    "  --csv OUT.csv BANDS.dat\n"
+    "              write the CSV the sweep view exports for the band table,\n"
+    "              without a display, and exit\n"
+    "  --plan OUT.csv BANDS.dat\n"
+    "              write the length planner's CSV of its default range\n"
+    "  --station STATION.json\n"
+    "              with --csv or --plan: through that station file's SOURCE,\n"
+    "              PW IN, tuner and feed chain\n"
     "  Qt's own options (-platform, -display, ...) are taken as well.\n"
     "\n"
     "Files:\n"
@@ -96,6 +106,8 @@ int main(int argc, char *argv[]) {
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
     }
+    // The CSV of the sweep view or of the planner, written without a display.
+    if (varnok::WantsHeadless(argc, argv)) return varnok::RunHeadless(argc, argv);
     if (!DisplayReachable()) {
         const bool installed = !varnok::InstalledDataFolder(ProgramFolder()).isEmpty();
         std::fputs(NoDisplayMessage(installed).c_str(), stderr);

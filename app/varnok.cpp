@@ -24,6 +24,7 @@
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "lines/tablefiles.h"
 #include "planner/plannerpanel.h"
 #include "sweep/sweepview.h"
 #include "station/stationpanel.h"
@@ -132,6 +133,9 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
     AskSaveFile = [this](const QString &caption, const QString &suggested,
                          const QString &filters) {
         return QFileDialog::getSaveFileName(this, caption, suggested, filters);
+    };
+    AskOpenFile = [this](const QString &caption, const QString &folder, const QString &filters) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filters);
     };
     AskQuestion = [this](const QString &title, const QString &text,
                          QMessageBox::StandardButtons buttons,
@@ -261,7 +265,14 @@ void VARNOK::BuildWindow() {
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
-    stationPanel_ = std::make_unique<StationPanel>(host, *station_);
+    // Cable names of a station's chain are looked up in the chooser's table.
+    const auto lineTable = [] { return LoadChooserTables().table; };
+    station_->RestoreFeed(lineTable);
+    stationPanel_ = std::make_unique<StationPanel>(
+        host, *station_, boxes_.LNZ, boxes_.PWR, lineTable,
+        [this](const QString &caption, const QString &folder, const QString &filters) {
+            return AskOpenFile(caption, folder, filters);
+        });
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
@@ -364,6 +375,9 @@ void VARNOK::BuildMenus() {
         {"mnuStation",
          "&Station",
          {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }},
+          {"mnuFeedChain", "Feed &chain...", {}, [&st] { st.mnuFeedChain_Click(); }},
+          {"mnuOpenStation", "&Open station...", {}, [&st] { st.mnuOpenStation_Click(); }},
+          {"mnuSaveStationAs", "Save station &as...", {}, [&st] { st.mnuSaveStationAs_Click(); }},
           {"mnuLengthPlanner", "Feedline &length planner...", {},
            [&pl] { pl.mnuLengthPlanner_Click(); }}}},
         {"mnuHelp",
@@ -623,6 +637,15 @@ void VARNOK::mnuChooseFeedline_Click() {
 
 void VARNOK::mnuTuner_Click() {
     commands_->Run([this] { stationPanel_->mnuTuner_Click(); });
+}
+void VARNOK::mnuFeedChain_Click() {
+    commands_->Run([this] { stationPanel_->mnuFeedChain_Click(); });
+}
+void VARNOK::mnuOpenStation_Click() {
+    commands_->Run([this] { stationPanel_->mnuOpenStation_Click(); });
+}
+void VARNOK::mnuSaveStationAs_Click() {
+    commands_->Run([this] { stationPanel_->mnuSaveStationAs_Click(); });
 }
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });

@@ -76,6 +76,18 @@ void WriteTuner(const Tuner &t) {
 
 } // namespace
 
+QString TunerNetworkKey(TunerNetwork network) {
+    for (const NetworkKey &n : kNetworkKeys)
+        if (n.network == network) return QString::fromLatin1(n.key);
+    return QString::fromLatin1(kNetworkKeys[0].key);
+}
+
+std::optional<TunerNetwork> TunerNetworkFromKey(const QString &key) {
+    for (const NetworkKey &n : kNetworkKeys)
+        if (key == QLatin1String(n.key)) return n.network;
+    return std::nullopt;
+}
+
 Tuner ReadTuner() {
     Tuner t;
     StationSettings s;
@@ -98,6 +110,32 @@ void Station::SetTuner(const Tuner &tuner) {
     tuner_ = tuner;
     WriteTuner(tuner_);
     emit Changed();
+}
+
+void Station::SetFeed(const StationFile &feed) {
+    feed_.place = feed.place;
+    feed_.chain = feed.chain;
+    feed_.elementJson = feed.elementJson;
+    feed_.json = feed.json;
+    StationSettings().setValue("Feed", FeedText(feed_));
+    emit Changed();
+}
+
+void Station::RestoreFeed(const std::function<LineTable()> &table) {
+    const QString text = StationSettings().value("Feed").toString();
+    if (text.isEmpty()) return;
+    const StationFile f = FeedFromText(text, text.contains("\"cable\"") ? table() : LineTable{});
+    feed_.place = f.place;
+    feed_.chain = f.chain;
+    feed_.elementJson = f.elementJson;
+}
+
+QString Station::LastFile() const {
+    return StationSettings().value("File").toString();
+}
+
+void Station::SetLastFile(const QString &path) {
+    StationSettings().setValue("File", path);
 }
 
 void Station::KeepBoxes(QLineEdit *source, QLineEdit *power) {

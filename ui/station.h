@@ -8,9 +8,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "tuner/tuner.h"
+#include "ui/stationfile.h"
 
 class QLineEdit;
 
@@ -36,11 +39,24 @@ class Station : public QObject {
     // window does this when it closes, as it writes the last-state file.
     void RememberBoxes() const;
 
+    // The tuner's place and the feed chain (StationFile's place, chain and
+    // the keys kept of the file they came from), remembered in the settings.
+    const StationFile &Feed() const { return feed_; }
+    // Sets and remembers them; Changed follows.
+    void SetFeed(const StationFile &feed);
+    // Reads the remembered feed; `table` is asked for the feedline table
+    // only when a section names a cable.
+    void RestoreFeed(const std::function<LineTable()> &table);
+    // The station file last opened or saved, "" for none.
+    QString LastFile() const;
+    void SetLastFile(const QString &path);
+
   signals:
     void Changed();
 
   private:
     Tuner tuner_;
+    StationFile feed_;
     QLineEdit *source_ = nullptr;
     QLineEdit *power_ = nullptr;
 };
@@ -48,6 +64,11 @@ class Station : public QObject {
 // The tuner read from the settings group "Station"; any value missing or not
 // usable keeps the default's.
 Tuner ReadTuner();
+
+// The stable word a station file and the settings name a network by
+// ("HighPassT", ...), and back.
+QString TunerNetworkKey(TunerNetwork network);
+std::optional<TunerNetwork> TunerNetworkFromKey(const QString &key);
 
 // Presets of the Tuner window, in menu order; the first is the default.
 struct TunerPreset {
