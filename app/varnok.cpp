@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <algorithm>
@@ -136,6 +137,10 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         box.setDefaultButton(defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
+    // A settings file that cannot be written is told as every message is.
+    Settings::SetNotice([self = QPointer<VARNOK>(this)](const QString &text) {
+        if (self) self->Message("VARNOK", text);
+    });
     KeepAltFromTyping(this);
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
