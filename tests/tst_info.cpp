@@ -593,11 +593,13 @@ void Info::printWithoutPrinterSaysSo() {
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(pdf.size() > 1000);
 
-    // A folder that cannot take the file: the message says so.
+    // A folder that cannot take the file: the message says so, with the
+    // system's reason.
     answer = folder.File("no-such-folder/window.pdf");
     testutil::Choose(&w, "mnuPrint");
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.shown.front().contains("could not be written"),
+    QVERIFY2(messages.shown.front().contains("window.pdf could not be written: No such file or "
+                                             "directory."),
              qPrintable(messages.shown.front()));
 }
 
