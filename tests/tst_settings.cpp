@@ -32,9 +32,7 @@ class SettingsTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         config_ = std::make_unique<QTemporaryDir>();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_->path());
@@ -48,9 +46,12 @@ class SettingsTest : public QObject {
     void unwritableSettingsAreKeptForTheRun_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason"); // "" for no message
-        QTest::newRow("writable") << "" << "";
-        QTest::newRow("a folder in place of varnok.ini") << "folder" << "Is a directory";
-        QTest::newRow("a file in place of its folder") << "file for folder" << "Not a directory";
+        QTest::newRow("writable") << ""
+                                  << "";
+        QTest::newRow("a folder in place of varnok.ini") << "folder"
+                                                         << "Is a directory";
+        QTest::newRow("a file in place of its folder") << "file for folder"
+                                                       << "Not a directory";
     }
     void unwritableSettingsAreKeptForTheRun() {
         QFETCH(QString, fault);
@@ -88,7 +89,8 @@ class SettingsTest : public QObject {
                  qPrintable(messages_[0]));
         if (fault == "folder") {
             QVERIFY(QFileInfo(File()).isDir());
-            QCOMPARE(QDir(File()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            QCOMPARE(QDir(File()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
         } else {
             QCOMPARE(Contents(config_->filePath("varnok")), QByteArray("not a folder\n"));
         }

@@ -91,10 +91,12 @@ QString MakeSessionCopy(QSettings &from) {
     if (!copies.folder->isValid()) return {};
     const QString copy =
         copies.folder->filePath(QStringLiteral("%1.ini").arg(copies.copyOf.size() + 1));
-    while (!from.group().isEmpty()) from.endGroup();
+    while (!from.group().isEmpty())
+        from.endGroup();
     QSettings to(copy, QSettings::IniFormat);
     const QStringList keys = from.allKeys();
-    for (const QString &key : keys) to.setValue(key, from.value(key));
+    for (const QString &key : keys)
+        to.setValue(key, from.value(key));
     to.sync();
     return to.status() == QSettings::NoError ? copy : QString();
 }
