@@ -47,8 +47,12 @@ constexpr char kUsage[] =
     "  table Feedlines.txt are read from the working folder when it has them,\n"
     "  else from the installed data folder (share/varnok beside the program's\n"
     "  bin/, /usr/share/varnok for the Debian package), else from the copies\n"
-    "  built into the program. The sweep view's settings are kept in\n"
-    "  ~/.config/varnok/varnok.ini.\n"
+    "  built into the program. What VARNOK remembers between starts (the\n"
+    "  tuner, SOURCE and PW IN, the unit of length, the windows' places) is\n"
+    "  kept in ~/.config/varnok/varnok.ini.\n"
+    "\n"
+    "First steps: File, Open and one of the sample band tables (Example.dat,\n"
+    "Doublet.dat), then PLOT ALL BANDS.\n"
     "\n"
     "See varnok(1).\n";
 
@@ -59,14 +63,29 @@ QString ProgramFolder() {
     return ec ? QString() : QString::fromStdString(self.parent_path().string());
 }
 
+// The value of Qt's option `name` (-name or --name, then the value) on the
+// command line, or nullptr where it is not given.
+const char *QtOption(int argc, char *argv[], std::string_view name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view arg(argv[i]);
+        if (arg.rfind("--", 0) == 0) arg.remove_prefix(1);
+        if (arg.size() == name.size() + 1 && arg[0] == '-' && arg.substr(1) == name)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
 // Qt aborts with a long platform-plugin message when no display can be
-// reached; say it in one line instead.
-bool DisplayReachable() {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
+// reached; say it in one line instead. Qt's -platform and -display, where
+// given, count before QT_QPA_PLATFORM and DISPLAY, as Qt takes them.
+bool DisplayReachable(int argc, char *argv[]) {
+    const char *platform = QtOption(argc, argv, "platform");
+    if (!platform) platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && *platform && std::string_view(platform).rfind("xcb", 0) != 0) return true;
-    const char *display = std::getenv("DISPLAY");
+    const char *display = QtOption(argc, argv, "display");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return true;
+    if (!display && wayland && *wayland) return true;
+    if (!display) display = std::getenv("DISPLAY");
     if (!display || !*display) return false;
     // A local display ":N" has its socket in /tmp/.X11-unix.
     std::string_view d(display);
@@ -108,7 +127,7 @@ int main(int argc, char *argv[]) {
     }
     // The CSV of the sweep view or of the planner, written without a display.
     if (varnok::WantsHeadless(argc, argv)) return varnok::RunHeadless(argc, argv);
-    if (!DisplayReachable()) {
+    if (!DisplayReachable(argc, argv)) {
         const bool installed = !varnok::InstalledDataFolder(ProgramFolder()).isEmpty();
         std::fputs(NoDisplayMessage(installed).c_str(), stderr);
         return 1;

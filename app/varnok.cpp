@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <algorithm>
@@ -152,6 +153,10 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         again.setProcessEnvironment(EnvironmentForRestart());
         again.startDetached();
     };
+    // A settings file that cannot be written is told as every message is.
+    Settings::SetNotice([self = QPointer<VARNOK>(this)](const QString &text) {
+        if (self) self->Message("VARNOK", text);
+    });
     KeepAltFromTyping(this);
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
