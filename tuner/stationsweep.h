@@ -57,7 +57,7 @@ extern const char *const kStationCsvHeader;
 
 // SweepCsv of `bands` with the station's columns after each row: matched
 // (yes/no), tuner loss (dB), total loss (dB), P antenna (W), efficiency (%),
-// then for up to three parts their value (pF or uH) and stress (capacitor:
+// then for up to three parts their value (pF or µH) and stress (capacitor:
 // peak V; coil: RMS A), and the reason where not matched (in double quotes).
 // `station[i]` belongs to `bands[i]`, point for point.
 // The distances of the line's columns in `unit`, as SweepCsv.
