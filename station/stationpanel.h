@@ -3,6 +3,13 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
+#include "station/tuneranswer.h"
+
+class QLineEdit;
+
 namespace varnok {
 
 class PanelHost;
@@ -16,6 +23,11 @@ class StationPanel {
     // Shows the Tuner window with the station's tuner.
     void mnuTuner_Click();
     void CloseWindows();
+
+    // What the Tuner window's answer is for (TunerWindow::Question), and the
+    // boxes it follows; set by the main window before the window is built.
+    std::function<TunerQuestion(bool atCalculator)> Question;
+    std::vector<QLineEdit *> Followed;
 
   private:
     PanelHost &host_;

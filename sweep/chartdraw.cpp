@@ -255,7 +255,7 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     s += QStringLiteral("\nAt the antenna: Z %1, SWR %2%4 against %3")
              .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm,
                   offScale(pt.swrAnt));
-    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
+    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; line only: %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
     const auto distance = [&in](double feet) {

@@ -65,10 +65,13 @@ StationSummary SummariseStation(std::span<const ExactPoint> points,
         Widen(s.efficiency, st.station.efficiency);
         for (int k = 0; k < st.tuner.partCount; ++k) {
             const TunedPart &part = st.tuner.parts[k];
-            if (part.kind == PartKind::Capacitor)
+            if (part.kind == PartKind::Capacitor) {
                 Highest(s.highestCapPeakVolts, part.peakVolts, p.mhz);
-            else
+                s.capOverRating = s.capOverRating || part.OverRating();
+            } else {
                 Highest(s.highestCoilRmsAmps, part.rmsAmps, p.mhz);
+                s.coilOverRating = s.coilOverRating || part.OverRating();
+            }
         }
     }
     return s;
@@ -123,10 +126,24 @@ void StationFields(std::string &out, const StationPoint &s, int digits) {
             out += ",,,";
         }
     }
-    if (s.station.matched)
-        out += ',';
-    else
+    if (s.station.matched) {
+        // The parts above their ratings, as "input capacitor above its rating
+        // of 3000 V peak".
+        std::string over;
+        for (int k = 0; k < t.partCount; ++k) {
+            const TunedPart &p = t.parts[k];
+            if (!p.OverRating()) continue;
+            const bool cap = p.kind == PartKind::Capacitor;
+            over += (over.empty() ? "" : "; ") + std::string(p.role) + " above its rating of " +
+                    ProseFigure(p.rating) + (cap ? " V peak" : " A RMS");
+        }
+        if (over.empty())
+            out += ',';
+        else
+            Quoted(out, over);
+    } else {
         Quoted(out, t.why);
+    }
 }
 
 } // namespace

@@ -813,6 +813,7 @@ TunerSolution Realise(const Design &d, const Problem &p, double watts) {
         part.kind = e.kind;
         part.role = e.role;
         part.value = e.value;
+        part.rating = e.range->rating;
         Complex across, through;
         if (e.shunt) {
             across = v;
