@@ -9,6 +9,7 @@
 
 #include "app/varnok.h"
 #include "ui/datafolder.h"
+#include "ui/textsize.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -100,6 +101,8 @@ int main(int argc, char *argv[]) {
         std::fputs(NoDisplayMessage(installed).c_str(), stderr);
         return 1;
     }
+    // The text size chosen in View, Text size, for Qt to scale every window by.
+    varnok::ApplyRememberedTextSize();
     QApplication app(argc, argv);
     varnok::UseInterfaceFace();
     // The menu entry's name, by which desktops match the window to its icon.

@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/settings.h"
+#include "ui/textsize.h"
 #include "ui/station.h"
 #include "ui/toolkit.h"
 
@@ -136,6 +140,14 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         QMessageBox box(QMessageBox::Question, title, text, buttons, this);
         box.setDefaultButton(defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    Restart = [] {
+        QProcess again;
+        again.setProgram(QCoreApplication::applicationFilePath());
+        again.setArguments(QCoreApplication::arguments().mid(1));
+        again.setWorkingDirectory(QDir::currentPath());
+        again.setProcessEnvironment(EnvironmentForRestart());
+        again.startDetached();
     };
     KeepAltFromTyping(this);
     activation_ = std::make_unique<ActivationTracker>(
@@ -393,6 +405,21 @@ void VARNOK::BuildMenus() {
         unitGroup->addAction(action);
         connect(action, &QAction::triggered, this, handler);
     }
+    // View, Text size: the remembered size checked; it applies from the next start.
+    QMenu *sizes = view->addMenu("&Text size");
+    sizes->setObjectName("mnuTextSize");
+    sizes->menuAction()->setObjectName("mnuTextSize");
+    auto *sizeGroup = new QActionGroup(sizes);
+    const int remembered = RememberedTextSize();
+    for (const auto &[percent, caption] :
+         {std::pair{100, "&100 %"}, {125, "12&5 %"}, {150, "15&0 %"}, {200, "&200 %"}}) {
+        QAction *action = sizes->addAction(caption);
+        action->setObjectName(QStringLiteral("mnuTextSize%1").arg(percent));
+        action->setCheckable(true);
+        action->setChecked(percent == remembered);
+        sizeGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, p = percent] { mnuTextSize_Click(p); });
+    }
     // F10 opens the first menu, as on the Linux desktops.
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setObjectName("MenuKey");
@@ -621,4 +648,19 @@ void VARNOK::mnuUnitsFeet_Click() {
 }
 void VARNOK::mnuUnitsMetres_Click() {
     commands_->Run([this] { ShowUnit(LengthUnit::Metres); });
+}
+
+void VARNOK::mnuTextSize_Click(int percent) {
+    if (percent == RememberedTextSize()) return;
+    RememberTextSize(percent);
+    const QString text =
+        QStringLiteral("The text size of %1 % applies when VARNOK starts again: every window "
+                       "grows or shrinks as a whole.\n\nStart VARNOK again now?")
+            .arg(percent);
+    if (AskQuestion("Text size", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    // Closing as Exit does (which may ask to save first); started again only
+    // when this one did close.
+    if (close()) Restart();
 }

@@ -93,6 +93,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuLengthPlanner_Click();
     void mnuUnitsFeet_Click();
     void mnuUnitsMetres_Click();
+    // View, Text size: remembers `percent` and offers to start VARNOK again,
+    // when the new size applies.
+    void mnuTextSize_Click(int percent);
 
     // --- Station ---
     void mnuTuner_Click();
@@ -110,6 +113,9 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::function<QString(const QString &caption, const QString &suggested,
                           const QString &filters)>
         AskSaveFile;
+    // Starts VARNOK again in the same folder with the same arguments once this
+    // window has closed. Tests may replace it.
+    std::function<void()> Restart;
 
   protected:
     void showEvent(QShowEvent *event) override;

@@ -22,15 +22,15 @@ namespace varnok {
 // clang-format off
 const TextWindowKind kIntro = {
     "Intro", "", "Help  ", 5055, 5340, 8160, 3195,
-    "HELP", 480, 120, 7335, 2895,
+    "HELP", "Basic information", 480, 120, 7335, 2895,
     "Helpplot.txt", "helpplot.txt missing", false};
 const TextWindowKind kParallel = {
     "Parallel", "Parallel lines", "Parallel  ", 6060, 4350, 9030, 3195,
-    "Linedat", 480, 360, 8175, 2175,
+    "Linedat", "Parallel line figures", 480, 360, 8175, 2175,
     "LinedataP.txt", "LinedataP.txt missing", true};
 const TextWindowKind kCoax = {
     "Coax", "Coax", "Coax  ", 6060, 840, 9030, 3195,
-    "Linedat", 600, 480, 8295, 2295,
+    "Linedat", "Coax figures", 600, 480, 8295, 2295,
     "Linedata.txt", "Linedata.txt missing", false};
 // clang-format on
 
@@ -165,6 +165,7 @@ TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)
     resize(Px(kind.width), Px(kind.height));
 
     box_->setObjectName(kind.box);
+    box_->setAccessibleName(kind.spoken);
     box_->setGeometry(Twips(kind.boxLeft, kind.boxTop, kind.boxWidth, kind.boxHeight));
     box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long lines wrap

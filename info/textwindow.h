@@ -18,7 +18,8 @@ struct TextWindowKind {
     const char *designTitle; // caption before loading
     const char *word;        // caption word put before the directory: "Help  "
     int left, top, width, height;
-    const char *box; // the text box's objectName
+    const char *box;    // the text box's objectName
+    const char *spoken; // the text box's name for a screen reader
     int boxLeft, boxTop, boxWidth, boxHeight;
     const char *file;    // read from the current directory or the installed data folder
     const char *missing; // shown in place of a file of fewer than 10 bytes

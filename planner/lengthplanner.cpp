@@ -146,6 +146,7 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
                                  lower);
     ranges_ = new QTableWidget(0, 6, lower);
     ranges_->setObjectName("PlannerRanges");
+    ranges_->setAccessibleName("Lengths where every band matches, best first");
     listTitle->setBuddy(ranges_);
     ranges_->setHorizontalHeaderLabels({"From (ft)", "To (ft)", "Best length (ft)",
                                         "Worst band there", "Its total loss (dB)", "LENGTH"});

@@ -31,20 +31,24 @@ constexpr TunerNetwork kNetworks[] = {
 // its rating, and the range it sets.
 struct PartRow {
     const char *caption;
+    const char *spoken, *unit; // the name a screen reader gives the row's boxes
     const char *name;
     const FigureLimits *values;
     const FigureLimits *rating;
     PartRange Tuner::*range;
 };
 const PartRow kParts[] = {
-    {"Capacitor &1 (transmitter side), pF", "Cap1", &kCapacitorPfLimits, &kCapacitorRatingLimits,
-     &Tuner::cap1},
-    {"Capacitor &2 (line side, T only), pF", "Cap2", &kCapacitorPfLimits, &kCapacitorRatingLimits,
-     &Tuner::cap2},
-    {"C&oil, \xC2\xB5H", "Coil", &kCoilUhLimits, &kCoilRatingLimits, &Tuner::coil},
+    {"Capacitor &1 (transmitter side), pF", "Capacitor 1 (transmitter side)", "pF", "Cap1",
+     &kCapacitorPfLimits, &kCapacitorRatingLimits, &Tuner::cap1},
+    {"Capacitor &2 (line side, T only), pF", "Capacitor 2 (line side, T only)", "pF", "Cap2",
+     &kCapacitorPfLimits, &kCapacitorRatingLimits, &Tuner::cap2},
+    {"C&oil, \xC2\xB5H", "Coil", "\xC2\xB5H", "Coil", &kCoilUhLimits, &kCoilRatingLimits,
+     &Tuner::coil},
 };
 constexpr const char *kColumns[] = {"Min", "Max", "Q", "Rating"};
 constexpr int kPartColumns = 4;
+// The columns as a screen reader says them after the row's name.
+constexpr const char *kSpokenColumns[] = {"smallest", "largest", "Q", "rating"};
 
 // The balun ratios offered; another one from the settings is offered too.
 constexpr double kBaluns[] = {1, 4};
@@ -92,6 +96,11 @@ TunerWindow::TunerWindow(Station &station, QWidget *parent) : QDialog(parent), s
             const FigureLimits &limits = c == 3 ? *row.rating : c == 2 ? kPartQLimits : *row.values;
             part_[r][c] = Spin(this, QString(row.name) + kColumns[c], limits);
             grid->addWidget(part_[r][c], r + 1, c + 1);
+            const QString unit = c == 3 ? (r == 2 ? QStringLiteral("A RMS") : QStringLiteral("V peak"))
+                                        : QString::fromUtf8(row.unit);
+            part_[r][c]->setAccessibleName(
+                c == 2 ? QStringLiteral("%1, Q").arg(row.spoken)
+                       : QStringLiteral("%1, %2, %3").arg(row.spoken, kSpokenColumns[c], unit));
         }
         QDoubleSpinBox *rating = part_[r][3];
         rating->setSpecialValueText("none");

@@ -53,51 +53,41 @@ namespace {
 
 constexpr QSize kDefaultSize{1100, 760};
 const QString kHint = QStringLiteral("Point at a curve for the figures of its nearest point.");
-const QString kMeasuredKey = QStringLiteral("SweepView/measured");
-const QString kMeasuredFolderKey = QStringLiteral("SweepView/measuredFolder");
 
 // The file's name as its legend and labels show it.
 std::string FileName(const QString &path) {
     return QFileInfo(path).fileName().toStdString();
 }
 
-Measurement ReadFile(const QString &path) {
-    return ReadMeasuredFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
-}
-
-// Whether the file at `path` is gone for certain: the system says there is no
-// such file (ENOENT) in a folder that exists and can be read. A folder that
-// cannot be searched or read, or that is itself missing (a drive not
-// mounted), says nothing about the file.
-bool PositivelyGone(const QString &path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT) return false;
-    DIR *folder = ::opendir(QFile::encodeName(QFileInfo(path).absolutePath()).constData());
-    if (!folder) return false;
-    ::closedir(folder);
-    return true;
-}
-
 } // namespace
 
 SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
-    : QMainWindow(parent), project_(project), b_(project.Box()) {
+    : QMainWindow(parent), sources_(new AntennaSources(this)),
+      ReadMeasurement(sources_->ReadMeasurement), FindNec2c(sources_->FindNec2c),
+      ShowMessage(sources_->ShowMessage), AskOpenFileName(sources_->AskOpenFileName),
+      project_(project), b_(project.Box()) {
     setObjectName("SweepView");
     setWindowTitle("Sweep view - VARNOK");
     setWindowFlag(Qt::Window);
-    ShowMessage = [this](const QString &title, const QString &text) {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
-        box.exec();
-    };
     AskFileName = [this](const QString &caption, const QString &suggested, const QString &filters,
                          QString *filter) {
         return QFileDialog::getSaveFileName(this, caption, suggested, filters, filter);
     };
-    AskOpenFileName = [this](const QString &caption, const QString &folder,
-                             const QString &filters) {
-        return QFileDialog::getOpenFileName(this, caption, folder, filters);
+    // A model is computed at the bands' sweep points, as the view sweeps a
+    // band: from its start to its end frequency (the start alone where there
+    // is no end).
+    sources_->BandSweeps = [this] {
+        std::vector<NecSweep> sweeps;
+        for (const SweepBandInput &band : ReadSweepInputs(project_).bands) {
+            double low = band.ends.startMhz, high = band.ends.endMhz;
+            if (!(low > 0)) continue;
+            if (!(high > 0)) high = low;
+            if (high < low) std::swap(low, high);
+            sweeps.push_back({low, high, low == high ? 1 : results_.PointsPerBand()});
+        }
+        return sweeps;
     };
-    ReadMeasurement = [](const QString &path) { return ReadFile(path); };
+    connect(sources_, &AntennaSources::Changed, this, &SweepView::MeasuredChanged);
     results_.SweepInBackground(true);
 
     auto *client = new QWidget(this);
@@ -124,6 +114,7 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
 
     tabs_ = new QTabWidget(client);
     tabs_->setObjectName("SweepTabs");
+    tabs_->setAccessibleName("Sweep view pages");
     swr_ = new SweepChart(SweepChart::Kind::Swr, results_);
     swr_->setObjectName("SweepSwrChart");
     swr_->setAccessibleName("SWR against frequency, one panel per band");
@@ -189,7 +180,8 @@ SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
     BuildMenu();
     RestoreSettings();
     ApplyShown();
-    LoadRemembered();
+    sources_->LoadRemembered();
+    FillRemoveMenu();
 }
 
 SweepView::~SweepView() {
@@ -249,7 +241,7 @@ void SweepView::Follow() {
 void SweepView::RecomputeNow() {
     follow_.stop();
     SweepInputs inputs = ReadSweepInputs(project_);
-    for (const MeasuredFile &m : measured_)
+    for (const AntennaSources::Antenna &m : sources_->Antennas())
         inputs.measured.push_back({m.id, FileName(m.path), m.points});
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     lossNote_->setToolTip(lossNote_->text());
@@ -537,209 +529,96 @@ void SweepView::RestoreSettings() {
     showAnt_->setChecked(s.value("SweepView/showAnt", true).toBool());
 }
 
-// --- measured antennas ---------------------------------------------------------
-
-std::optional<Measurement> SweepView::ReadWatched(const QString &path) {
-    std::optional<Measurement> read;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= kReadInBackgroundBytes) {
-        read = ReadMeasurement(path);
-    } else {
-        QProgressDialog progress(
-            QStringLiteral("Reading %1 (%2 MB)\u2026")
-                .arg(info.fileName())
-                .arg(QString::number(static_cast<double>(info.size()) / 1e6, 'f', 1)),
-            QStringLiteral("Cancel"), 0, 0, this);
-        progress.setObjectName("SweepReadProgress");
-        progress.setWindowTitle("Add measured antenna");
-        progress.setWindowModality(Qt::NonModal);
-        progress.setMinimumDuration(0);
-        QEventLoop wait;
-        QFutureWatcher<Measurement> watcher;
-        connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
-        // Cancel, Escape and the window's close button.
-        connect(&progress, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
-        connect(&progress, &QDialog::rejected, &wait, &QEventLoop::quit);
-        // The reader is copied: the view may be gone when it returns.
-        watcher.setFuture(QtConcurrent::run([read = ReadMeasurement, path] { return read(path); }));
-        progress.show();
-        reading_ = true;
-        if (!watcher.isFinished()) wait.exec();
-        reading_ = false;
-        // Cancelled, or the program ends: the reading goes on to its end in
-        // the background and is dropped there.
-        if (!watcher.isFinished()) return std::nullopt;
-        read = watcher.future().takeResult();
-    }
-    if (read->Ok() && read->points.size() > kMostMeasuredPoints) {
-        const std::size_t points = read->points.size();
-        *read = Measurement{};
-        read->error = MeasuredError{
-            FileName(path), 0,
-            "the file has " + std::to_string(points) + " points; the sweep view shows at most " +
-                std::to_string(kMostMeasuredPoints) +
-                " (save fewer points in the analyser, or a part of the range)"};
-    }
-    return read;
-}
+// --- the antenna list ----------------------------------------------------------
 
 bool SweepView::AddMeasured(const QString &path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    std::optional<Measurement> read = ReadWatched(absolute);
-    if (!read) return false; // cancelled: nothing to say
-    Measurement &m = *read;
-    if (!m.Ok()) {
-        ShowMessage("Add measured antenna",
-                    QString::fromStdString(m.error->Text()) + "\n\nNothing was added.");
-        return false;
-    }
-    std::erase_if(unread_, [&](const UnreadFile &u) { return u.path == absolute; });
-    AddPoints(absolute, std::move(m.points), false);
-    return true;
-}
-
-void SweepView::AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled) {
-    auto shared = std::make_shared<const std::vector<MeasuredPoint>>(std::move(points));
-    const auto same = std::find_if(measured_.begin(), measured_.end(),
-                                   [&](const MeasuredFile &f) { return f.path == path; });
-    // A file added again is read afresh; a new number sweeps it again.
-    if (same != measured_.end())
-        *same = {nextMeasuredId_++, path, std::move(shared), modelled};
-    else
-        measured_.push_back({nextMeasuredId_++, path, std::move(shared), modelled});
-    MeasuredChanged();
-}
-
-QStringList SweepView::RememberedPaths() const {
-    QStringList paths;
-    for (const MeasuredFile &m : measured_)
-        if (!m.modelled) paths << m.path;
-    return paths;
+    return sources_->AddMeasured(path);
 }
 
 bool SweepView::RemoveMeasured(int index) {
-    if (index < 0 || index >= static_cast<int>(measured_.size())) return false;
-    measured_.erase(measured_.begin() + index);
-    MeasuredChanged();
-    return true;
+    return sources_->Remove(index);
 }
 
 QStringList SweepView::MeasuredPaths() const {
-    QStringList paths;
-    for (const MeasuredFile &m : measured_)
-        paths << m.path;
-    return paths;
+    return sources_->Paths();
 }
 
-void SweepView::MeasuredChanged() {
-    RememberMeasured();
-    FillRemoveMenu();
-    RecomputeNow();
+QStringList SweepView::UnreadMeasuredPaths() const {
+    return sources_->UnreadPaths();
+}
+
+bool SweepView::ForgetUnread(int index) {
+    return sources_->ForgetUnread(index);
+}
+
+QString SweepView::TakeReloadReport() {
+    return sources_->TakeReloadReport();
+}
+
+void SweepView::AddMeasured_Click() {
+    sources_->AddMeasured_Click();
+}
+
+bool SweepView::RunModel(const QString &path, const std::string &deck) {
+    return sources_->RunModel(path, deck);
+}
+
+bool SweepView::ModelRunning() const {
+    return sources_->ModelRunning();
+}
+
+void SweepView::CancelModel() {
+    sources_->CancelModel();
+}
+
+void SweepView::AddModelled_Click() {
+    sources_->AddModelled_Click();
+}
+
+void SweepView::Doublet_Click() {
+    // Segments short enough for the highest band.
+    double highest = 0;
+    for (const SweepBandInput &band : ReadSweepInputs(project_).bands)
+        highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
+    sources_->ShowDoublet(highest > 0 ? highest : 30);
+}
+
+DoubletForm *SweepView::Doublet() const {
+    return sources_->Doublet();
 }
 
 void SweepView::FillRemoveMenu() {
+    const auto &antennas = sources_->Antennas();
+    const auto &unread = sources_->UnreadFiles();
     removeMenu_->clear();
-    for (int k = 0; k < static_cast<int>(measured_.size()); ++k) {
+    for (int k = 0; k < static_cast<int>(antennas.size()); ++k) {
         // "&1 M1 dipole.s1p": the access key is the place in the list.
-        const QString name = QFileInfo(measured_[k].path).fileName();
+        const QString name = QFileInfo(antennas[k].path).fileName();
         QAction *a = removeMenu_->addAction(
             (k < 9 ? QStringLiteral("&%1 ").arg(k + 1) : QString()) +
             QStringLiteral("M%1 %2").arg(k + 1).arg(QString(name).replace('&', "&&")));
         a->setObjectName(QStringLiteral("mnuSweepRemoveMeasured%1").arg(k + 1));
-        a->setToolTip(measured_[k].path);
+        a->setToolTip(antennas[k].path);
         connect(a, &QAction::triggered, this, [this, k] { RemoveMeasured(k); });
     }
     // The remembered files that could not be read now, marked, after the
     // ones shown: taken off the list only by the user.
-    if (!unread_.empty()) removeMenu_->addSeparator();
-    for (int k = 0; k < static_cast<int>(unread_.size()); ++k) {
-        const QString name = QFileInfo(unread_[k].path).fileName();
+    if (!unread.empty()) removeMenu_->addSeparator();
+    for (int k = 0; k < static_cast<int>(unread.size()); ++k) {
+        const QString name = QFileInfo(unread[k].path).fileName();
         QAction *a = removeMenu_->addAction(
             QStringLiteral("%1 (not read now)").arg(QString(name).replace('&', "&&")));
         a->setObjectName(QStringLiteral("mnuSweepForgetUnread%1").arg(k + 1));
-        a->setToolTip(unread_[k].path + QStringLiteral(": ") + unread_[k].reason);
+        a->setToolTip(unread[k].path + QStringLiteral(": ") + unread[k].reason);
         connect(a, &QAction::triggered, this, [this, k] { ForgetUnread(k); });
     }
-    removeMenu_->setEnabled(!measured_.empty() || !unread_.empty());
-    useAsBand_->setEnabled(!measured_.empty());
+    removeMenu_->setEnabled(!antennas.empty() || !unread.empty());
+    useAsBand_->setEnabled(!antennas.empty());
 }
 
-void SweepView::LoadRemembered() {
-    const QStringList paths = Settings().value(kMeasuredKey).toStringList();
-    QStringList gone, kept;
-    for (const QString &path : paths) {
-        std::optional<Measurement> read = ReadWatched(path);
-        if (!read) { // cancelled: kept, and read again next time
-            unread_.push_back({path, QStringLiteral("reading cancelled")});
-            continue;
-        }
-        Measurement &m = *read;
-        if (m.Ok()) {
-            measured_.push_back(
-                {nextMeasuredId_++, path,
-                 std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points))});
-            continue;
-        }
-        // Only a file that is positively gone is forgotten; one that cannot
-        // be read now (a folder without permission, a drive not mounted, a
-        // file half written) stays on the list and is read again next time.
-        if (PositivelyGone(path)) {
-            gone << QStringLiteral("%1 (no longer there)").arg(path);
-            continue;
-        }
-        const QString reason = QString::fromStdString(m.error->Text());
-        unread_.push_back({path, reason});
-        kept << QStringLiteral("%1 (%2)").arg(path, reason);
-    }
-    QStringList report;
-    if (!gone.isEmpty())
-        report << QStringLiteral("These measured antennas shown last time are gone and are "
-                                 "dropped from the list:\n\n") +
-                      gone.join('\n');
-    if (!kept.isEmpty())
-        report << QStringLiteral("These measured antennas shown last time could not be read now. "
-                                 "They stay on the list and are read again the next time the "
-                                 "view opens; File, Remove measured antenna takes them off:\n\n") +
-                      kept.join('\n');
-    reloadReport_ = report.join("\n\n");
-    if (!gone.isEmpty()) RememberMeasured();
+void SweepView::MeasuredChanged() {
     FillRemoveMenu();
-}
-
-void SweepView::RememberMeasured() const {
-    QStringList paths = RememberedPaths();
-    for (const UnreadFile &u : unread_)
-        paths << u.path;
-    Settings().setValue(kMeasuredKey, paths);
-}
-
-QStringList SweepView::UnreadMeasuredPaths() const {
-    QStringList paths;
-    for (const UnreadFile &u : unread_)
-        paths << u.path;
-    return paths;
-}
-
-bool SweepView::ForgetUnread(int index) {
-    if (index < 0 || index >= static_cast<int>(unread_.size())) return false;
-    unread_.erase(unread_.begin() + index);
-    RememberMeasured();
-    FillRemoveMenu();
-    return true;
-}
-
-QString SweepView::TakeReloadReport() {
-    return std::exchange(reloadReport_, QString());
-}
-
-void SweepView::AddMeasured_Click() {
-    Settings s;
-    const QString name =
-        AskOpenFileName("Add measured antenna", s.value(kMeasuredFolderKey).toString(),
-                        "Measured antenna (*.s1p *.csv *.txt *.out);;All files (*)");
-    if (name.isEmpty() || reading_) return;
-    s.setValue(kMeasuredFolderKey, QFileInfo(name).absolutePath());
-    AddMeasured(name);
+    RecomputeNow();
 }
 
 bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, QString *why) {
@@ -747,11 +626,12 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
         if (why) *why = text;
         return false;
     };
-    if (index < 0 || index >= static_cast<int>(measured_.size()))
+    const auto &antennas = sources_->Antennas();
+    if (index < 0 || index >= static_cast<int>(antennas.size()))
         return refuse(QStringLiteral("there is no such measurement"));
     if (band < kFirstBand || band > kLastBand)
         return refuse(QStringLiteral("the band number must be 1 to 10"));
-    const std::vector<MeasuredPoint> &points = *measured_[index].points;
+    const std::vector<MeasuredPoint> &points = *antennas[index].points;
     if (!(startMhz > 0) || !(startMhz < endMhz))
         return refuse(QStringLiteral("the start frequency must be above 0 MHz and below the end"));
     const auto start = MeasuredAt(points, startMhz);
@@ -773,16 +653,17 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
 }
 
 void SweepView::UseAsBand_Click() {
-    if (measured_.empty()) return;
+    const auto &antennas = sources_->Antennas();
+    if (antennas.empty()) return;
     QDialog dialog(this);
     dialog.setObjectName("SweepUseAsBand");
     dialog.setWindowTitle("Use as band");
     auto *form = new QFormLayout(&dialog);
     auto *which = new QComboBox(&dialog);
     which->setObjectName("cboUseMeasured");
-    for (int k = 0; k < static_cast<int>(measured_.size()); ++k)
+    for (int k = 0; k < static_cast<int>(antennas.size()); ++k)
         which->addItem(
-            QStringLiteral("M%1 %2").arg(k + 1).arg(QFileInfo(measured_[k].path).fileName()));
+            QStringLiteral("M%1 %2").arg(k + 1).arg(QFileInfo(antennas[k].path).fileName()));
     auto *start = new QDoubleSpinBox(&dialog);
     start->setObjectName("spnUseStart");
     auto *end = new QDoubleSpinBox(&dialog);
@@ -806,7 +687,7 @@ void SweepView::UseAsBand_Click() {
     // The range of the chosen measurement, from its first to its last
     // frequency above 0 MHz.
     const auto chosen = [&](int k) {
-        const std::vector<MeasuredPoint> &pts = *measured_[k].points;
+        const std::vector<MeasuredPoint> &pts = *antennas[k].points;
         double low = pts.front().mhz;
         if (low <= 0 && pts.size() > 1) low = pts[1].mhz;
         for (QDoubleSpinBox *box : {start, end})

@@ -22,6 +22,7 @@
 #include <set>
 #include <vector>
 
+#include "antennas/antennasources.h"
 #include "core/state.h"
 #include "sweep/sweepdata.h"
 #include "ui/exports.h"
@@ -31,7 +32,6 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPrinter;
-class QProgressDialog;
 class QTabWidget;
 class QTableWidget;
 
@@ -41,11 +41,13 @@ struct Boxes;
 class ProjectBoxes;
 class Station;
 class SweepChart;
-class NecRun;
 class DoubletForm;
 
 class SweepView : public QMainWindow {
     Q_OBJECT
+
+    // First, for the hooks below refer into it.
+    AntennaSources *sources_;
 
   public:
     // The pages of the view, in the order of its tabs.
@@ -91,15 +93,13 @@ class SweepView : public QMainWindow {
     void SaveCsv_Click();
     void Print_Click();
 
-    // --- measured antennas ---
-    // Reads a measured antenna and shows it after the bands; the same path
-    // again reads the file afresh in its place. A file that cannot be read
-    // adds nothing: the message hook tells the reader's error. Returns whether
-    // it was added.
+    // --- antennas that are not band tables (antennas/antennasources.h) ---
+    // Measured and modelled antennas are shown after the bands in every page
+    // and export, in the order of the list.
+    AntennaSources &Sources() const { return *sources_; }
     bool AddMeasured(const QString &path);
-    // Drops measurement `index` (0.. in the order shown); false when there is none.
     bool RemoveMeasured(int index);
-    // The paths of the measurements shown, in order.
+    // The paths of the antennas shown, in order.
     QStringList MeasuredPaths() const;
     // Fills band `band` (1..10) of the main window from measurement `index`:
     // the band number first, then the start frequency with R and X measured
@@ -110,105 +110,61 @@ class SweepView : public QMainWindow {
     // refusal in `why`.
     bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
     // The remembered measurements that could not be read when the view was
-    // built (a folder without permission, a drive not mounted): kept on the
-    // list, marked in the Remove menu, and read again when the view is next
-    // built. Only a file that is positively gone (no such file in a folder
-    // that can be read) is dropped.
+    // built: kept on the list, marked in the Remove menu, and read again when
+    // the view is next built.
     QStringList UnreadMeasuredPaths() const;
-    // Takes unread measurement `index` off the list, as the user asks; false
-    // when there is none.
     bool ForgetUnread(int index);
     // What the loading of the remembered measurements at construction dropped
     // (files gone) and kept unread, as one message; empty when every file was
     // read. Taken once.
     QString TakeReloadReport();
 
-    void AddMeasured_Click(); // the file dialog, then AddMeasured
-    void UseAsBand_Click();   // the dialog of measurement, range and band, then UseAsBand
+    void AddMeasured_Click();
+    void UseAsBand_Click(); // the dialog of measurement, range and band, then UseAsBand
 
-    // Measurements of more points than this are refused: up to it the view
-    // stays responsive while the file is read and swept (bench/README.md),
-    // and the points and their figures take about 250 MB.
-    static constexpr std::size_t kMostMeasuredPoints = 1000000;
-    // Files of more bytes than this are read off the GUI thread, with a
-    // window that shows the reading and offers Cancel.
-    static constexpr qint64 kReadInBackgroundBytes = qint64{1} << 20;
+    static constexpr std::size_t kMostMeasuredPoints = AntennaSources::kMostMeasuredPoints;
+    static constexpr qint64 kReadInBackgroundBytes = AntennaSources::kReadInBackgroundBytes;
 
     // Whether a large measurement is still being swept off the GUI thread.
     bool Sweeping() const { return results_.Sweeping(); }
     // Sweeps of large measurements started off the GUI thread so far.
     int BackgroundSweeps() const { return backgroundSweeps_; }
 
-    // Reads a measured file (ReadMeasuredFile); may run on any thread. Tests
-    // may replace it.
-    std::function<Measurement(const QString &path)> ReadMeasurement;
-    // --- modelled antennas (NEC-2 decks run through nec2c) ---
-    // Runs nec2c on `deck` at the sweep points of every band that has a start
-    // frequency, one run per band, with a progress window and Cancel, and
-    // adds the model like a measured antenna under `path` (its deck, or a
-    // name for a deck not saved). A failed or cancelled run adds nothing; a
-    // failure shows nec2c's own message, a missing nec2c how to install it.
-    // Returns at once; false when no run was started.
+    // Modelled antennas: a deck run through nec2c at the sweep points of
+    // every band that has a start frequency (AntennaSources::RunModel).
     bool RunModel(const QString &path, const std::string &deck);
-    bool ModelRunning() const { return run_ != nullptr; }
-    // Stops a run under way, as its Cancel button does.
+    bool ModelRunning() const;
     void CancelModel();
-    // A file dialog: a deck (.nec) is run; nec2c's printed output or an
-    // xnec2c CSV is read as a measured antenna.
     void AddModelled_Click();
     void Doublet_Click(); // the doublet form, built on first use
-    DoubletForm *Doublet() const { return doublet_; }
-    // nec2c's path, or "" when it is not installed. Tests may replace it.
-    std::function<QString()> FindNec2c;
+    DoubletForm *Doublet() const;
 
-    // A modal message with one OK button. Tests may replace it.
-    std::function<void(const QString &title, const QString &text)> ShowMessage;
+    // The hooks of the antenna list, here for the view's tests: the reader of
+    // a measured file, nec2c's path, the modal message and the open-file
+    // dialog. Tests may replace them.
+    std::function<Measurement(const QString &path)> &ReadMeasurement;
+    std::function<QString()> &FindNec2c;
+    std::function<void(const QString &title, const QString &text)> &ShowMessage;
+    std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
+        &AskOpenFileName;
     // The save-file dialog: a path, or "" when the user cancels; `filter`
     // is the chosen one of `filters`. Tests may replace it.
     std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
                           QString *filter)>
         AskFileName;
-    // The open-file dialog: a path, or "" when the user cancels. Tests may replace it.
-    std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
-        AskOpenFileName;
 
   protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
   private:
-    // A measured antenna as the view holds it.
-    struct MeasuredFile {
-        int id = 0;
-        QString path; // absolute
-        std::shared_ptr<const std::vector<MeasuredPoint>> points;
-        bool modelled = false; // computed by nec2c: shown, not remembered
-    };
-
-    // A remembered file that could not be read now, and why.
-    struct UnreadFile {
-        QString path, reason;
-    };
-
     void BuildMenu();
-    // Reads `path` through ReadMeasurement: at once when it is small, else on
-    // another thread while a progress window ("SweepReadProgress") offers
-    // Cancel and the windows keep answering. Empty when the user cancelled.
-    // A measurement of more than kMostMeasuredPoints points comes back as an
-    // error that says so.
-    std::optional<Measurement> ReadWatched(const QString &path);
     // Sweeps off the GUI thread what the last Update left; one sweep at a time
     // per measurement, the newest request waiting for it.
     void StartSweeps();
     void RunSweep(MeasuredSweepJob job);
-    void RememberMeasured() const; // the shown paths, then the unread ones, into the settings
-    void MeasuredChanged();        // remembers the list, sweeps again, updates the menu
-    // Adds (or replaces, for the same path) the points under `path`.
-    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
-    // The paths to load again next time: the measured files, not the models.
-    QStringList RememberedPaths() const;
+    void MeasuredChanged(); // sweeps again, updates the menu
     void FillRemoveMenu();
-    void LoadRemembered();
     void FillTable();
     void SweepStation(); // the tuner along every swept band
     void ApplyShown();
@@ -229,19 +185,11 @@ class SweepView : public QMainWindow {
     QCheckBox *showTx_, *showAnt_;
     QLabel *readout_;
     QLabel *lossNote_; // where the loss comes from
-    std::vector<MeasuredFile> measured_;
-    std::vector<UnreadFile> unread_;
-    int nextMeasuredId_ = 1;
-    QString reloadReport_;
     std::set<int> sweepsRunning_;                   // measurement ids
     std::map<int, MeasuredSweepJob> sweepsWaiting_; // by measurement id
     int backgroundSweeps_ = 0;
-    bool reading_ = false; // a file is being read off the GUI thread
     QMenu *removeMenu_ = nullptr;
     QAction *useAsBand_ = nullptr;
-    NecRun *run_ = nullptr;
-    QProgressDialog *progress_ = nullptr;
-    DoubletForm *doublet_ = nullptr;
     const Station *station_ = nullptr;
     std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
     std::vector<StationSummary> stationSummaries_;

@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "sweep/doubletform.h"
+#include "antennas/doubletform.h"
 #include "sweep/sweepview.h"
 #include "sweeputil.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "sweep/necrun.h"
+#include "antennas/necrun.h"
 
 #include <QFile>
 #include <numeric>

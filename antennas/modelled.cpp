@@ -1,6 +1,5 @@
-// The sweep view's modelled antennas: a NEC-2 deck, from a file or from the
-// doublet form, run through nec2c at the bands' sweep points and shown like a
-// measured antenna.
+// Modelled antennas: a NEC-2 deck, from a file or from the doublet form, run
+// through nec2c at the bands' sweep points and added like a measured antenna.
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -8,10 +7,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "antennas/antennasources.h"
+#include "antennas/doubletform.h"
+#include "antennas/necrun.h"
 #include "core/nec.h"
-#include "sweep/doubletform.h"
-#include "sweep/necrun.h"
-#include "sweep/sweepview.h"
 #include "ui/settings.h"
 
 namespace varnok {
@@ -26,7 +25,7 @@ constexpr qint64 kMostDeckBytes = qint64{4} << 20;
 
 } // namespace
 
-bool SweepView::RunModel(const QString &path, const std::string &deck) {
+bool AntennaSources::RunModel(const QString &path, const std::string &deck) {
     if (run_) return false;
     const QString name = QFileInfo(path).fileName();
     const QString program =
@@ -38,16 +37,7 @@ bool SweepView::RunModel(const QString &path, const std::string &deck) {
                                 kNothingAdded);
         return false;
     }
-    // The bands' sweep points, as the view sweeps a band: from its start to
-    // its end frequency (the start alone where there is no end).
-    std::vector<NecSweep> sweeps;
-    for (const SweepBandInput &band : ReadSweepInputs(project_).bands) {
-        double low = band.ends.startMhz, high = band.ends.endMhz;
-        if (!(low > 0)) continue;
-        if (!(high > 0)) high = low;
-        if (high < low) std::swap(low, high);
-        sweeps.push_back({low, high, low == high ? 1 : results_.PointsPerBand()});
-    }
+    std::vector<NecSweep> sweeps = BandSweeps ? BandSweeps() : std::vector<NecSweep>();
     if (sweeps.empty()) {
         ShowMessage(kTitle, QStringLiteral("No band has a start frequency. The model is "
                                            "computed at the bands' sweep points: enter a band "
@@ -65,16 +55,16 @@ bool SweepView::RunModel(const QString &path, const std::string &deck) {
     run_ = new NecRun(program, deck, name, std::move(sweeps), this);
     progress_ = new QProgressDialog(
         QStringLiteral("nec2c computes %1 at %2 frequencies…").arg(name).arg(run_->Total()),
-        QStringLiteral("Cancel"), 0, run_->Total(), this);
+        QStringLiteral("Cancel"), 0, run_->Total(), window_);
     progress_->setObjectName("SweepModelProgress");
     progress_->setWindowTitle(kTitle);
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setMinimumDuration(0);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
-    connect(progress_, &QProgressDialog::canceled, this, &SweepView::CancelModel);
+    connect(progress_, &QProgressDialog::canceled, this, &AntennaSources::CancelModel);
     // Escape closes the window without "canceled": it cancels all the same.
-    connect(progress_, &QDialog::rejected, this, &SweepView::CancelModel);
+    connect(progress_, &QDialog::rejected, this, &AntennaSources::CancelModel);
     connect(run_, &NecRun::Progress, progress_, &QProgressDialog::setValue);
     connect(run_, &NecRun::Finished, this, [this, path](bool ok, const QString &message) {
         NecRun *run = std::exchange(run_, nullptr);
@@ -95,11 +85,11 @@ bool SweepView::RunModel(const QString &path, const std::string &deck) {
     return true;
 }
 
-void SweepView::CancelModel() {
+void AntennaSources::CancelModel() {
     if (run_) run_->Cancel();
 }
 
-void SweepView::AddModelled_Click() {
+void AntennaSources::AddModelled_Click() {
     Settings s;
     const QString path = AskOpenFileName(
         kTitle, s.value(kModelFolderKey).toString(),
@@ -127,18 +117,14 @@ void SweepView::AddModelled_Click() {
     RunModel(info.absoluteFilePath(), deck.toStdString());
 }
 
-void SweepView::Doublet_Click() {
+void AntennaSources::ShowDoublet(double highestMhz) {
     if (!doublet_) {
-        doublet_ = new DoubletForm(this);
+        doublet_ = new DoubletForm(window_);
         doublet_->OnRun = [this](const QString &name, const std::string &deck) {
             RunModel(name, deck);
         };
     }
-    // Segments short enough for the highest band.
-    double highest = 0;
-    for (const SweepBandInput &band : ReadSweepInputs(project_).bands)
-        highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
-    doublet_->SetHighestMhz(highest > 0 ? highest : 30);
+    doublet_->SetHighestMhz(highestMhz);
     doublet_->show();
     doublet_->raise();
     doublet_->activateWindow();

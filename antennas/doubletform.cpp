@@ -1,4 +1,4 @@
-#include "sweep/doubletform.h"
+#include "antennas/doubletform.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,0 +1,144 @@
+// Where the antennas that are not band tables come from: measured files (an
+// analyser's Touchstone or CSV file), remembered from one run to the next,
+// and NEC-2 models run through nec2c (a deck from a file, or the doublet
+// form). The sweep view shows what this list holds after the bands; the list
+// only reads, runs and remembers, and says when it changed.
+//
+// A file too large to read at once is read off the GUI thread while a window
+// shows the reading and offers Cancel; a model run likewise, with its
+// progress. Failures are told through ShowMessage and add nothing.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/measured.h"
+#include "core/nec.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace varnok {
+
+class DoubletForm;
+class NecRun;
+
+class AntennaSources : public QObject {
+    Q_OBJECT
+
+  public:
+    // An antenna as the list holds it.
+    struct Antenna {
+        int id = 0;   // new for every reading: a changed id means new figures
+        QString path; // absolute
+        std::shared_ptr<const std::vector<MeasuredPoint>> points;
+        bool modelled = false; // computed by nec2c: shown, not remembered
+    };
+    // A remembered file that could not be read now, and why.
+    struct Unread {
+        QString path, reason;
+    };
+
+    // Measurements of more points than this are refused: up to it the view
+    // stays responsive while the file is read and swept (bench/README.md),
+    // and the points and their figures take about 250 MB.
+    static constexpr std::size_t kMostMeasuredPoints = 1000000;
+    // Files of more bytes than this are read off the GUI thread, with a
+    // window that shows the reading and offers Cancel.
+    static constexpr qint64 kReadInBackgroundBytes = qint64{1} << 20;
+
+    // `window` owns the progress windows, dialogs and the doublet form.
+    explicit AntennaSources(QWidget *window);
+    ~AntennaSources() override;
+
+    const std::vector<Antenna> &Antennas() const { return antennas_; }
+    const std::vector<Unread> &UnreadFiles() const { return unread_; }
+    QStringList Paths() const;
+    QStringList UnreadPaths() const;
+
+    // Reads a measured antenna and adds it after the others; the same path
+    // again reads the file afresh in its place. A file that cannot be read
+    // adds nothing: ShowMessage tells the reader's error. Returns whether it
+    // was added.
+    bool AddMeasured(const QString &path);
+    // Adds (or replaces, for the same path) the points under `path`.
+    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
+    // Drops antenna `index` (0.. in the order held); false when there is none.
+    bool Remove(int index);
+    // Takes unread file `index` off the remembered list; false when there is none.
+    bool ForgetUnread(int index);
+    // Reads the measurements remembered last time. Only a file that is
+    // positively gone (no such file in a folder that can be read) is dropped;
+    // one that cannot be read now stays on the list, unread.
+    void LoadRemembered();
+    // What LoadRemembered dropped and kept unread, as one message; empty when
+    // every file was read. Taken once.
+    QString TakeReloadReport();
+    // Whether a file is being read off the GUI thread.
+    bool Reading() const { return reading_; }
+
+    // The file dialog, then AddMeasured.
+    void AddMeasured_Click();
+    // A file dialog: a deck (.nec) is run; nec2c's printed output or an
+    // xnec2c CSV is read as a measured antenna.
+    void AddModelled_Click();
+    // The doublet form, built on first use, with segments short enough for
+    // `highestMhz`.
+    void ShowDoublet(double highestMhz);
+    DoubletForm *Doublet() const { return doublet_; }
+
+    // Runs nec2c on `deck` at BandSweeps(), one run per band, with a progress
+    // window and Cancel, and adds the model under `path` (its deck, or a name
+    // for a deck not saved). A failed or cancelled run adds nothing; a
+    // failure shows nec2c's own message, a missing nec2c how to install it.
+    // Returns at once; false when no run was started.
+    bool RunModel(const QString &path, const std::string &deck);
+    bool ModelRunning() const { return run_ != nullptr; }
+    // Stops a run under way, as its Cancel button does.
+    void CancelModel();
+
+    // --- hooks: the defaults do the real thing; tests may replace them ---
+    // Reads a measured file; may run on any thread.
+    std::function<Measurement(const QString &path)> ReadMeasurement;
+    // nec2c's path, or "" when it is not installed.
+    std::function<QString()> FindNec2c;
+    // A modal message with one OK button.
+    std::function<void(const QString &title, const QString &text)> ShowMessage;
+    // The open-file dialog: a path, or "" when the user cancels.
+    std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
+        AskOpenFileName;
+    // The frequencies a model is computed at, one sweep per band (set by the view).
+    std::function<std::vector<NecSweep>()> BandSweeps;
+
+  signals:
+    // An antenna was added, replaced or removed, or the unread list changed.
+    void Changed();
+
+  private:
+    // Reads `path` through ReadMeasurement: at once when it is small, else on
+    // another thread while a progress window ("SweepReadProgress") offers
+    // Cancel and the windows keep answering. Empty when the user cancelled.
+    // A measurement of more than kMostMeasuredPoints points comes back as an
+    // error that says so.
+    std::optional<Measurement> ReadWatched(const QString &path);
+    // The shown measured files, then the unread ones, into the settings.
+    void Remember() const;
+
+    QWidget *window_;
+    std::vector<Antenna> antennas_;
+    std::vector<Unread> unread_;
+    int nextId_ = 1;
+    QString reloadReport_;
+    bool reading_ = false;
+    NecRun *run_ = nullptr;
+    QProgressDialog *progress_ = nullptr;
+    DoubletForm *doublet_ = nullptr;
+};
+
+} // namespace varnok
