@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/tunerquestion.h"
 #include "calc/calcpanel.h"
 #include "chart/chartpanel.h"
 #include "core/numtext.h"
@@ -278,6 +279,11 @@ void VARNOK::BuildWindow() {
         [this](const QString &caption, const QString &folder, const QString &filters) {
             return AskOpenFile(caption, folder, filters);
         });
+    stationPanel_->Question = [this](bool atCalculator) { return AskTuner(*project_, atCalculator); };
+    stationPanel_->Followed = {boxes_.BAND, boxes_.LNZ, boxes_.PWR, boxes_.FRQ1, boxes_.LDRF,
+                               boxes_.LDXF};
+    for (const BandBinding &entry : kBandBoxes) stationPanel_->Followed.push_back(boxes_.*entry.box);
+    for (const CellBinding &cell : kLineBoxes) stationPanel_->Followed.push_back(boxes_.*cell.box);
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
@@ -455,6 +461,13 @@ void VARNOK::showEvent(QShowEvent *event) {
         firstShow_ = false;
         activation_->MakeActive(this); // the first activation follows the load at once
         files_->MarkUnchanged();       // what start-up shows is no change of the user's
+        // What of the remembered tuner was not taken as the settings file has
+        // it is told once, on the status line (and in the Tuner window).
+        if (!station_->Refused().isEmpty())
+            commands_->Run([this] {
+                commands_->Note("Tuner settings: " + station_->Refused().join("; ") +
+                                " \u2014 Station > Tuner");
+            });
     }
 }
 

@@ -1,7 +1,7 @@
 #include "linemath/sweepcsv.h"
 
-#include <array>
-#include <charconv>
+#include "core/figuretext.h"
+
 #include <cmath>
 #include <optional>
 
@@ -28,32 +28,18 @@ struct Format {
 };
 
 // `v` appended in its shortest round-trip form, or to `digits` significant
-// digits (trailing zeros dropped), locale-independent.
+// digits (trailing zeros dropped), locale-independent (SignificantFigure).
 void Number(std::string &out, double v, int digits = 0) {
-    if (v == 0) v = 0; // no "-0"
-    std::array<char, 64> buf{};
-    const auto res = digits > 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), v,
-                                                std::chars_format::general, digits)
-                                : std::to_chars(buf.data(), buf.data() + buf.size(), v);
-    std::string text(buf.data(), res.ptr);
-    if (text == "-0") text = "0";
-    out += text;
+    out += SignificantFigure(v, digits);
 }
 
 // A frequency to the hertz: six decimals of MHz, trailing zeros dropped.
 void Mhz(std::string &out, double v, int digits) {
-    if (digits == 0 || !(std::fabs(v) < 1e12)) {
+    if (digits == 0 || !(std::fabs(v) < 1e9)) {
         Number(out, v, digits);
         return;
     }
-    std::array<char, 64> buf{};
-    const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 6);
-    std::string text(buf.data(), res.ptr);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    if (text == "-0") text = "0";
-    out += text;
+    out += FixedFigure(v, 6, true);
 }
 
 void Field(std::string &out, double v, const Format &f) {
