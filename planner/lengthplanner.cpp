@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numtext.h"
 #include "ui/boxes.h"
 #include "ui/exports.h"
 #include "ui/project.h"
@@ -77,7 +78,7 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
 
 } // namespace
 
-LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
+LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
     : QMainWindow(parent), project_(project), g_(project.State()), b_(project.Box()) {
     setObjectName("LengthPlanner");
     setWindowTitle("Feedline length planner - VARNOK");
@@ -436,7 +437,7 @@ void LengthPlanner::UseLength(double feet) {
     if (!std::isfinite(feet)) return;
     // The length to the thousandth of a foot (or of a metre), as a user would type it.
     const double shown = ToUnit(feet, Measure::Length, project_.Unit());
-    Show(b_.LENGTH, std::round(shown * 1000) / 1000);
+    project_.TypeIn({{&Boxes::LENGTH, BoxForm(std::round(shown * 1000) / 1000)}});
 }
 
 bool LengthPlanner::UseChosen() {

@@ -41,7 +41,7 @@ class LengthPlanner : public QMainWindow {
     // Pause after the last edit before the planner scans again, ms.
     static constexpr int kFollowDelayMs = 150;
 
-    LengthPlanner(const ProjectBoxes &project, QWidget *parent = nullptr);
+    LengthPlanner(ProjectBoxes &project, QWidget *parent = nullptr);
     ~LengthPlanner() override;
 
     // The station's tuner; the default tuner until the program gives one.
@@ -67,8 +67,10 @@ class LengthPlanner : public QMainWindow {
     PlanChart *Chart() const { return chart_; }
     QTableWidget *RangeList() const { return ranges_; }
 
-    // Writes `feet` into LENGTH as typing would, in the unit LENGTH shows
-    // (the main window's change handlers run and the sweep view follows).
+    // Writes `feet` into LENGTH as typing it there and leaving the main
+    // window would, in the unit LENGTH shows: the main window's change
+    // handlers run, the sweep view follows, and the length is stored, so that
+    // it stays when the main window is active again and Save writes it.
     void UseLength(double feet);
     // Use: the best length of the stretch chosen in the list (the first when
     // none is chosen). False when there is none.
@@ -121,7 +123,7 @@ class LengthPlanner : public QMainWindow {
     // A box of the range edited: its figure, in the unit shown, into `feet`.
     void RangeEdited(const QDoubleSpinBox *box, double &feet);
 
-    const ProjectBoxes &project_;
+    ProjectBoxes &project_;
     const Global &g_;
     const Boxes &b_;
     PlanInputs inputs_;     // of the scan shown or under way
