@@ -636,6 +636,7 @@ void SweepView::MeasuredChanged() {
     RememberMeasured();
     FillRemoveMenu();
     RecomputeNow();
+    emit MeasurementsChanged();
 }
 
 void SweepView::FillRemoveMenu() {

@@ -173,6 +173,10 @@ class SweepView : public QMainWindow {
     std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
         AskOpenFileName;
 
+  signals:
+    // A measured or modelled antenna was added, read again or removed.
+    void MeasurementsChanged();
+
   protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
