@@ -287,7 +287,7 @@ void VARNOK::BuildWindow() {
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
-    // The planner plans for the measured antennas the sweep view shows too.
+    // The planner plans for the measured antennas the sweep view shows too,
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;
         if (const SweepView *view = sweep_->View())
@@ -295,6 +295,8 @@ void VARNOK::BuildWindow() {
                 if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
         return bands;
     };
+    // and follows them as they are added or removed there.
+    sweep_->MeasurementsChanged = [this] { planner_->ProjectChanged(); };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
