@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "antennas/analysercommand.h"
 #include "app/varnok.h"
 #include "ui/datafolder.h"
 #include "ui/toolkit.h"
@@ -16,6 +17,8 @@ namespace {
 // What `varnok --help` prints: how to start it and where its files are.
 constexpr char kUsage[] =
     "Usage: varnok [--desktop] [Qt options]\n"
+    "       varnok --read-analyser PORT --from MHZ --to MHZ --points N\n"
+    "              --output FILE.s1p [--kind nanovna|rigexpert]\n"
     "       varnok --help | --version\n"
     "\n"
     "VARNOK plots the SWR a transmitter sees through a lossy feedline, band by\n"
@@ -25,6 +28,14 @@ constexpr char kUsage[] =
     "  --desktop   work in VARNOK's own folder, $XDG_DATA_HOME/varnok\n"
     "              (~/.local/share/varnok), made on first use with copies of the\n"
     "              sample band tables; the menu entry starts VARNOK so\n"
+    "  --read-analyser PORT\n"
+    "              read a sweep from a NanoVNA or RigExpert AA analyser on the\n"
+    "              serial port PORT (ttyACM0, /dev/ttyUSB0, ...) from --from to\n"
+    "              --to MHz at --points points, and write it as the Touchstone\n"
+    "              file --output, which must not exist yet; --kind names the\n"
+    "              analyser, else it is asked. Needs no display; exit status 0\n"
+    "              when written, else 1 (2 for a wrong command line) with the\n"
+    "              reason on one line\n"
     "  --help      print this and exit\n"
     "  --version   print the version and exit\n"
     "  Qt's own options (-platform, -display, ...) are taken as well.\n"
@@ -95,6 +106,8 @@ int main(int argc, char *argv[]) {
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
     }
+    // A reading from an analyser needs no display either.
+    if (varnok::WantsReadAnalyser(argc, argv)) return varnok::ReadAnalyserCommand(argc, argv);
     if (!DisplayReachable()) {
         const bool installed = !varnok::InstalledDataFolder(ProgramFolder()).isEmpty();
         std::fputs(NoDisplayMessage(installed).c_str(), stderr);
