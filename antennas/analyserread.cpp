@@ -53,11 +53,14 @@ void AnalyserRead::Cancel() {
 }
 
 void AnalyserRead::Received() {
-    if (over_) return;
-    const QByteArray bytes = port_.readAll();
-    session_.Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    emit Progress(session_.PointsRead());
-    Pump();
+    // All that has come, also what came while this ran: the port does not
+    // signal again for bytes that arrive during its own signal.
+    while (!over_ && port_.bytesAvailable() > 0) {
+        const QByteArray bytes = port_.readAll();
+        session_.Feed(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        Pump();
+    }
+    if (!over_) emit Progress(session_.PointsRead());
 }
 
 void AnalyserRead::PortError(QSerialPort::SerialPortError error) {

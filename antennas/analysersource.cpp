@@ -37,7 +37,10 @@ bool AntennaSources::ReadAnalyser(const QString &port, AnalyserKind kind,
     connect(analyserProgress_, &QProgressDialog::canceled, this, &AntennaSources::CancelAnalyser);
     // Escape closes the window without "canceled": it cancels all the same.
     connect(analyserProgress_, &QDialog::rejected, this, &AntennaSources::CancelAnalyser);
-    connect(analyser_, &AnalyserRead::Progress, analyserProgress_, &QProgressDialog::setValue);
+    // Queued: a window-modal progress window runs the events in setValue,
+    // which must not happen inside the port's signal.
+    connect(analyser_, &AnalyserRead::Progress, analyserProgress_, &QProgressDialog::setValue,
+            Qt::QueuedConnection);
     connect(analyser_, &AnalyserRead::Finished, this, [this](bool ok, const QString &message) {
         AnalyserRead *read = std::exchange(analyser_, nullptr);
         const AnalyserReading reading = ok ? read->TakeReading() : AnalyserReading{};
