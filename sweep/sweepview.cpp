@@ -220,6 +220,9 @@ void SweepView::BuildMenu() {
     QAction *doublet = file->addAction(QString::fromUtf8("Model a d&oublet…"));
     doublet->setObjectName("mnuSweepDoublet");
     connect(doublet, &QAction::triggered, this, &SweepView::Doublet_Click);
+    QAction *analyser = file->addAction(QString::fromUtf8("Read from a&nalyser…"));
+    analyser->setObjectName("mnuSweepReadAnalyser");
+    connect(analyser, &QAction::triggered, this, &SweepView::ReadAnalyser_Click);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
     useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
@@ -558,6 +561,16 @@ QString SweepView::TakeReloadReport() {
 
 void SweepView::AddMeasured_Click() {
     sources_->AddMeasured_Click();
+}
+
+void SweepView::ReadAnalyser_Click() {
+    // The range of the bands shown, from the lowest start to the highest end.
+    double low = 0, high = 0;
+    for (const NecSweep &band : sources_->BandSweeps()) {
+        low = low > 0 ? std::min(low, band.startMhz) : band.startMhz;
+        high = std::max(high, band.endMhz);
+    }
+    sources_->ReadAnalyser_Click(low, high);
 }
 
 bool SweepView::RunModel(const QString &path, const std::string &deck) {

@@ -139,6 +139,9 @@ class SweepView : public QMainWindow {
     void CancelModel();
     void AddModelled_Click();
     void Doublet_Click(); // the doublet form, built on first use
+    // The analyser dialog (AntennaSources::ReadAnalyser_Click), its range
+    // the span of the bands.
+    void ReadAnalyser_Click();
     DoubletForm *Doublet() const;
 
     // The hooks of the antenna list, here for the view's tests: the reader of
