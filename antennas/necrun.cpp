@@ -1,9 +1,12 @@
 #include "antennas/necrun.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <numeric>
 #include <utility>
+
+#include "ui/exports.h"
 
 namespace varnok {
 
@@ -25,14 +28,13 @@ std::string_view View(const QByteArray &bytes) {
 double MeasureNec2cSpeed(const QString &program, int waitMs, QString *why) {
     QTemporaryDir dir;
     const std::string deck = NecCalibrationDeck();
-    QFile f(dir.filePath(QStringLiteral("speed.nec")));
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) ||
-        f.write(deck.data(), static_cast<qint64>(deck.size())) !=
-            static_cast<qint64>(deck.size())) {
-        if (why) *why = dir.isValid() ? f.errorString() : dir.errorString();
+    QString failed;
+    if (!dir.isValid() ||
+        !SaveBytes(dir.filePath(QStringLiteral("speed.nec")), QByteArray::fromStdString(deck),
+                   &failed)) {
+        if (why) *why = dir.isValid() ? failed : dir.errorString();
         return 0;
     }
-    f.close();
     QProcess nec;
     nec.setWorkingDirectory(dir.path());
     QElapsedTimer clock;
@@ -111,15 +113,13 @@ void NecRun::StartBand() {
     // temporary folder's path alone may pass.
     const QString in = QStringLiteral("band%1.nec").arg(band_ + 1);
     const QString out = QStringLiteral("band%1.out").arg(band_ + 1);
-    QFile f(dir_->filePath(in));
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(deck.text.data(), static_cast<qint64>(deck.text.size())) !=
-            static_cast<qint64>(deck.text.size())) {
+    // Every write checked, so that a full disk cannot hand nec2c half a deck.
+    QString why;
+    if (!SaveBytes(dir_->filePath(in), QByteArray::fromStdString(deck.text), &why)) {
         Fail(QStringLiteral("The deck could not be written to %1: %2")
-                 .arg(f.fileName(), f.errorString()));
+                 .arg(dir_->filePath(in), why));
         return;
     }
-    f.close();
     process_ = new QProcess(this);
     process_->setWorkingDirectory(dir_->path());
     process_->setProcessChannelMode(QProcess::SeparateChannels);

@@ -5,22 +5,28 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <algorithm>
 #include <tuple>
 
+#include "app/tunerquestion.h"
 #include "calc/calcpanel.h"
 #include "chart/chartpanel.h"
 #include "core/numtext.h"
 #include "files/filepanel.h"
 #include "info/infopanel.h"
 #include "lines/linespanel.h"
+#include "lines/tablefiles.h"
 #include "planner/plannerpanel.h"
 #include "sweep/sweepview.h"
 #include "station/stationpanel.h"
@@ -28,6 +34,7 @@
 #include "ui/commands.h"
 #include "ui/project.h"
 #include "ui/settings.h"
+#include "ui/textsize.h"
 #include "ui/station.h"
 #include "ui/toolkit.h"
 
@@ -129,6 +136,9 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
                          const QString &filters) {
         return QFileDialog::getSaveFileName(this, caption, suggested, filters);
     };
+    AskOpenFile = [this](const QString &caption, const QString &folder, const QString &filters) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filters);
+    };
     AskQuestion = [this](const QString &title, const QString &text,
                          QMessageBox::StandardButtons buttons,
                          QMessageBox::StandardButton defaultButton) {
@@ -136,6 +146,18 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         box.setDefaultButton(defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
+    Restart = [] {
+        QProcess again;
+        again.setProgram(QCoreApplication::applicationFilePath());
+        again.setArguments(QCoreApplication::arguments().mid(1));
+        again.setWorkingDirectory(QDir::currentPath());
+        again.setProcessEnvironment(EnvironmentForRestart());
+        again.startDetached();
+    };
+    // A settings file that cannot be written is told as every message is.
+    Settings::SetNotice([self = QPointer<VARNOK>(this)](const QString &text) {
+        if (self) self->Message("VARNOK", text);
+    });
     KeepAltFromTyping(this);
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
@@ -249,11 +271,23 @@ void VARNOK::BuildWindow() {
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
-    stationPanel_ = std::make_unique<StationPanel>(host, *station_);
+    // Cable names of a station's chain are looked up in the chooser's table.
+    const auto lineTable = [] { return LoadChooserTables().table; };
+    station_->RestoreFeed(lineTable);
+    stationPanel_ = std::make_unique<StationPanel>(
+        host, *station_, boxes_.LNZ, boxes_.PWR, lineTable,
+        [this](const QString &caption, const QString &folder, const QString &filters) {
+            return AskOpenFile(caption, folder, filters);
+        });
+    stationPanel_->Question = [this](bool atCalculator) { return AskTuner(*project_, atCalculator); };
+    stationPanel_->Followed = {boxes_.BAND, boxes_.LNZ, boxes_.PWR, boxes_.FRQ1, boxes_.LDRF,
+                               boxes_.LDXF};
+    for (const BandBinding &entry : kBandBoxes) stationPanel_->Followed.push_back(boxes_.*entry.box);
+    for (const CellBinding &cell : kLineBoxes) stationPanel_->Followed.push_back(boxes_.*cell.box);
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
-    // The planner plans for the measured antennas the sweep view shows too.
+    // The planner plans for the measured antennas the sweep view shows too,
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;
         if (const SweepView *view = sweep_->View())
@@ -261,6 +295,8 @@ void VARNOK::BuildWindow() {
                 if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
         return bands;
     };
+    // and follows them as they are added or removed there.
+    sweep_->MeasurementsChanged = [this] { planner_->ProjectChanged(); };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -352,6 +388,9 @@ void VARNOK::BuildMenus() {
         {"mnuStation",
          "&Station",
          {{"mnuTuner", "&Tuner...", {}, [&st] { st.mnuTuner_Click(); }},
+          {"mnuFeedChain", "Feed &chain...", {}, [&st] { st.mnuFeedChain_Click(); }},
+          {"mnuOpenStation", "&Open station...", {}, [&st] { st.mnuOpenStation_Click(); }},
+          {"mnuSaveStationAs", "Save station &as...", {}, [&st] { st.mnuSaveStationAs_Click(); }},
           {"mnuLengthPlanner", "Feedline &length planner...", {},
            [&pl] { pl.mnuLengthPlanner_Click(); }}}},
         {"mnuHelp",
@@ -387,6 +426,21 @@ void VARNOK::BuildMenus() {
         unitGroup->addAction(action);
         connect(action, &QAction::triggered, this, handler);
     }
+    // View, Text size: the remembered size checked; it applies from the next start.
+    QMenu *sizes = view->addMenu("&Text size");
+    sizes->setObjectName("mnuTextSize");
+    sizes->menuAction()->setObjectName("mnuTextSize");
+    auto *sizeGroup = new QActionGroup(sizes);
+    const int remembered = RememberedTextSize();
+    for (const auto &[percent, caption] :
+         {std::pair{100, "&100 %"}, {125, "12&5 %"}, {150, "15&0 %"}, {200, "&200 %"}}) {
+        QAction *action = sizes->addAction(caption);
+        action->setObjectName(QStringLiteral("mnuTextSize%1").arg(percent));
+        action->setCheckable(true);
+        action->setChecked(percent == remembered);
+        sizeGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, p = percent] { mnuTextSize_Click(p); });
+    }
     // F10 opens the first menu, as on the Linux desktops.
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setObjectName("MenuKey");
@@ -409,6 +463,13 @@ void VARNOK::showEvent(QShowEvent *event) {
         firstShow_ = false;
         activation_->MakeActive(this); // the first activation follows the load at once
         files_->MarkUnchanged();       // what start-up shows is no change of the user's
+        // What of the remembered tuner was not taken as the settings file has
+        // it is told once, on the status line (and in the Tuner window).
+        if (!station_->Refused().isEmpty())
+            commands_->Run([this] {
+                commands_->Note("Tuner settings: " + station_->Refused().join("; ") +
+                                " \u2014 Station > Tuner");
+            });
     }
 }
 
@@ -597,6 +658,15 @@ void VARNOK::mnuChooseFeedline_Click() {
 void VARNOK::mnuTuner_Click() {
     commands_->Run([this] { stationPanel_->mnuTuner_Click(); });
 }
+void VARNOK::mnuFeedChain_Click() {
+    commands_->Run([this] { stationPanel_->mnuFeedChain_Click(); });
+}
+void VARNOK::mnuOpenStation_Click() {
+    commands_->Run([this] { stationPanel_->mnuOpenStation_Click(); });
+}
+void VARNOK::mnuSaveStationAs_Click() {
+    commands_->Run([this] { stationPanel_->mnuSaveStationAs_Click(); });
+}
 void VARNOK::mnuSweepView_Click() {
     commands_->Run([this] { sweep_->mnuSweepView_Click(); });
 }
@@ -608,4 +678,19 @@ void VARNOK::mnuUnitsFeet_Click() {
 }
 void VARNOK::mnuUnitsMetres_Click() {
     commands_->Run([this] { ShowUnit(LengthUnit::Metres); });
+}
+
+void VARNOK::mnuTextSize_Click(int percent) {
+    if (percent == RememberedTextSize()) return;
+    RememberTextSize(percent);
+    const QString text =
+        QStringLiteral("The text size of %1 % applies when VARNOK starts again: every window "
+                       "grows or shrinks as a whole.\n\nStart VARNOK again now?")
+            .arg(percent);
+    if (AskQuestion("Text size", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    // Closing as Exit does (which may ask to save first); started again only
+    // when this one did close.
+    if (close()) Restart();
 }

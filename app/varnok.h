@@ -93,9 +93,25 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     void mnuLengthPlanner_Click();
     void mnuUnitsFeet_Click();
     void mnuUnitsMetres_Click();
+    // View, Text size: remembers `percent` and offers to start VARNOK again,
+    // when the new size applies.
+    void mnuTextSize_Click(int percent);
 
     // --- Station ---
     void mnuTuner_Click();
+    void mnuFeedChain_Click();
+    void mnuOpenStation_Click();
+    void mnuSaveStationAs_Click();
+
+    // --- without a display (varnok --csv / --plan) ---
+    // Reads the band table `path` as Open does; false with the reason.
+    bool LoadBandTable(const QString &path, QString &why);
+    // Opens a station file as Station, Open station... does; false with the reason.
+    bool LoadStation(const QString &path, QString &why);
+    // The CSV the sweep view exports, written to `path`.
+    bool WriteSweepCsv(const QString &path, QString &why);
+    // The length planner's CSV of its default range, once its scan has run.
+    bool WritePlanCsv(const QString &path, QString &why);
 
     // A modal message with one OK button. Tests may replace it.
     std::function<void(const QString &title, const QString &text)> ShowMessage;
@@ -110,6 +126,13 @@ class VARNOK : public QMainWindow, private varnok::PanelHost {
     std::function<QString(const QString &caption, const QString &suggested,
                           const QString &filters)>
         AskSaveFile;
+    // The open-file dialog (QFileDialog): a path, or "" when the user
+    // cancels. Tests may replace it.
+    std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
+        AskOpenFile;
+    // Starts VARNOK again in the same folder with the same arguments once this
+    // window has closed. Tests may replace it.
+    std::function<void()> Restart;
 
   protected:
     void showEvent(QShowEvent *event) override;

@@ -18,7 +18,8 @@ struct TextWindowKind {
     const char *designTitle; // caption before loading
     const char *word;        // caption word put before the directory: "Help  "
     int left, top, width, height;
-    const char *box; // the text box's objectName
+    const char *box;    // the text box's objectName
+    const char *spoken; // the text box's name for a screen reader
     int boxLeft, boxTop, boxWidth, boxHeight;
     const char *file;    // read from the current directory or the installed data folder
     const char *missing; // shown in place of a file of fewer than 10 bytes
@@ -28,6 +29,12 @@ struct TextWindowKind {
 extern const TextWindowKind kIntro;
 extern const TextWindowKind kParallel;
 extern const TextWindowKind kCoax;
+
+// The lines of text a window's box shows at least when it opens, where the
+// screen has the room (the design sizes show eight): it opens at its design
+// place and width, that much taller, and moved up as far as the screen
+// needs.
+inline constexpr int kReadableLines = 30;
 
 // A file shorter than this is taken as missing.
 inline constexpr qint64 kShortestHelpFile = 10;
@@ -68,6 +75,9 @@ class TextWindow : public QWidget {
 
   private:
     void Form_Load();
+    // The design place, as tall as kReadableLines need and within the
+    // screen's room.
+    QRect OpeningPlace() const;
 
     const TextWindowKind &kind_;
     QPlainTextEdit *box_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 namespace varnok {
@@ -65,6 +66,16 @@ Point Prepare(const ExactFeedline &guarded, const Tuner &tuner, double mhz, cons
     return p;
 }
 
+// The match's tightest part, into `tight` where it has less room than what
+// `tight` holds.
+void KeepTightest(const TunerMatch &t, PlanTight &tight) {
+    if (!t.hasTight || (tight.role && !(t.room < tight.room))) return;
+    const TunerMatch::Setting &s = t.tight;
+    const bool nearMax = s.min > 0 && s.max > 0 ? s.value * s.value > s.min * s.max
+                                                : 2 * s.value > s.min + s.max;
+    tight = {s.role, s.kind, s.value, nearMax ? s.max : s.min, t.room, tight.band};
+}
+
 // A worker's points and the cells it fills from them: per length and band, the
 // points it matched and the worst of their figures.
 struct Share {
@@ -120,6 +131,7 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
             p.nearC2 = t.lnC2;
             if (!t.matched) continue;
             ++cell.matchedPoints;
+            KeepTightest(t, cell.tight);
             const double lineDb = -10 * std::log10(std::min(lineEff, 1.0));
             const double tunerDb = t.hasLossFigure ? t.lossDb : 0;
             cell.tunerLossDb = std::max(cell.tunerLossDb, tunerDb);
@@ -250,6 +262,8 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
             cell.tunerLossDb = std::max(cell.tunerLossDb, part.tunerLossDb);
             cell.totalLossDb = std::max(cell.totalLossDb, part.totalLossDb);
             cell.swrAtTuner = std::max(cell.swrAtTuner, part.swrAtTuner);
+            if (part.tight.role && (!cell.tight.role || part.tight.room < cell.tight.room))
+                cell.tight = part.tight;
         }
     }
     for (std::size_t c = 0; c < plan.cells.size(); ++c) {
@@ -261,40 +275,94 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
     return plan;
 }
 
+namespace {
+
+// Every band matched at length k.
+bool AllMatched(const LengthPlan &plan, std::size_t k) {
+    for (int b = 0; b < plan.bandCount; ++b)
+        if (!plan.At(k, b).matched) return false;
+    return true;
+}
+
+// The distance between two neighbouring lengths of the plan (0 for fewer than two).
+double StepOf(const LengthPlan &plan) {
+    return plan.lengths.size() > 1 ? plan.lengths[1] - plan.lengths[0] : 0;
+}
+
+// The stretch of lengths first..last (indices), every band matched along it:
+// its figures and the length it offers (see PlanRange).
+PlanRange Stretch(const LengthPlan &plan, std::size_t first, std::size_t last) {
+    const double step = StepOf(plan);
+    const double below = first > 0 ? plan.lengths[first - 1] : plan.lengths[first] - step;
+    const double above = last + 1 < plan.lengths.size() ? plan.lengths[last + 1] : plan.lengths[last] + step;
+    struct At {
+        double worst = -1;
+        int worstBand = 0;
+        double toEnd = 0;
+        PlanTight tight;
+    };
+    std::vector<At> at(last - first + 1);
+    double least = std::numeric_limits<double>::infinity(), mostToEnd = 0, mostRoom = 0;
+    for (std::size_t k = first; k <= last; ++k) {
+        At &a = at[k - first];
+        for (int b = 0; b < plan.bandCount; ++b) {
+            const PlanCell &c = plan.At(k, b);
+            if (c.totalLossDb > a.worst) {
+                a.worst = c.totalLossDb;
+                a.worstBand = b;
+            }
+            if (c.tight.role && (!a.tight.role || c.tight.room < a.tight.room)) {
+                a.tight = c.tight;
+                a.tight.band = b;
+            }
+        }
+        a.toEnd = std::min(plan.lengths[k] - below, above - plan.lengths[k]);
+        least = std::min(least, a.worst);
+        mostToEnd = std::max(mostToEnd, a.toEnd);
+        mostRoom = std::max(mostRoom, a.tight.room);
+    }
+    PlanRange r;
+    r.fromFeet = plan.lengths[first];
+    r.toFeet = plan.lengths[last];
+    r.leastLossDb = least;
+    double bestScore = -1;
+    const At *best = nullptr;
+    for (std::size_t k = first; k <= last; ++k) {
+        const At &a = at[k - first];
+        if (a.worst > least + kPlanLossSlackDb) continue;
+        // Parts that sit at a limit all along the stretch leave only the ends to go by.
+        const double limits = mostRoom > 0 ? a.tight.room / mostRoom : 1;
+        const double ends = mostToEnd > 0 ? a.toEnd / mostToEnd : 1;
+        const double score = std::min(ends, limits);
+        if (score > bestScore || (score == bestScore && a.worst < best->worst)) {
+            bestScore = score;
+            best = &a;
+            r.bestFeet = plan.lengths[k];
+        }
+    }
+    r.worstLossDb = best->worst;
+    r.worstBand = best->worstBand;
+    r.roomFeet = best->toEnd;
+    r.tight = best->tight;
+    return r;
+}
+
+} // namespace
+
 std::vector<PlanRange> MatchedRanges(const LengthPlan &plan) {
     std::vector<PlanRange> ranges;
     if (plan.bandCount == 0) return ranges;
     const std::size_t n = plan.lengths.size();
     std::size_t k = 0;
     while (k < n) {
-        const auto all = [&](std::size_t at) {
-            for (int b = 0; b < plan.bandCount; ++b)
-                if (!plan.At(at, b).matched) return false;
-            return true;
-        };
-        if (!all(k)) {
+        if (!AllMatched(plan, k)) {
             ++k;
             continue;
         }
-        PlanRange r;
-        r.fromFeet = plan.lengths[k];
-        r.worstLossDb = std::numeric_limits<double>::infinity();
-        for (; k < n && all(k); ++k) {
-            r.toFeet = plan.lengths[k];
-            int worstBand = 0;
-            double worst = -1;
-            for (int b = 0; b < plan.bandCount; ++b)
-                if (plan.At(k, b).totalLossDb > worst) {
-                    worst = plan.At(k, b).totalLossDb;
-                    worstBand = b;
-                }
-            if (worst < r.worstLossDb) {
-                r.worstLossDb = worst;
-                r.bestFeet = plan.lengths[k];
-                r.worstBand = worstBand;
-            }
-        }
-        ranges.push_back(r);
+        const std::size_t first = k;
+        while (k + 1 < n && AllMatched(plan, k + 1)) ++k;
+        ranges.push_back(Stretch(plan, first, k));
+        ++k;
     }
     std::stable_sort(ranges.begin(), ranges.end(), [](const PlanRange &a, const PlanRange &b) {
         return a.worstLossDb != b.worstLossDb ? a.worstLossDb < b.worstLossDb
@@ -303,12 +371,90 @@ std::vector<PlanRange> MatchedRanges(const LengthPlan &plan) {
     return ranges;
 }
 
+std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &in, double feet) {
+    std::vector<PlanPartSpan> spans;
+    if (!std::isfinite(feet) || !(feet >= 0)) return spans;
+    for (std::size_t b = 0; b < in.bands.size(); ++b) {
+        const PlanBand &band = in.bands[b];
+        const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
+        const std::size_t n = std::min(band.mhz.size(), band.load.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point p = Prepare(guarded, in.tuner, band.mhz[i], band.load[i], in.sourceOhms,
+                                    in.watts, 0);
+            if (!p.ok) continue;
+            const Complex ge = CMul(p.gamma, Exp(CScale(p.gammaPerFoot, -2 * feet)));
+            const Complex zin = CMul(p.zc, Div({1 + ge.Re, ge.Im}, {1 - ge.Re, -ge.Im}));
+            if (!Finite(zin)) continue;
+            const TunerMatch t = p.tuner.Match(zin, NAN);
+            if (!t.matched) continue;
+            for (int k = 0; k < t.partCount; ++k) {
+                const TunerMatch::Setting &s = t.parts[k];
+                const int where = static_cast<int>(b);
+                auto it = std::find_if(spans.begin(), spans.end(), [&](const PlanPartSpan &x) {
+                    return std::string_view(x.role) == s.role;
+                });
+                if (it == spans.end()) {
+                    spans.push_back({s.role, s.kind, s.value, s.value, s.min, s.max, s.free, where, where});
+                    continue;
+                }
+                if (s.value < it->lowest) {
+                    it->lowest = s.value;
+                    it->lowestBand = where;
+                }
+                if (s.value > it->highest) {
+                    it->highest = s.value;
+                    it->highestBand = where;
+                }
+            }
+        }
+    }
+    return spans;
+}
+
+double FeetToUnmatched(const LengthPlan &plan, std::size_t k, int band) {
+    const auto matched = [&](std::size_t at) {
+        return band < 0 ? AllMatched(plan, at) : plan.At(at, band).matched;
+    };
+    if (k >= plan.lengths.size() || band >= plan.bandCount || !matched(k)) return NAN;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = k; i-- > 0;)
+        if (!matched(i)) {
+            nearest = plan.lengths[k] - plan.lengths[i];
+            break;
+        }
+    for (std::size_t i = k + 1; i < plan.lengths.size(); ++i)
+        if (!matched(i)) {
+            nearest = std::min(nearest, plan.lengths[i] - plan.lengths[k]);
+            break;
+        }
+    return nearest;
+}
+
 namespace {
 
 std::string Fixed(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
+}
+
+// Decimals of the lengths in the CSV: feet to the hundredth and metres to the
+// millimetre (a 0.5 ft step is 152.4 mm), or more where the step needs them:
+// as many as write the step exactly, or at least two digits' room between
+// neighbours, so that no two lengths read the same.
+int LengthDecimals(const LengthPlan &plan, LengthUnit unit) {
+    int d = unit == LengthUnit::Metres ? 3 : 2;
+    if (plan.lengths.size() < 2) return d;
+    const double first = ToUnit(plan.lengths[0], Measure::Length, unit);
+    const double step = ToUnit(plan.lengths[1], Measure::Length, unit) - first;
+    if (!(step > 0)) return d;
+    for (; d < 9; ++d) {
+        const double scale = std::pow(10.0, d), s = step * scale, f = first * scale;
+        const bool exact = s >= 1 - 1e-6 && std::fabs(s - std::round(s)) < 1e-6 &&
+                           std::fabs(f - std::round(f)) < 1e-6;
+        if (exact || s >= 2) break;
+    }
+    return d;
 }
 
 std::string Quoted(const std::string &text) {
@@ -327,12 +473,11 @@ std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &band
                     LengthUnit unit) {
     std::string out = std::string("Length (") + UnitSymbol(unit) + "),Band,Matched across the band,Worst tuner loss (dB),"
                       "Worst total loss (dB),Worst SWR at the tuner (against SOURCE)\r\n";
+    const int decimals = LengthDecimals(plan, unit);
     for (std::size_t k = 0; k < plan.lengths.size(); ++k)
         for (int b = 0; b < plan.bandCount; ++b) {
             const PlanCell &c = plan.At(k, b);
-            // Metres to the millimetre: a 0.5 ft step is 152.4 mm.
-            out += unit == LengthUnit::Metres ? Fixed(plan.lengths[k] * kMetresPerFoot, 3)
-                                              : Fixed(plan.lengths[k], 2);
+            out += Fixed(ToUnit(plan.lengths[k], Measure::Length, unit), decimals);
             out += ',';
             out += Quoted(b < static_cast<int>(bandNames.size()) ? bandNames[b]
                                                                   : "Band " + std::to_string(b + 1));

@@ -41,10 +41,12 @@ inline constexpr double kPlanFromFeet = 10;     // the default range of lengths,
 inline constexpr double kPlanToFeet = 300;
 inline constexpr double kPlanStepFeet = 0.5;    // the default step, feet
 // The most the line's input may turn between two lengths, degrees of 2βΔL at
-// the highest frequency: a twelfth of a turn of the Smith chart. A band's
-// figures change smoothly over that, so no matched or unmatched stretch lies
-// wholly between two lengths (checked on the sample doublet by halving it).
-inline constexpr double kPlanMaxTurnDegrees = 30;
+// the highest frequency: a twenty-fourth of a turn of the Smith chart. The
+// narrowest stretches met are some 20° wide (the sample doublet on 450-ohm
+// line of little loss through a T of 60 pF capacitors has one of 0.86 ft on
+// 30 m, 21° at 29.7 MHz), so a step of 15° cannot step over one; checked on
+// the sample doublet by halving it.
+inline constexpr double kPlanMaxTurnDegrees = 15;
 inline constexpr int kPlanMaxLengths = 200001;  // more lengths than this are not scanned
 
 // One band of the plan: its name ("Band 3", a measurement's file name) and the
@@ -85,6 +87,18 @@ struct PlanInputs {
 // highest frequency within kPlanMaxTurnDegrees, where β = 2π·f/(VF·c).
 double PlanStepFeet(const PlanInputs &inputs);
 
+// The part of the tuner that comes nearest a limit of its range at the
+// tuner's roomiest setting (TunerMatch::room): which part, its setting
+// there and that limit.
+struct PlanTight {
+    const char *role = nullptr; // as the tuner names it ("coil"); null: no part counted
+    PartKind kind = PartKind::Capacitor;
+    double value = 0;  // its setting, pF or µH
+    double limit = 0;  // the end of its range it is nearer, pF or µH
+    double room = 1;   // TunerMatch::room; 1 where no part is counted
+    int band = -1;     // the band where it sits (in a stretch; −1 in a cell)
+};
+
 // A band at one length: the worst over its points.
 struct PlanCell {
     bool matched = false;      // the tuner matches every point of the band
@@ -92,15 +106,35 @@ struct PlanCell {
     double tunerLossDb = 0;    // worst tuner loss over the points matched, dB
     double totalLossDb = 0;    // worst line + tuner loss over the points matched, dB
     double swrAtTuner = 0;     // worst SWR of the line's input against SOURCE (0: none)
+    PlanTight tight;           // the part nearest a limit over the points matched
 };
 
-// A stretch of consecutive lengths where every band matches.
+// How much worse than the stretch's least the offered length's worst total
+// loss may be, dB.
+inline constexpr double kPlanLossSlackDb = 1;
+
+// A stretch of consecutive lengths where every band matches, and the length
+// it offers. The offered length keeps the most room, both to the stretch's
+// ends and to the tuner's limits, among the stretch's lengths whose worst
+// total loss is within kPlanLossSlackDb of the stretch's least:
+//   ends:   e = d / max d, d the distance to the nearest length outside the
+//           stretch (a stretch at an end of the scan counts the next step
+//           beyond as outside);
+//   limits: p = r / max r, r the least TunerMatch::room (PartRoom of the
+//           tightest part at the roomiest setting) at any point of any band;
+//   the length of the largest min(e, p); of equal ones the least loss, then
+//   the shortest. Both shares are of the most the stretch offers, so a
+//   stretch whose parts sit near a limit all along is still chosen from the
+//   middle, and one whose end is a coil running out moves away from that end.
 struct PlanRange {
     double fromFeet = 0;
     double toFeet = 0;
-    double bestFeet = 0;   // the length in the stretch whose worst band loses least
-    double worstLossDb = 0; // that worst band's total loss there, dB
+    double bestFeet = 0;    // the length offered (above)
+    double worstLossDb = 0; // the worst band's total loss there, dB
     int worstBand = 0;      // which band that is (index into the inputs' bands)
+    double leastLossDb = 0; // the least worst-band loss anywhere in the stretch, dB
+    double roomFeet = 0;    // from bestFeet to the nearest length outside the stretch
+    PlanTight tight;        // the part nearest a limit at bestFeet, and its band
 };
 
 struct LengthPlan {
@@ -136,8 +170,28 @@ LengthPlan PlanLengths(const PlanInputs &inputs, const std::atomic<bool> *cancel
 // PlanRange); none when there are no bands.
 std::vector<PlanRange> MatchedRanges(const LengthPlan &plan);
 
+// How far length `k` lies from the nearest scanned length where band `band`
+// (−1: every band) is not matched, feet; infinite when there is none; NaN
+// when it is not matched at `k` itself.
+double FeetToUnmatched(const LengthPlan &plan, std::size_t k, int band);
+
+// One part the tuner sets at a length: its lowest and highest setting over
+// every point of every band it matches there, against its range.
+struct PlanPartSpan {
+    const char *role = "";  // as the tuner names it
+    PartKind kind = PartKind::Capacitor;
+    double lowest = 0, highest = 0; // pF or µH
+    double min = 0, max = 0;        // its range
+    bool free = false;              // the T's output capacitor (TunerMatch::Setting)
+    int lowestBand = 0, highestBand = 0; // where each sits (index into the inputs' bands)
+};
+// The parts at `feet`, from the transmitter side, solved afresh at every
+// point of every band; none where nothing matches.
+std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &inputs, double feet);
+
 // The scan as CSV: a header line, then one row per length and band:
-//   length (ft, or m in metres), band, matched (yes/no), worst tuner loss
+//   length (ft, or m in metres; to the hundredth of a foot or the millimetre,
+//   or finer where the step needs it, so that no two lengths read alike), band, matched (yes/no), worst tuner loss
 //   (dB), worst total loss (dB), worst SWR at the tuner
 // the losses empty where the band is not matched, the SWR empty where no
 // point has one. Lines end in CRLF; a band name with a comma or quote is quoted.

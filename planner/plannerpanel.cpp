@@ -19,6 +19,10 @@ void PlannerPanel::ProjectChanged() {
     if (view_) view_->Follow();
 }
 
+LengthPlanner *PlannerPanel::View() const {
+    return view_;
+}
+
 void PlannerPanel::CloseWindows() {
     if (view_) view_->close();
 }

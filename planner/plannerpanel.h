@@ -30,6 +30,8 @@ class PlannerPanel {
     // box changing: an open planner looks again.
     void ProjectChanged();
     void CloseWindows();
+    // The planner window, once built.
+    LengthPlanner *View() const;
 
   private:
     PanelHost &host_;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -59,10 +60,53 @@ Cx InputImpedance(const ExactFeedline &line, double mhz, Cx load, double feet) {
 struct Direct {
     bool matched = false;
     double tunerDb = 0, totalDb = 0, swr = 0;
+    double room = 1; // the least room of a part the load dictates, written out below
 };
 
-// The station at one length and one point, computed directly.
-Direct DirectPoint(const PlanInputs &in, const PlanBand &band, std::size_t i, double feet) {
+// How far `v` lies inside [min, max] on a log scale: 0 at either end, 1 at √(min·max).
+double LogRoom(double v, double min, double max) {
+    const double half = std::log(max / min) / 2;
+    return std::min(std::log(v / min), std::log(max / v)) / half;
+}
+
+// The least room of a solution's parts in the tuner's ranges (an L network's
+// capacitor has the range of C1, the T's output capacitor that of C2).
+double SolutionRoom(const Tuner &tuner, const TunerSolution &s) {
+    double room = 1;
+    for (int k = 0; k < s.partCount; ++k) {
+        const PartRange &r = s.parts[k].kind == PartKind::Coil ? tuner.coil
+                             : k == 2                          ? tuner.cap2
+                                                               : tuner.cap1;
+        room = std::min(room, LogRoom(s.parts[k].value, r.min, r.max));
+    }
+    return room;
+}
+
+// The tuner's room at one load: an L network's solution's; for the T the
+// most over 401 output capacitors spread evenly in ln C2 over its range, each
+// solved as a T whose output capacitor can take that value only.
+double DirectRoom(const PlanInputs &in, Cx zin, double mhz) {
+    const TunerSolution s = SolveTuner(in.tuner, {zin.real(), zin.imag()}, in.sourceOhms, mhz, in.watts);
+    if (!s.matched) return 1;
+    if (in.tuner.network == TunerNetwork::Automatic) return 1;
+    if (in.tuner.network != TunerNetwork::HighPassT) return SolutionRoom(in.tuner, s);
+    double room = SolutionRoom(in.tuner, s);
+    const double lo = std::log(in.tuner.cap2.min), hi = std::log(in.tuner.cap2.max);
+    for (int i = 0; i <= 400; ++i) {
+        Tuner fixed = in.tuner;
+        const double c2 = std::exp(lo + (hi - lo) * i / 400);
+        fixed.cap2.min = c2;
+        fixed.cap2.max = c2 * (1 + 1e-12);
+        const TunerSolution at = SolveTuner(fixed, {zin.real(), zin.imag()}, in.sourceOhms, mhz, in.watts);
+        if (at.matched) room = std::max(room, SolutionRoom(in.tuner, at));
+    }
+    return room;
+}
+
+// The station at one length and one point, computed directly; the tuner's
+// room too when asked.
+Direct DirectPoint(const PlanInputs &in, const PlanBand &band, std::size_t i, double feet,
+                   bool withRoom = false) {
     const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
     const Cx zl(band.load[i].Re, band.load[i].Im);
     const Cx zin = InputImpedance(guarded, band.mhz[i], zl, feet);
@@ -79,6 +123,7 @@ Direct DirectPoint(const PlanInputs &in, const PlanBand &band, std::size_t i, do
     if (d.matched) {
         d.tunerDb = s.hasLossFigure ? s.lossDb : 0;
         d.totalDb = d.tunerDb + *line.totalLossDb;
+        if (withRoom) d.room = DirectRoom(in, zin, band.mhz[i]);
     }
     return d;
 }
@@ -160,7 +205,9 @@ class LengthPlanTest : public QObject {
         int matched = 0, unmatched = 0;
         for (std::size_t k = 0; k < plan.lengths.size(); k += 7) {
             const double feet = plan.lengths[k];
-            const Direct d = DirectPoint(in, in.bands[0], 0, feet);
+            // The room's direct search is slow: every seventh of these lengths.
+            const bool withRoom = k % 49 == 0;
+            const Direct d = DirectPoint(in, in.bands[0], 0, feet, withRoom);
             const PlanCell &c = plan.At(k, 0);
             const QByteArray where = QByteArray::number(feet) + " ft";
             QVERIFY2(c.matched == d.matched, where);
@@ -172,6 +219,12 @@ class LengthPlanTest : public QObject {
             ++matched;
             QVERIFY2(std::fabs(c.tunerLossDb - d.tunerDb) <= 1e-6, where);
             QVERIFY2(std::fabs(c.totalLossDb - d.totalDb) <= 1e-6, where);
+            // The direct search's grid is 0.008 of ln C2 wide; the peak is a corner.
+            if (withRoom)
+                QVERIFY2(std::fabs(c.tight.room - d.room) <= 5e-3,
+                         where + ": room " + QByteArray::number(c.tight.room) + ", directly " +
+                             QByteArray::number(d.room));
+            QCOMPARE(c.tight.role != nullptr, network != TunerNetwork::Automatic);
         }
         // Each case has lengths of both kinds, or it would show nothing.
         QVERIFY(matched > 0);
@@ -219,6 +272,35 @@ class LengthPlanTest : public QObject {
             QCOMPARE(c.matched, atLoad.matched);
             if (c.matched) QVERIFY(std::fabs(c.tunerLossDb - atLoad.lossDb) <= 1e-6);
         }
+    }
+
+    // The step: 0.5 ft, or the first of 0.25, 0.2, 0.1, 0.05, 0.02, 0.01 ft
+    // (then finer) that keeps the turn 2βΔL = 720°·ΔL/λ within 15° at the
+    // highest frequency, λ = VF·299.792458/f m. Worked by hand: 15° is
+    // λ/48, so the step is the first not above λ/48.
+    void stepKeepsTheTurnSmall_data() {
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("vf");
+        QTest::addColumn<double>("step");
+        // λ = 29.87 ft, λ/48 = 0.622 ft.
+        QTest::newRow("window line to 29.7 MHz") << 29.7 << 0.902 << 0.5;
+        // λ = 21.86 ft, λ/48 = 0.455 ft: 0.5 ft would turn 16.5°.
+        QTest::newRow("coax to 29.7 MHz") << 29.7 << 0.66 << 0.25;
+        // λ = 4.507 ft, λ/48 = 0.0939 ft.
+        QTest::newRow("coax at 144 MHz") << 144.0 << 0.66 << 0.05;
+        // λ = 0.9836 ft, λ/48 = 0.02049 ft.
+        QTest::newRow("air line at 1000 MHz") << 1000.0 << 1.0 << 0.02;
+        // λ = 0.09836 ft, λ/48 = 0.002049 ft: finer than the list.
+        QTest::newRow("air line at 10 GHz") << 10000.0 << 1.0 << 0.0020491;
+    }
+    void stepKeepsTheTurnSmall() {
+        QFETCH(double, mhz);
+        QFETCH(double, vf);
+        QFETCH(double, step);
+        PlanInputs in;
+        in.bands = {Spot(3.6, {50, 0}), Spot(mhz, {50, 0})};
+        in.line = {450, 0, vf, 0.1, 10};
+        QVERIFY2(std::fabs(PlanStepFeet(in) - step) <= 1e-6, QByteArray::number(PlanStepFeet(in)));
     }
 
     // The sample doublet: the stated step for its bands and line is 0.5 ft,
@@ -284,6 +366,36 @@ class LengthPlanTest : public QObject {
             QCOMPARE(r.worstLossDb, worst);
             QCOMPARE(plan.At(k, r.worstBand).totalLossDb, worst);
             QVERIFY(r.fromFeet <= r.bestFeet && r.bestFeet <= r.toFeet);
+        }
+    }
+
+    // On the sample doublet every stretch of more than two lengths offers a
+    // length inside it, not at its ends, within 1 dB of its least loss; its
+    // room to the limits is no less than the least-loss settings' there
+    // (solved afresh), which are among the settings the room is taken over.
+    void doubletOffersRoom() {
+        const PlanInputs in = Doublet();
+        const LengthPlan plan = PlanLengths(in);
+        QVERIFY(!plan.ranges.empty());
+        for (const PlanRange &r : plan.ranges) {
+            const QByteArray where = QByteArray::number(r.fromFeet) + "-" + QByteArray::number(r.toFeet) + " ft";
+            QVERIFY2(r.worstLossDb <= r.leastLossDb + kPlanLossSlackDb, where);
+            // Inside the scan the room is to the nearest unmatched length; at
+            // an end of the scan the step beyond counts as unmatched.
+            const double toUnmatched =
+                FeetToUnmatched(plan, static_cast<std::size_t>(plan.NearestLength(r.bestFeet)), -1);
+            if (r.fromFeet > plan.lengths.front() && r.toFeet < plan.lengths.back())
+                QCOMPARE(toUnmatched, r.roomFeet);
+            else
+                QVERIFY2(r.roomFeet <= toUnmatched, where);
+            if (r.toFeet - r.fromFeet < 2 * in.stepFeet) continue;
+            QVERIFY2(r.fromFeet < r.bestFeet && r.bestFeet < r.toFeet, where);
+            QVERIFY2(r.tight.role, where);
+            double least = 2;
+            for (const PlanPartSpan &p : PlanPartsAt(in, r.bestFeet)) {
+                least = std::min({least, LogRoom(p.lowest, p.min, p.max), LogRoom(p.highest, p.min, p.max)});
+            }
+            QVERIFY2(r.tight.room >= least - 1e-3, where);
         }
     }
 
@@ -375,7 +487,8 @@ class LengthPlanTest : public QObject {
     }
 
     // The stretches of a hand-made plan: found where every band matches,
-    // figured at their best length, best first.
+    // figured at the length they offer, best first. No part limits are
+    // given, so the stretch's ends decide, then the loss.
     void rangesOfAHandMadePlan() {
         LengthPlan plan;
         plan.bandCount = 2;
@@ -396,22 +509,161 @@ class LengthPlanTest : public QObject {
         }
         const auto r = MatchedRanges(plan);
         QCOMPARE(r.size(), std::size_t(2));
-        // 14-16 ft: worst bands 0.6, 0.7, 0.2 -> best at 16 ft, band 0 at 0.2 dB.
+        // 14-16 ft (13 ft unmatched, the scan ends at 16): 2 ft of room at 15 ft,
+        // 1 ft at either end; worst bands 0.6, 0.7, 0.2 dB, all within 1 dB of
+        // the least -> 15 ft, band 1 at 0.7 dB.
         QCOMPARE(r[0].fromFeet, 14.0);
         QCOMPARE(r[0].toFeet, 16.0);
-        QCOMPARE(r[0].bestFeet, 16.0);
-        QCOMPARE(r[0].worstLossDb, 0.2);
-        QCOMPARE(r[0].worstBand, 0);
-        // 10-11 ft: worst bands 1.0, 0.9 -> best at 11 ft, band 1 at 0.9 dB.
+        QCOMPARE(r[0].bestFeet, 15.0);
+        QCOMPARE(r[0].worstLossDb, 0.7);
+        QCOMPARE(r[0].worstBand, 1);
+        QCOMPARE(r[0].leastLossDb, 0.2);
+        QCOMPARE(r[0].roomFeet, 2.0);
+        // 10-11 ft: 1 ft of room at either; worst bands 1.0, 0.9 -> the lesser
+        // loss, 11 ft, band 1 at 0.9 dB.
         QCOMPARE(r[1].fromFeet, 10.0);
         QCOMPARE(r[1].toFeet, 11.0);
         QCOMPARE(r[1].bestFeet, 11.0);
         QCOMPARE(r[1].worstLossDb, 0.9);
         QCOMPARE(r[1].worstBand, 1);
+        QCOMPARE(r[1].roomFeet, 1.0);
         QCOMPARE(plan.NearestLength(12.4), 2);
         QCOMPARE(plan.NearestLength(12.6), 3);
         QCOMPARE(plan.NearestLength(-5), 0);
         QCOMPARE(plan.NearestLength(99), 6);
+    }
+
+    // The length a stretch offers, on hand-made plans whose answer follows
+    // from the rule by hand: lengths 0, 1, 2, ... ft; per band a pattern
+    // ('o' matched, 'x' not), its worst total loss and the room of its
+    // tightest part at each length (an empty list: no part counted).
+    void offeredLength_data() {
+        QTest::addColumn<QStringList>("patterns");
+        QTest::addColumn<QList<QList<double>>>("losses");
+        QTest::addColumn<QList<QList<double>>>("rooms");
+        QTest::addColumn<double>("best");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<int>("tightBand");
+        const QList<double> flat(13, 1.0), half(13, 0.5), none;
+        // Room rising from 0 at 10 ft (a coil at its limit) to 1 at 20 ft, on
+        // the stretch 10-20 ft between unmatched 9 and 21 ft.
+        QList<double> rising(22, 0.0), falling(22, 0.0);
+        for (int k = 10; k <= 20; ++k) {
+            rising[k] = (k - 10) / 10.0;
+            falling[k] = (20 - k) / 10.0;
+        }
+        const QList<double> flat22(22, 1.0);
+        QTest::newRow("a symmetric stretch offers its middle")
+            << QStringList{"xooooooooooox"} << QList<QList<double>>{flat} << QList<QList<double>>{half}
+            << 6.0 << 6.0 << 0;
+        QTest::newRow("without parts the ends alone decide")
+            << QStringList{"xooooooooooox"} << QList<QList<double>>{flat} << QList<QList<double>>{none}
+            << 6.0 << 6.0 << -1;
+        // score = min(d/6, (L-10)/10): 15 ft .5, 16 ft .6, 17 ft .667, 18 ft .5.
+        QTest::newRow("a coil at its limit at one end: away from that end")
+            << QStringList{"xxxxxxxxxxooooooooooox"} << QList<QList<double>>{QList<double>(22, 1.0)}
+            << QList<QList<double>>{rising} << 17.0 << 4.0 << 0;
+        QTest::newRow("the limit at the other end: the mirror")
+            << QStringList{"xxxxxxxxxxooooooooooox"} << QList<QList<double>>{QList<double>(22, 1.0)}
+            << QList<QList<double>>{falling} << 13.0 << 4.0 << 0;
+        QTest::newRow("the tighter band decides")
+            << QStringList{"xxxxxxxxxxooooooooooox", "xxxxxxxxxxooooooooooox"}
+            << QList<QList<double>>{QList<double>(22, 1.0), QList<double>(22, 2.0)}
+            << QList<QList<double>>{flat22, rising} << 17.0 << 4.0 << 1;
+        // Parts 0.2 from a limit all along: the middle.
+        QTest::newRow("parts near a limit all along: the middle")
+            << QStringList{"xooooooooooox"} << QList<QList<double>>{flat}
+            << QList<QList<double>>{QList<double>(13, 0.2)} << 6.0 << 6.0 << 0;
+        // 1 dB up to 4 ft, 3 dB from 5 ft: only 1-4 ft are within 1 dB of the least.
+        QTest::newRow("a length losing more than 1 dB over the least is not offered")
+            << QStringList{"xooooooooooox"}
+            << QList<QList<double>>{{1, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3, 3, 3}}
+            << QList<QList<double>>{half} << 4.0 << 4.0 << 0;
+        // 2.0 dB is exactly the least plus 1 dB: still offered.
+        QTest::newRow("a length exactly 1 dB over the least is offered")
+            << QStringList{"xooooooooooox"}
+            << QList<QList<double>>{{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}}
+            << QList<QList<double>>{half} << 6.0 << 6.0 << 0;
+        // The scan begins matched: -1 ft counts as outside, 7 ft is unmatched.
+        QTest::newRow("at the scan's start the step beyond counts as outside")
+            << QStringList{"oooooooxxxx"} << QList<QList<double>>{QList<double>(11, 1.0)}
+            << QList<QList<double>>{QList<double>(11, 0.5)} << 3.0 << 4.0 << 0;
+        // Room 3 ft at both 3 and 4 ft; 4 ft loses less.
+        QTest::newRow("of equal room the lesser loss")
+            << QStringList{"xoooooox"} << QList<QList<double>>{{1, 1, 1, 1.2, 1.1, 1, 1, 1}}
+            << QList<QList<double>>{QList<double>(8, 0.5)} << 4.0 << 3.0 << 0;
+        QTest::newRow("of equal room and loss the shorter")
+            << QStringList{"xoooooox"} << QList<QList<double>>{QList<double>(8, 1.0)}
+            << QList<QList<double>>{QList<double>(8, 0.5)} << 3.0 << 3.0 << 0;
+        QTest::newRow("a stretch of one length")
+            << QStringList{"xxoxx"} << QList<QList<double>>{QList<double>(5, 1.0)}
+            << QList<QList<double>>{QList<double>(5, 0.5)} << 2.0 << 1.0 << 0;
+    }
+    void offeredLength() {
+        QFETCH(QStringList, patterns);
+        QFETCH(QList<QList<double>>, losses);
+        QFETCH(QList<QList<double>>, rooms);
+        QFETCH(double, best);
+        QFETCH(double, room);
+        QFETCH(int, tightBand);
+        LengthPlan plan;
+        plan.bandCount = static_cast<int>(patterns.size());
+        for (int k = 0; k < patterns[0].size(); ++k) {
+            plan.lengths.push_back(k);
+            for (int b = 0; b < plan.bandCount; ++b) {
+                PlanCell c;
+                c.matched = patterns[b][k] == 'o';
+                c.totalLossDb = losses[b][k];
+                if (!rooms[b].isEmpty()) {
+                    c.tight.role = "coil";
+                    c.tight.room = rooms[b][k];
+                }
+                plan.cells.push_back(c);
+            }
+        }
+        const auto r = MatchedRanges(plan);
+        QCOMPARE(r.size(), std::size_t(1));
+        QCOMPARE(r[0].bestFeet, best);
+        QCOMPARE(r[0].roomFeet, room);
+        QCOMPARE(r[0].tight.band, tightBand);
+        QCOMPARE(r[0].tight.role != nullptr, tightBand >= 0);
+        const auto k = static_cast<std::size_t>(best);
+        QCOMPARE(FeetToUnmatched(plan, k, -1), room);
+        if (tightBand >= 0) QCOMPARE(r[0].tight.room, rooms[tightBand][static_cast<qsizetype>(k)]);
+    }
+
+    // The distance to the nearest unmatched length, for one band and for all.
+    void feetToUnmatched_data() {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("feet");
+        // lengths 10, 10.5, ..., 15; band 0 unmatched at 11 and 14.5 ft, band 1 at 12.5 ft,
+        // band 2 everywhere matched.
+        QTest::newRow("band 0 between its two") << 4 << 0 << 1.0;
+        QTest::newRow("all bands, band 1's nearer") << 4 << -1 << 0.5;
+        QTest::newRow("band 0 after its last") << 10 << 0 << 0.5;
+        QTest::newRow("band 0 before its first") << 0 << 0 << 1.0;
+        QTest::newRow("unmatched there") << 2 << 0 << std::nan("");
+        QTest::newRow("a band matched at every length") << 3 << 2 << std::numeric_limits<double>::infinity();
+        QTest::newRow("past the last length") << 11 << 0 << std::nan("");
+    }
+    void feetToUnmatched() {
+        QFETCH(int, k);
+        QFETCH(int, band);
+        QFETCH(double, feet);
+        LengthPlan plan;
+        plan.bandCount = 3;
+        for (int i = 0; i <= 10; ++i) {
+            plan.lengths.push_back(10 + 0.5 * i);
+            for (int b = 0; b < 3; ++b) {
+                PlanCell c;
+                c.matched = !((b == 0 && (i == 2 || i == 9)) || (b == 1 && i == 5));
+                plan.cells.push_back(c);
+            }
+        }
+        const double got = FeetToUnmatched(plan, static_cast<std::size_t>(k), band);
+        if (std::isnan(feet)) QVERIFY(std::isnan(got));
+        else QCOMPARE(got, feet);
     }
 
     // A measured antenna: its points above 0 MHz, all of them up to the most

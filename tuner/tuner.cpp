@@ -1,9 +1,10 @@
 #include "tuner/tuner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
+
+#include "core/figuretext.h"
 
 namespace varnok {
 
@@ -775,22 +776,9 @@ bool TSearch::Near(double lnHint) {
     return false;
 }
 
-// A figure with about three significant digits, without exponent, in the C
-// locale whatever the user's: 410, 45.2, 3.51, 0.0123.
+// A figure of a reason: about three significant digits (ProseFigure).
 std::string Figure(double v) {
-    char buf[64];
-    int decimals = 0;
-    const double a = std::fabs(v);
-    if (a < 100) decimals = 1;
-    if (a < 10) decimals = 2;
-    if (a < 1) decimals = a > 0 ? std::min(12, 2 - static_cast<int>(std::floor(std::log10(a)))) : 0;
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string text(buf, r.ptr);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
+    return ProseFigure(v);
 }
 
 std::string Impedance(const Complex &z) {
@@ -798,14 +786,14 @@ std::string Impedance(const Complex &z) {
 }
 
 // Why the best design found is not within range, as "needs 410 pF; the output
-// capacitor reaches 250 pF".
+// capacitor reaches 250 pF"; the two figures never read the same.
 std::string OutOfRange(const Design &d) {
     const Element &e = d.e[d.worst];
-    const char *unit = e.kind == PartKind::Capacitor ? " pF" : " uH";
+    const char *unit = e.kind == PartKind::Capacitor ? " pF" : " \xC2\xB5H"; // µH in UTF-8
     const bool high = e.value > e.range->max;
-    return "needs " + Figure(e.value) + unit + "; the " + e.role +
-           (high ? " reaches " + Figure(e.range->max) : " goes down to " + Figure(e.range->min)) +
-           unit;
+    const auto [needs, limit] = ProseFiguresApart(e.value, high ? e.range->max : e.range->min);
+    return "needs " + needs + unit + "; the " + e.role + (high ? " reaches " : " goes down to ") +
+           limit + unit;
 }
 
 // The solution with the stress of each part at `watts` into the tuner: the
@@ -825,6 +813,7 @@ TunerSolution Realise(const Design &d, const Problem &p, double watts) {
         part.kind = e.kind;
         part.role = e.role;
         part.value = e.value;
+        part.rating = e.range->rating;
         Complex across, through;
         if (e.shunt) {
             across = v;
@@ -946,7 +935,66 @@ Problem MakeProblem(const Tuner &tuner, const TunerAt::Ready &r, const Complex &
     return p;
 }
 
-// The T's search, from the neighbour's C2 where one is given.
+TunerMatch::Setting SettingOf(const Element &e) {
+    return {e.kind, e.role, e.value, e.range->min, e.range->max, false};
+}
+
+// The design's parts' settings and ranges into the verdict.
+void KeepSettings(const Design &d, TunerMatch &m) {
+    m.partCount = std::min(d.n, static_cast<int>(m.parts.size()));
+    for (int k = 0; k < m.partCount; ++k) m.parts[k] = SettingOf(d.e[k]);
+}
+
+// A design in range as the roomiest so far (TunerMatch::room) where its
+// tightest part has more room than the verdict holds.
+void KeepRoomier(const Design &d, TunerMatch &m) {
+    if (!d.Feasible()) return;
+    int tightest = 0;
+    double room = 2;
+    for (int k = 0; k < d.n; ++k) {
+        const double r = PartRoom(d.e[k].value, d.e[k].range->min, d.e[k].range->max);
+        if (r < room) {
+            room = r;
+            tightest = k;
+        }
+    }
+    if (m.hasTight && !(room > m.room)) return;
+    m.room = room;
+    m.tight = SettingOf(d.e[tightest]);
+    m.hasTight = true;
+}
+
+// The T's roomiest setting (TunerMatch::room) over its output capacitor's
+// range: kRoomSamples evenly in ln C2, both ends among them, and the least-loss
+// design; then steps halving from the best of them, kRoomRefinements times,
+// kept where they gain. The room along C2 rises and falls smoothly between
+// the places where a part meets its limit, so the samples find its top to
+// some thousandths.
+void RoomiestT(const Problem &p, const Design &leastLoss, TunerMatch &m) {
+    constexpr int kRoomSamples = 16;
+    constexpr int kRoomRefinements = 6;
+    KeepRoomier(leastLoss, m);
+    const double width = p.lnC2Max - p.lnC2Min;
+    double bestS = std::log(leastLoss.e[2].value);
+    for (int i = 0; i <= kRoomSamples; ++i) {
+        const double s = p.lnC2Min + width * i / kRoomSamples;
+        const double before = m.room;
+        KeepRoomier(TWithC2(p, std::exp(s)), m);
+        if (m.room > before) bestS = s;
+    }
+    double step = width / kRoomSamples / 2;
+    for (int i = 0; i < kRoomRefinements; ++i, step /= 2)
+        for (const double s : {bestS - step, bestS + step}) {
+            if (s < p.lnC2Min || s > p.lnC2Max) continue;
+            const double before = m.room;
+            KeepRoomier(TWithC2(p, std::exp(s)), m);
+            if (m.room > before) {
+                bestS = s;
+                break;
+            }
+        }
+}
+
 // The T's search, from a neighbour's C2 (ln pF; NaN: none).
 TSearch SearchT(const Problem &p, double nearLnC2) {
     TSearch search(p);
@@ -979,6 +1027,12 @@ Design SolveAnyL(const Problem &p) {
 }
 
 } // namespace
+
+double PartRoom(double value, double min, double max) {
+    if (!(value >= min && value <= max) || !(max > min)) return 0;
+    if (min > 0) return std::min(std::log(value / min), std::log(max / value)) / (std::log(max / min) / 2);
+    return std::min(value - min, max - value) / ((max - min) / 2);
+}
 
 TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                          double mhz, double watts) {
@@ -1049,6 +1103,10 @@ TunerMatch TunerAt::Match(const Complex &loadAtTunerOutput, double nearLnC2) con
             m.lossDb = search.LossDb();
             m.c2Pf = search.C2Pf();
             m.lnC2 = search.LnC2();
+            const Design leastLoss = search.Built();
+            KeepSettings(leastLoss, m);
+            m.parts[2].free = true;
+            RoomiestT(p, leastLoss, m);
         }
         return m;
     }
@@ -1056,6 +1114,8 @@ TunerMatch TunerAt::Match(const Complex &loadAtTunerOutput, double nearLnC2) con
     if (d.Feasible()) {
         m.matched = true;
         m.lossDb = d.lossDb;
+        KeepSettings(d, m);
+        KeepRoomier(d, m);
     }
     return m;
 }

@@ -55,11 +55,15 @@ enum class CoilLoss {
     Series,   // r = XL/Q in series with it
 };
 
-// A part's range of values (pF for a capacitor, µH for a coil) and its Q.
+// A part's range of values (pF for a capacitor, µH for a coil) and its Q;
+// with its rating, where one is given, the stress it is made for
+// (capacitor: V peak; coil: A RMS; 0 for none), which the solver never
+// limits: a setting above it is marked, not refused.
 struct PartRange {
     double min = 0;
     double max = 0;
     double q = 0;
+    double rating = 0;
 };
 
 struct Tuner {
@@ -89,6 +93,12 @@ struct TunedPart {
     double rmsAmps = 0;       // through the part (with its loss resistance), A
     double peakAmps = 0;      // rmsAmps·√2
     double wattsLost = 0;     // turned into heat in the part, W
+    double rating = 0;        // the part's rating (PartRange::rating), 0 for none
+
+    // The stress a rating is given in: V peak for a capacitor, A RMS for a coil.
+    double RatedStress() const { return kind == PartKind::Capacitor ? peakVolts : rmsAmps; }
+    // Above its rating (where it has one).
+    bool OverRating() const { return rating > 0 && RatedStress() > rating; }
 };
 
 struct TunerSolution {
@@ -136,7 +146,35 @@ struct TunerMatch {
     double lossDb = 0;         // where matched and hasLossFigure, dB
     double c2Pf = 0;           // the T's output capacitor where matched (the next point's start), pF
     double lnC2 = NAN;         // ln of c2Pf where it is set
+    // Where matched: each part's setting against its range, from the
+    // transmitter side (none for the automatic tuner). `free` marks the T's
+    // output capacitor, the setting the tuner chooses for least loss.
+    struct Setting {
+        PartKind kind = PartKind::Capacitor;
+        const char *role = ""; // as TunedPart::role
+        double value = 0;      // pF or µH
+        double min = 0, max = 0;
+        bool free = false;
+    };
+    std::array<Setting, 3> parts{};
+    int partCount = 0;
+    // How far the match lies from the parts' limits: the largest, over the
+    // settings that match, of the least PartRoom of their parts; the T is
+    // taken over its output capacitor's range (least loss drives the T's
+    // capacitors to the top of their ranges by choice, which is no limit),
+    // an L network has the one setting. `tight` is the part of least room at
+    // that setting. 1 and none for the automatic tuner.
+    double room = 1;
+    Setting tight;
+    bool hasTight = false;
 };
+
+// How far a setting lies inside its part's range, 0 at either end and 1 in
+// the middle: min(ln(v/min), ln(max/v)) / (ln(max/min)/2), on a logarithmic
+// scale because a tuner's parts span decades (10–250 pF, 0.1–30 µH); on a
+// linear one for a range that starts at 0. 0 for a setting outside the range
+// or a range of one value.
+double PartRoom(double value, double min, double max);
 
 TunerMatch MatchTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput, double sourceOhms,
                           double mhz, double watts, double nearC2Pf);

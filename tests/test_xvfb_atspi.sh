@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# What a screen reader sees, through the real accessibility bus (AT-SPI) of a
+# session of the test's own: every focusable control of the main window, the
+# sweep view, the Tuner window and the length planner has a name; a window
+# with a nameless box (a fixture, not the program) fails the same walk.
+set -euo pipefail
+varnok=$1
+here=$(cd "$(dirname "$0")" && pwd)
+fixture=$(dirname "$varnok")/tests/atspi_fixture
+python=/usr/bin/python3
+. "$here/xvfb.sh"
+need_tools xdotool dbus-run-session
+[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
+"$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+
+# A session bus of our own, so that nothing of the user's desktop is walked.
+if [ -z "${VARNOK_ATSPI_SESSION:-}" ]; then
+  VARNOK_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+start_xvfb
+cd "$work"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+started_pids+=($!)
+# Qt's bridge on, whether or not a screen reader announced itself.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export XDG_CONFIG_HOME=$work/config
+
+# The fixture first: the walk must find its nameless box.
+"$fixture" >"$work/fixture.txt" 2>&1 &
+fixture_pid=$!
+started_pids+=("$fixture_pid")
+wait_for_window "Fixture with a nameless box" >/dev/null || fail "the fixture did not start"
+if "$python" "$here/atspi_walk.py" atspi_fixture "Fixture" >"$work/walk.txt" 2>&1; then
+  cat "$work/walk.txt"; fail "the walk did not notice the nameless box"
+fi
+grep -q "without a name" "$work/walk.txt" || { cat "$work/walk.txt"; fail "the fixture's walk failed otherwise"; }
+kill "$fixture_pid"
+echo "fixture: the nameless box is found"
+
+"$varnok" >"$work/out.txt" 2>&1 &
+started_pids+=($!)
+id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+sleep 0.5
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+# View, Sweep view; Station, Tuner; Station, Feedline length planner.
+xdotool key --delay 300 alt+v s
+wait_for_window "Sweep view - VARNOK" >/dev/null || fail "no sweep view"
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+xdotool key --delay 300 alt+s t
+wait_for_window "Tuner" >/dev/null || fail "no Tuner window"
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+xdotool key --delay 300 alt+s l
+wait_for_window "length planner" >/dev/null || fail "no length planner"
+"$python" "$here/atspi_walk.py" varnok "VARNOK - Last.dat" "Sweep view" "Tuner" "length planner" ||
+  fail "a control without a name"
