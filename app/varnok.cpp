@@ -265,7 +265,7 @@ void VARNOK::BuildWindow() {
     project_ = std::make_unique<ProjectBoxes>(g_, boxes_);
 
     calc_ = std::make_unique<CalcPanel>(client, *project_, *commands_);
-    chart_ = std::make_unique<ChartPanel>(client, *project_, *commands_, *calc_);
+    chart_ = std::make_unique<ChartPanel>(client, *project_, *commands_);
     PanelHost &host = *this;
     files_ = std::make_unique<FilePanel>(host, *project_);
     info_ = std::make_unique<InfoPanel>(host);

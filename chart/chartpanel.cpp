@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/calcpanel.h"
 #include "chart/bandlabel.h"
 #include "chart/chartbox.h"
 #include "core/noresult.h"
@@ -18,6 +17,7 @@
 #include "linemath/bandsweep.h"
 #include "linemath/feedline.h"
 #include "ui/commands.h"
+#include "ui/linefigures.h"
 #include "ui/toolkit.h"
 
 namespace varnok {
@@ -83,8 +83,8 @@ constexpr Input kReadoutInputs[] = {
 
 } // namespace
 
-ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands, CalcPanel &calc)
-    : project_(project), g_(project.State()), b_(project.Box()), commands_(commands), calc_(calc) {
+ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
+    : project_(project), g_(project.State()), b_(project.Box()), commands_(commands) {
     for (std::size_t k = 0; k < bandLabels_.size(); ++k) {
         auto *label = new varnok::BandLabel(client);
         label->SetCaption(" ");
@@ -327,10 +327,10 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     Show(b_.SWRIN, RoundHalfUp(g_.PtSWR[n], 1));
     Show(b_.LDRF, g_.PtLdR[n]);
     Show(b_.LDXF, g_.PtLdX[n]);
-    Show(b_.SWROUT, calc_.FICALC(z0, g_.PtLdR[n], g_.PtLdX[n]));
-    calc_.LineLoss(n);
-    calc_.CalcVolts();
-    calc_.ExactNote(g_.PtFrq[n], g_.PtLdR[n], g_.PtLdX[n]);
+    Show(b_.SWROUT, Swr(z0, g_.PtLdR[n], g_.PtLdX[n]));
+    ShowLineLoss(project_, n);
+    ShowLineVolts(b_);
+    NoteExactLine(project_, commands_, g_.PtFrq[n], g_.PtLdR[n], g_.PtLdX[n]);
     if (OffScale(g_.PtSWR[n]))
         commands_.Note(QStringLiteral("SWR %1 is off the scale: the chart ends at 30")
                            .arg(b_.SWRIN->text()));

@@ -1,7 +1,7 @@
 // The SWR chart: the picture box with its grid, the band labels under it, the
 // two layout options and INDEX COLOR, the plot commands and the click readout.
 // The sweep itself is SweepBand (linemath/bandsweep.h); the readout's line
-// figures are the calculator's.
+// figures are those the calculator shows too (ui/linefigures.h).
 #pragma once
 
 #include <QString>
@@ -18,14 +18,13 @@ class QWidget;
 namespace varnok {
 
 class BandLabel;
-class CalcPanel;
 class ChartBox;
 class Commands;
 
 class ChartPanel {
   public:
     // Builds the chart's controls on `client` and connects them.
-    ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands, CalcPanel &calc);
+    ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands);
 
     void DrawGrid();
     void PLOT(int L);
@@ -45,7 +44,6 @@ class ChartPanel {
     Global &g_;
     const Boxes &b_;
     Commands &commands_;
-    CalcPanel &calc_;
 
     ChartBox *Picture1;
     std::array<varnok::BandLabel *, 10> bandLabels_;

@@ -128,17 +128,6 @@ void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QS
     const QFont label = Font(kLabelPx);
     const QFontMetricsF fm(label);
     p.setFont(label);
-    // The feedline, source and power right of the description, so that a
-    // picture names the line it was drawn for.
-    {
-        const QFontMetricsF fmTitle(Font(kTitlePx, true));
-        const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
-        const double room = area.right() - kMargin - left;
-        if (room > 40)
-            p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
-                       fm.elidedText(QString::fromStdString(FeedlineNote(in)), Qt::ElideRight,
-                                     room));
-    }
     double x = area.left() + kMargin;
     const double y = area.top() + kMargin + kTitlePx + 6 + kLabelPx;
     for (const bool antenna : {false, true}) {
@@ -151,6 +140,25 @@ void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QS
         const QString &text = antenna ? antLabel : txLabel;
         p.drawText(QPointF(x + 30, y), text);
         x += 30 + fm.horizontalAdvance(text) + 24;
+    }
+}
+
+// The feedline, source and power right of the description, so that a
+// picture names the line it was drawn for. Drawn with the curves, not into the
+// background, since an edit of the line changes it.
+void PaintFeedlineNote(QPainter &p, const QRectF &area, const ChartContent &c) {
+    const SweepInputs &in = c.results->Inputs();
+    const QString title = in.description.empty() ? QStringLiteral("VARNOK sweep")
+                                                 : QString::fromStdString(in.description);
+    const QFont label = Font(kLabelPx);
+    const QFontMetricsF fm(label), fmTitle(Font(kTitlePx, true));
+    const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
+    const double room = area.right() - kMargin - left;
+    if (room > 40) {
+        p.setFont(label);
+        p.setPen(kTextColor);
+        p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
+                   fm.elidedText(QString::fromStdString(FeedlineNote(in)), Qt::ElideRight, room));
     }
 }
 

@@ -144,6 +144,9 @@ QString PaintHeading(QPainter &p, const QRectF &area, const SweepInputs &in,
 // The description and the legend of the line styles, in the title rows.
 void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QString &txLabel,
                 const QString &antLabel);
+// The feedline, source and power right of the title PaintTitle drew: drawn
+// over the background with the curves.
+void PaintFeedlineNote(QPainter &p, const QRectF &area, const ChartContent &c);
 // Why a band has no figures anywhere (the first point's reason), or empty.
 QString NoFiguresNote(const SweptBand &band);
 

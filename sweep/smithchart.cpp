@@ -166,6 +166,7 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintFeedlineNote(p, area, c);
     const double ref = c.results->Inputs().sourceOhms;
     const SmithLayout l = LayOutSmithChart(area);
     const QFont bold = Font(kLabelPx, true);
@@ -271,7 +272,7 @@ std::optional<QPointF> SmithPointPlace(const SmithLayout &l, const ChartContent 
 
 QString BackgroundKey(const ChartContent &c) {
     const SweepInputs &in = c.results->Inputs();
-    QString key = QString::fromStdString(in.description + "|" + FeedlineNote(in));
+    QString key = QString::fromStdString(in.description);
     key += QStringLiteral("|%1|%2|%3%4")
                .arg(in.sourceOhms, 0, 'g', 17)
                .arg(in.line.r0, 0, 'g', 17)

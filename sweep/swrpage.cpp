@@ -344,6 +344,7 @@ void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintFeedlineNote(p, area, c);
     const SwrLayout layout = LayOutSwrChart(area, c);
     const auto &bands = c.results->Bands();
     for (const SwrPanel &panel : layout.panels) {
