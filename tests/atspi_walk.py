@@ -102,7 +102,11 @@ def main():
         end = time.time() + 0.6
         name = ""
         while True:
-            acc = focused(app)
+            # In the active window: a window closed or left keeps its own
+            # focused control in the tree.
+            active = [w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                      if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)]
+            acc = focused(active[0]) if active else focused(app)
             name = (acc.name or "") if acc is not None else ""
             if wanted in name or time.time() > end:
                 break

@@ -62,7 +62,7 @@ said "SWR chart: Band 2, point 3 of 11: 3.56 MHz, SWR"
 # band: 1.8 + 0.2/200 MHz).
 xdotool key --delay 300 alt+v s
 wait_for_window "Sweep view - VARNOK" >/dev/null || fail "no sweep view"
-tab_to "SWR against frequency" || { import -window root /tmp/keys_shot2.png; fail "Tab does not reach the sweep view's chart"; }
+tab_to "SWR against frequency" || { import -window root /tmp/keys_shot2.png; tail -20 "$work/focus.txt"; fail "Tab does not reach the sweep view's chart"; }
 xdotool key --delay 300 Right Right
 said "Band 1, 1.801 MHz (point 2 of 201)"
 xdotool key Escape
@@ -81,6 +81,14 @@ for _ in $(seq 60); do
   sleep 0.5 # the scan may still run
 done
 [ -n "$read_length" ] || fail "the planner's map read out no length: $name"
+echo "said: All bands at $read_length ft (the present length)"
+# Two lengths on, away from the file's own length.
+xdotool key --delay 200 Right Right
+name=$("$python" "$here/atspi_walk.py" varnok --focused "All bands at" || true)
+present=$read_length
+read_length=$(sed -n 's/.*: All bands at \([0-9.]*\) ft:.*/\1/p' <<<"$name")
+[ -n "$read_length" ] && [ "$read_length" != "$present" ] ||
+  fail "Right did not move the planner's cursor: $name"
 echo "said: All bands at $read_length ft"
 xdotool key Return
 xdotool key Escape

@@ -108,7 +108,7 @@ tab_to() {
   local wanted=$1 i; shift
   local keys=("${@:-Tab}")
   for ((i = 0; i < 60; i++)); do
-    "$python" "$here/atspi_walk.py" varnok --focused "$wanted" >/dev/null 2>&1 && return 0
+    "$python" "$here/atspi_walk.py" varnok --focused "$wanted" >>"${work:-/tmp}/focus.txt" 2>&1 && return 0
     xdotool key "${keys[@]}"
   done
   return 1
