@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "antennas/analyserread.h"
 #include "antennas/doubletform.h"
 #include "antennas/necrun.h"
 #include "ui/settings.h"
@@ -48,7 +49,8 @@ bool PositivelyGone(const QString &path) {
 
 } // namespace
 
-AntennaSources::AntennaSources(QWidget *window) : QObject(window), window_(window) {
+AntennaSources::AntennaSources(QWidget *window)
+    : QObject(window), AnalyserAnswerSeconds(AnalyserRead::kAnswerSeconds), window_(window) {
     ReadMeasurement = [](const QString &path) {
         return ReadMeasuredFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
     };

@@ -1,7 +1,8 @@
 // Where the antennas that are not band tables come from: measured files (an
 // analyser's Touchstone or CSV file), remembered from one run to the next,
-// and NEC-2 models run through nec2c (a deck from a file, or the doublet
-// form). The sweep view shows what this list holds after the bands; the list
+// NEC-2 models run through nec2c (a deck from a file, or the doublet form),
+// and sweeps read straight from an analyser on a serial port, kept as a
+// Touchstone file and then added as a measured file. The sweep view shows what this list holds after the bands; the list
 // only reads, runs and remembers, and says when it changed.
 //
 // A file too large to read at once is read off the GUI thread while a window
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analyser.h"
 #include "core/measured.h"
 #include "core/nec.h"
 
@@ -26,6 +28,8 @@ class QWidget;
 
 namespace varnok {
 
+class AnalyserDialog;
+class AnalyserRead;
 class DoubletForm;
 class NecRun;
 
@@ -103,6 +107,25 @@ class AntennaSources : public QObject {
     // Stops a run under way, as its Cancel button does.
     void CancelModel();
 
+    // Reads a sweep from the analyser on `port` (a listed name or a device
+    // path) with a progress window ("AnalyserProgress") and Cancel, the
+    // windows answering meanwhile; keeps it as a Touchstone file in the
+    // working folder (AnalyserFileName: never over another file) and adds
+    // that file as a measured antenna. A failed or cancelled reading adds
+    // nothing and writes nothing; a failure says why. Returns at once; false
+    // when no reading was started.
+    bool ReadAnalyser(const QString &port, AnalyserKind kind, const AnalyserSweep &sweep);
+    bool AnalyserRunning() const { return analyser_ != nullptr; }
+    void CancelAnalyser();
+    // The file the last reading was kept in ("" before one).
+    QString LastAnalyserFile() const { return lastAnalyserFile_; }
+    // The dialog of port, kind, range and points, built on first use, its
+    // range set to `fromMhz` .. `toMhz` (the bands' span).
+    void ReadAnalyser_Click(double fromMhz, double toMhz);
+    AnalyserDialog *Analyser() const { return analyserDialog_; }
+    // Seconds an answer may keep a reading waiting (tests shorten it).
+    double AnalyserAnswerSeconds;
+
     // --- hooks: the defaults do the real thing; tests may replace them ---
     // Reads a measured file; may run on any thread.
     std::function<Measurement(const QString &path)> ReadMeasurement;
@@ -139,6 +162,10 @@ class AntennaSources : public QObject {
     NecRun *run_ = nullptr;
     QProgressDialog *progress_ = nullptr;
     DoubletForm *doublet_ = nullptr;
+    AnalyserRead *analyser_ = nullptr;
+    QProgressDialog *analyserProgress_ = nullptr;
+    AnalyserDialog *analyserDialog_ = nullptr;
+    QString lastAnalyserFile_;
 };
 
 } // namespace varnok

@@ -11,10 +11,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "core/nec.h"
+#include "ui/exports.h"
 
 namespace varnok {
 
@@ -114,12 +114,8 @@ QString DoubletForm::RunName() const {
 }
 
 bool DoubletForm::SaveDeck(const QString &path, QString *why) {
-    QSaveFile f(path);
-    const QByteArray bytes = deck_->toPlainText().toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (why) *why = f.errorString();
-        return false;
-    }
+    // Whole or not at all, with the system's reason.
+    if (!SaveBytes(path, deck_->toPlainText().toUtf8(), why)) return false;
     saved_ = QFileInfo(path).absoluteFilePath();
     return true;
 }
@@ -129,7 +125,7 @@ void DoubletForm::Save_Click() {
     if (path.isEmpty()) return;
     QString why;
     if (!SaveDeck(path, &why))
-        ShowMessage(QStringLiteral("The deck was not saved to %1: %2").arg(path, why));
+        ShowMessage(QStringLiteral("The deck was not saved to %1: %2.").arg(path, why));
 }
 
 void DoubletForm::Run_Click() {

@@ -1,8 +1,11 @@
 #include "antennas/necrun.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <numeric>
 #include <utility>
+
+#include "ui/exports.h"
 
 namespace varnok {
 
@@ -69,14 +72,12 @@ void NecRun::StartBand() {
         return;
     }
     const QString in = dir_->filePath(QStringLiteral("band%1.nec").arg(band_ + 1));
-    QFile f(in);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(deck.text.data(), static_cast<qint64>(deck.text.size())) !=
-            static_cast<qint64>(deck.text.size())) {
-        Fail(QStringLiteral("The deck could not be written to %1: %2").arg(in, f.errorString()));
+    // Every write checked, so that a full disk cannot hand nec2c half a deck.
+    QString why;
+    if (!SaveBytes(in, QByteArray::fromStdString(deck.text), &why)) {
+        Fail(QStringLiteral("The deck could not be written to %1: %2").arg(in, why));
         return;
     }
-    f.close();
     process_ = new QProcess(this);
     process_->setWorkingDirectory(dir_->path());
     process_->setProcessChannelMode(QProcess::SeparateChannels);

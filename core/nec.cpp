@@ -282,8 +282,10 @@ std::string NecFailureText(std::string_view output) {
         if (last.size() > 3) last.erase(last.begin());
     }
     std::string out;
-    for (std::string_view text : last)
-        out += (out.empty() ? "" : "\n") + std::string(text);
+    for (std::string_view text : last) {
+        if (!out.empty()) out += '\n';
+        out += text;
+    }
     return out;
 }
 

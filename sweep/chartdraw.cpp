@@ -199,31 +199,24 @@ QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width)
     return tag + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(tag)));
 }
 
+namespace {
+
+// A figure of core/figuretext.h as a window shows it: a minus sign for its
+// "-", a dash for no figure.
+QString Shown(const std::string &figure) {
+    if (figure.empty()) return kDash;
+    const QString s = QString::fromLatin1(figure);
+    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+}
+
+} // namespace
+
 QString Engineering(double value) {
-    if (!std::isfinite(value)) return kDash;
-    if (value == 0) return QStringLiteral("0");
-    const double size = std::fabs(value);
-    int exponent = static_cast<int>(std::floor(std::log10(size) / 3)) * 3;
-    double mantissa = size / std::pow(10.0, exponent);
-    // Rounded to three digits, 999.6 is 1.00 of the next power.
-    QString digits = QString::number(mantissa, 'g', 3);
-    if (digits.toDouble() >= 1000) {
-        exponent += 3;
-        mantissa /= 1000;
-        digits = QString::number(mantissa, 'g', 3);
-    }
-    if (digits.contains('e')) digits = QString::number(mantissa, 'f', 0); // never "1e+03"
-    return (value < 0 ? kMinus : QString()) + digits +
-           QStringLiteral("E%1%2").arg(exponent < 0 ? '-' : '+').arg(std::abs(exponent));
+    return Shown(EngineeringFigure(value));
 }
 
 QString Fixed(double value, int decimals) {
-    if (!std::isfinite(value)) return kDash;
-    if (std::fabs(value) >= kLargestPlainFigure) return Engineering(value);
-    QString s = QString::number(value, 'f', decimals);
-    // A figure that rounds to zero is shown without a sign.
-    if (s.startsWith('-') && QString::number(-value, 'f', decimals).toDouble() == 0) s.remove(0, 1);
-    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+    return Shown(FixedFigure(value, decimals));
 }
 
 QString Ohms(const Complex &z) {
@@ -233,16 +226,7 @@ QString Ohms(const Complex &z) {
 }
 
 QString Mhz(double mhz) {
-    if (!std::isfinite(mhz)) return kDash;
-    if (std::fabs(mhz) >= kLargestPlainFigure) return Engineering(mhz);
-    QString s = QString::number(mhz, 'f', 4);
-    if (s.contains('.')) {
-        while (s.endsWith('0'))
-            s.chop(1);
-        if (s.endsWith('.')) s.chop(1);
-    }
-    if (s == QLatin1String("-0")) s = "0";
-    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+    return Shown(FixedFigure(mhz, 4, true));
 }
 
 // --- texts ----------------------------------------------------------------------
@@ -271,7 +255,7 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     s += QStringLiteral("\nAt the antenna: Z %1, SWR %2%4 against %3")
              .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm,
                   offScale(pt.swrAnt));
-    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
+    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; line only: %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
     const auto distance = [&in](double feet) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/figuretext.h"
 #include "sweep/sweepdata.h"
 #include "tuner/stationsweep.h"
 
@@ -71,11 +72,8 @@ QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width)
 
 QString PointReadout(const SweepResults &results, const SweepHit &hit);
 
-// Figures at or beyond this size are shown in engineering notation: no loss,
-// voltage, current or frequency of a real station comes near it, and written
-// out they would fill a cell with dozens of digits.
-inline constexpr double kLargestPlainFigure = 1e9;
-
+// These are core/figuretext.h's figures as a window shows them: a minus sign
+// (U+2212) for "-" and a dash where there is no figure.
 // A number with `decimals` places and a dot, never "-0"; from
 // kLargestPlainFigure on, Engineering.
 QString Fixed(double value, int decimals);

@@ -31,36 +31,8 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
            Same(a.ends.loadEnd, b.ends.loadEnd);
 }
 
-namespace {
-
-// A figure for a note: six significant digits, so that a length converted to
-// metres reads 20, not 20.00000064.
-std::string Figure(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return BoxForm(std::strtod(buf, nullptr));
-}
-
-} // namespace
-
-std::string LossNote(const ExactFeedline &line, LengthUnit unit) {
-    if (line.table) return "loss from the table: " + line.table->name;
-    if (line.lossDb100 == 0) return "no loss (DB/100 is 0)";
-    return "loss " + Figure(ToUnit(line.lossDb100, Measure::LossPer100, unit)) + " dB/100 " +
-           UnitSymbol(unit) + " at " + BoxForm(line.lossMhz) +
-           " MHz as typed, scaled with the square root of frequency";
-}
-
 std::string FeedlineNote(const SweepInputs &in) {
-    const ExactFeedline &l = in.line;
-    std::string text = "Feedline: ";
-    if (l.table) text += l.table->name + " (";
-    text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
-    if (l.table) text += ")";
-    text += ", " + Figure(ToUnit(l.lengthFeet, Measure::Length, in.unit)) + " " +
-            UnitSymbol(in.unit) + ", " + LossNote(l, in.unit) + "; source " +
-            BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
-    return text;
+    return FeedlineNote(in.line, in.sourceOhms, in.watts, in.unit);
 }
 
 namespace {

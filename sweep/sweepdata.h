@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/units.h"
 #include "linemath/exactsweep.h"
+#include "linemath/sweepcsv.h"
 
 namespace varnok {
 
@@ -53,12 +54,8 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 // length in feet and the loss per 100 ft whatever unit the boxes show.
 SweepInputs ReadSweepInputs(const ProjectBoxes &project);
 
-// Where the loss comes from, in one line: "loss from the table: <line>" for a
-// table line, else the typed figure and its √f scaling, per 100 ft or 100 m.
-std::string LossNote(const ExactFeedline &line, LengthUnit unit = LengthUnit::Feet);
-// The feedline, source and power in one line, as exports name them:
-// "Feedline: Window line (ZR 400 ohm, VF 0.902), 58 ft, loss from the table:
-// Window line; source 50 ohm, 100 W", lengths in the unit of the inputs.
+// FeedlineNote of linemath/sweepcsv.h for the view's inputs, lengths in
+// their unit.
 std::string FeedlineNote(const SweepInputs &in);
 
 // A band swept, or a measured antenna carried through the line: its points

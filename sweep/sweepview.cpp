@@ -39,6 +39,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "core/numtext.h"
 #include "linemath/sweepcsv.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
@@ -61,7 +62,7 @@ std::string FileName(const QString &path) {
 
 } // namespace
 
-SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
+SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
     : QMainWindow(parent), sources_(new AntennaSources(this)),
       ReadMeasurement(sources_->ReadMeasurement), FindNec2c(sources_->FindNec2c),
       ShowMessage(sources_->ShowMessage), AskOpenFileName(sources_->AskOpenFileName),
@@ -219,6 +220,9 @@ void SweepView::BuildMenu() {
     QAction *doublet = file->addAction(QString::fromUtf8("Model a d&oublet…"));
     doublet->setObjectName("mnuSweepDoublet");
     connect(doublet, &QAction::triggered, this, &SweepView::Doublet_Click);
+    QAction *analyser = file->addAction(QString::fromUtf8("Read from a&nalyser…"));
+    analyser->setObjectName("mnuSweepReadAnalyser");
+    connect(analyser, &QAction::triggered, this, &SweepView::ReadAnalyser_Click);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
     useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
@@ -559,6 +563,16 @@ void SweepView::AddMeasured_Click() {
     sources_->AddMeasured_Click();
 }
 
+void SweepView::ReadAnalyser_Click() {
+    // The range of the bands shown, from the lowest start to the highest end.
+    double low = 0, high = 0;
+    for (const NecSweep &band : sources_->BandSweeps()) {
+        low = low > 0 ? std::min(low, band.startMhz) : band.startMhz;
+        high = std::max(high, band.endMhz);
+    }
+    sources_->ReadAnalyser_Click(low, high);
+}
+
 bool SweepView::RunModel(const QString &path, const std::string &deck) {
     return sources_->RunModel(path, deck);
 }
@@ -619,6 +633,7 @@ void SweepView::FillRemoveMenu() {
 void SweepView::MeasuredChanged() {
     FillRemoveMenu();
     RecomputeNow();
+    emit MeasurementsChanged();
 }
 
 bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, QString *why) {
@@ -639,16 +654,18 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
     if (!start || !end)
         return refuse(QStringLiteral("the measurement runs from %1 to %2 MHz only")
                           .arg(Mhz(points.front().mhz), Mhz(points.back().mhz)));
-    // The band number first, so that the band boxes show that band and the
-    // entries below are stored into it by their change handlers.
-    SetText(b_.BAND, std::to_string(band));
     // R and X to the milliohm, far finer than any analyser measures, so that
     // the boxes show no digits of the interpolation's rounding (nor "-0").
-    const auto ohms = [](double v) { return std::round(v * 1000) / 1000 + 0.0; };
-    const double values[] = {start->mhz, ohms(start->r), ohms(start->x),
-                             end->mhz,   ohms(end->r),   ohms(end->x)};
-    for (std::size_t k = 0; k < kBandBoxes.size(); ++k)
-        Show(b_.*kBandBoxes[k].box, values[k]);
+    const auto ohms = [](double v) { return BoxForm(std::round(v * 1000) / 1000 + 0.0); };
+    // The band number first, so that the band boxes show that band and the
+    // entries after it are stored into it by their change handlers.
+    project_.TypeIn({{&Boxes::BAND, std::to_string(band)},
+                     {&Boxes::FRQ, BoxForm(start->mhz)},
+                     {&Boxes::LDR, ohms(start->r)},
+                     {&Boxes::LDX, ohms(start->x)},
+                     {&Boxes::FRQEND, BoxForm(end->mhz)},
+                     {&Boxes::LDREND, ohms(end->r)},
+                     {&Boxes::LDXEND, ohms(end->x)}});
     return true;
 }
 

@@ -42,7 +42,7 @@ xdotool key ctrl+o
 wait_for_window "OPEN" >/dev/null || fail "no Open window"
 tab_to "Data files" || fail "the file list takes no focus"
 xdotool key --delay 200 Down Home Return
-wait_for_window "VARNOK - Doublet" >/dev/null || { import -window root /tmp/keys_shot.png; xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | head; fail "Doublet.dat was not opened"; }
+wait_for_window "VARNOK - Doublet" >/dev/null || fail "Doublet.dat was not opened"
 echo "opened Doublet.dat"
 
 # PLOT ALL BANDS (side by side), then Tab on to the chart.
@@ -62,7 +62,7 @@ said "SWR chart: Band 2, point 3 of 11: 3.56 MHz, SWR"
 # band: 1.8 + 0.2/200 MHz).
 xdotool key --delay 300 alt+v s
 wait_for_window "Sweep view - VARNOK" >/dev/null || fail "no sweep view"
-tab_to "SWR against frequency" || { import -window root /tmp/keys_shot2.png; tail -20 "$work/focus.txt"; fail "Tab does not reach the sweep view's chart"; }
+tab_to "SWR against frequency" || { tail -5 "$work/focus.txt"; fail "Tab does not reach the sweep view's chart"; }
 xdotool key --delay 300 Right Right
 said "Band 1, 1.801 MHz (point 2 of 201)"
 xdotool key Escape
