@@ -21,6 +21,7 @@
 
 #include "app/tunerquestion.h"
 #include "calc/calcpanel.h"
+#include "chart/chartbox.h"
 #include "chart/chartpanel.h"
 #include "core/numtext.h"
 #include "files/filepanel.h"
@@ -271,6 +272,7 @@ void VARNOK::BuildWindow() {
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
+    chart_->ShowBandTable = [this] { commands_->Run([this] { sweep_->ShowBandTable(); }); };
     // Cable names of a station's chain are looked up in the chooser's table.
     const auto lineTable = [] { return LoadChooserTables().table; };
     station_->RestoreFeed(lineTable);
@@ -329,6 +331,10 @@ void VARNOK::SetTabOrder() {
     std::stable_sort(order.begin(), order.end(), [&part](const QWidget *a, const QWidget *b) {
         return std::tuple(part(a), a->y(), a->x()) < std::tuple(part(b), b->y(), b->x());
     });
+    // The chart comes last: its arrow keys read the curves the controls
+    // before it have drawn.
+    std::erase(order, static_cast<QWidget *>(chart_->Chart()));
+    order.push_back(chart_->Chart());
     for (std::size_t k = 1; k < order.size(); ++k)
         setTabOrder(order[k - 1], order[k]);
 }

@@ -2,6 +2,7 @@
 
 #include "planner/planrows.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -387,11 +388,94 @@ PlanChart::PlanChart(QWidget *parent) : QWidget(parent) {
     setFont(PlanFont());
     setMinimumSize(480, 260);
     setCursor(Qt::CrossCursor);
+    // Tab only: a click chooses a length without taking the focus.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleDescription(Description());
 }
 
 void PlanChart::SetPicture(PlanPicture picture) {
     picture_ = std::move(picture);
+    // A new scan keeps the cursor where its rows and lengths still are.
+    const LengthPlan &plan = picture_.plan;
+    if (cursor_ && (cursor_->row > plan.bandCount ||
+                    cursor_->length >= static_cast<int>(plan.lengths.size())))
+        cursor_.reset();
+    setAccessibleDescription(Description());
     update();
+}
+
+bool PlanChart::MoveByKey(int key) {
+    const LengthPlan &plan = picture_.plan;
+    const int lengths = static_cast<int>(plan.lengths.size());
+    const int keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
+                        Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
+                        Qt::Key_Return, Qt::Key_Enter,    Qt::Key_Space};
+    if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys)) return false;
+    if (lengths == 0) return true;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && cursor_) {
+        if (Chosen) Chosen(plan.lengths[cursor_->length]);
+        return true;
+    }
+    // The first key puts the cursor on all bands at the present LENGTH.
+    Cursor c = cursor_.value_or(Cursor{0, std::max(0, plan.NearestLength(picture_.currentFeet))});
+    if (cursor_) {
+        const int page = std::max(1, lengths / 10);
+        switch (key) {
+        case Qt::Key_Left: c.length -= 1; break;
+        case Qt::Key_Right: c.length += 1; break;
+        case Qt::Key_PageUp: c.length -= page; break;
+        case Qt::Key_PageDown: c.length += page; break;
+        case Qt::Key_Home: c.length = 0; break;
+        case Qt::Key_End: c.length = lengths - 1; break;
+        case Qt::Key_Up: c.row -= 1; break;
+        case Qt::Key_Down: c.row += 1; break;
+        default: break;
+        }
+    }
+    c.length = std::clamp(c.length, 0, lengths - 1);
+    c.row = std::clamp(c.row, 0, plan.bandCount);
+    cursor_ = c;
+    update();
+    if (Readout) Readout(CellText(picture_, c.row - 1, c.length));
+    return true;
+}
+
+QString PlanChart::Description() const {
+    const LengthPlan &plan = picture_.plan;
+    if (plan.lengths.empty() || plan.bandCount == 0)
+        return picture_.note.isEmpty() ? QStringLiteral("No lengths scanned.") : picture_.note;
+    auto bandName = [this](int b) {
+        return b < static_cast<int>(picture_.bandNames.size())
+                   ? QString::fromStdString(picture_.bandNames[b])
+                   : QStringLiteral("Band %1").arg(b + 1);
+    };
+    QStringList names, never;
+    for (int b = 0; b < plan.bandCount; ++b) {
+        names << bandName(b);
+        bool matched = false;
+        for (std::size_t k = 0; k < plan.lengths.size() && !matched; ++k)
+            matched = plan.At(k, b).matched;
+        if (!matched) never << bandName(b);
+    }
+    const LengthUnit unit = picture_.unit;
+    QString text = QStringLiteral("Lengths from %1 to %2 for %3.")
+                       .arg(LengthText(plan.lengths.front(), unit),
+                            LengthText(plan.lengths.back(), unit), names.join(QStringLiteral(", ")));
+    if (plan.ranges.empty()) {
+        text += QStringLiteral(" At no length does every band match.");
+    } else {
+        const PlanRange &best = plan.ranges.front();
+        text += QStringLiteral(" Every band matches in %1 stretches; the best from %2 to %3, "
+                               "length offered %4, worst total loss there %5 dB (%6).")
+                    .arg(plan.ranges.size())
+                    .arg(LengthText(best.fromFeet, unit), LengthText(best.toFeet, unit),
+                         LengthText(best.bestFeet, unit), Number(best.worstLossDb),
+                         bandName(best.worstBand));
+    }
+    if (!never.isEmpty())
+        text += QStringLiteral(" Not matched at any length: %1.").arg(never.join(QStringLiteral(", ")));
+    return text + QStringLiteral(" Arrow keys read the lengths, left and right, and the rows, up "
+                                 "and down; Enter uses the length.");
 }
 
 int PlanChart::LengthAt(QPointF at) const {
@@ -411,6 +495,45 @@ QString PlanChart::ReadoutAt(QPointF at) const {
 void PlanChart::paintEvent(QPaintEvent *) {
     QPainter p(this);
     PaintPlan(p, QRectF(rect()), picture_);
+    if (!hasFocus()) return;
+    // The focus frame; the cursor's length as a line across the rows and its
+    // cell outlined, in the highlight colour with a white edge.
+    const QColor mark = palette().color(QPalette::Highlight);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(mark, 2, Qt::DotLine));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    if (!cursor_) return;
+    const PlanLayout l = LayOut(picture_, QRectF(rect()), QFontMetricsF(font()));
+    const double x = l.X(picture_.plan.lengths[cursor_->length]);
+    const QRectF cell(x - 4, l.rows.top() + cursor_->row * l.rowHeight, 8, l.rowHeight);
+    for (const auto &[colour, thickness] : {std::pair{QColor(Qt::white), 4}, std::pair{mark, 2}}) {
+        p.setPen(QPen(colour, thickness));
+        p.drawLine(QPointF(x, l.rows.top()), QPointF(x, l.rows.bottom()));
+        p.drawRect(cell);
+    }
+}
+
+void PlanChart::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+        !MoveByKey(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Said to a screen reader: the chart's name carries the cell's readout.
+    if (name_.isEmpty()) name_ = accessibleName();
+    setAccessibleName(cursor_ ? name_ + QStringLiteral(": ") +
+                                    CellText(picture_, cursor_->row - 1, cursor_->length)
+                              : name_);
+}
+
+void PlanChart::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PlanChart::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PlanChart::mouseMoveEvent(QMouseEvent *event) {

@@ -2,13 +2,16 @@
 // row for all bands together), each length shaded by the band's worst total
 // loss where the tuner matches the whole band, hatched red where it does not,
 // with the feedline's present LENGTH marked. It reads out the figures under
-// the mouse, and a click chooses the length under it.
+// the mouse, and a click chooses the length under it; once Tab has given it
+// the focus, the arrow keys move a cursor from length to length and row to
+// row with the same readout, and Enter chooses the length as a click does.
 #pragma once
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,14 +93,33 @@ class PlanChart : public QWidget {
     std::function<void(const QString &)> Readout; // hover text ("" when off the rows)
     std::function<void(double feet)> Chosen;      // a click on a length
 
+    // The keyboard cursor: row 0 all bands, row b + 1 band b; length index.
+    struct Cursor {
+        int row = 0;
+        int length = 0;
+    };
+    std::optional<Cursor> KeyCursor() const { return cursor_; }
+    // The cursor moved by a key (Qt::Key_Left ...), Enter or Space choosing
+    // its length; false for a key it does not take.
+    bool MoveByKey(int key);
+    // What the picture shows, in words: the bands, the stretches where every
+    // band matches and the best length offered, and the bands that match at
+    // no length scanned.
+    QString Description() const;
+
   protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
   private:
     PlanPicture picture_;
+    std::optional<Cursor> cursor_;
+    QString name_; // the accessible name before a key added its readout
 };
 
 // The room to the tuner's limits in words: "19% (the coil, toward its 30 µH)";

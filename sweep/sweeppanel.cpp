@@ -28,6 +28,11 @@ void SweepPanel::mnuSweepView_Click() {
             host_.Message("Sweep view", report);
 }
 
+void SweepPanel::ShowBandTable() {
+    mnuSweepView_Click();
+    if (view_) view_->ShowPage(SweepView::Page::Table);
+}
+
 void SweepPanel::ProjectChanged() {
     if (view_) view_->Follow();
 }

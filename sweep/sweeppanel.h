@@ -19,6 +19,8 @@ class SweepPanel {
     void SetStation(const Station &station) { station_ = &station; }
 
     void mnuSweepView_Click();
+    // The view shown at its Band table page (the main chart's T key).
+    void ShowBandTable();
     // The project state may have changed without a box changing (a file was
     // opened): an open view looks again.
     void ProjectChanged();
