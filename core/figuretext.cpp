@@ -56,8 +56,12 @@ std::string Prose(double value, int extra) {
     if (!std::isfinite(value)) return "none";
     const double size = std::fabs(value);
     if (size == 0) return "0";
-    if (Engineered(size)) return EngineeringFigure(value, 3 + extra);
-    return FixedFigure(value, ProseDecimals(size) + extra, true);
+    // Beyond 17 decimals (a figure below 1 told from a near one) the fixed
+    // form runs out of places before the figures differ: the digits go on in
+    // the engineering form, which holds up to 17.
+    const int decimals = ProseDecimals(size) + extra;
+    if (Engineered(size) || decimals > 17) return EngineeringFigure(value, 3 + extra);
+    return FixedFigure(value, decimals, true);
 }
 
 // The figure a text reads as (NaN where it reads as none).
