@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CheckText(varnok::ProseFigure(v), v, "ProseFigure", true);
     }
 
-    const auto [ta, tb] = varnok::ProseFiguresApart(a, b);
+    const auto apart = varnok::ProseFiguresApart(a, b);
+    const std::string &ta = apart.first, &tb = apart.second;
     CheckText(ta, a, "ProseFiguresApart", true);
     CheckText(tb, b, "ProseFiguresApart", true);
     // Both finite and different: they read as different figures.

@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         for (double mhz : {0.01, 1.0, 3.7, 29.9, 1e4, 1e7, line.points.front().mhz * 0.999,
                            line.points.back().mhz * 1.001,
-                           (line.points.front().mhz + line.points.back().mhz) / 2, -1.0, NAN,
-                           INFINITY, 5e-324})
+                           (line.points.front().mhz + line.points.back().mhz) / 2, -1.0,
+                           std::nan(""), HUGE_VAL, 5e-324})
             CheckLoss(line, mhz);
     }
     return 0;
