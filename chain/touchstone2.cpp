@@ -1,4 +1,5 @@
 #include "chain/touchstone2.h"
+#include "core/textkind.h"
 
 #include <algorithm>
 #include <charconv>
@@ -137,7 +138,7 @@ TwoPortData Read(std::string_view text) {
         for (std::size_t i = 0; i < words.size(); ++i) {
             double v = 0;
             if (!Number(words[i], v))
-                throw Fault{lineNo, "\"" + std::string(words[i]) + "\" is not a number"};
+                throw Fault{lineNo, "\"" + ShownText(words[i]) + "\" is not a number"};
             if (record.empty()) {
                 const double mhz = v * options->hzPerUnit / 1e6;
                 if (i == 0 && !data.points.empty() && mhz <= data.points.back().mhz) {

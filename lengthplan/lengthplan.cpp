@@ -106,7 +106,8 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
         // afresh every 64 lengths, so that the products' rounding stays far
         // below any figure shown (a few parts in 10^14).
         const bool fresh = k % 64 == 0;
-        PlanCell *cells = &share.cells[static_cast<std::size_t>(k) * bandCount];
+        // data(): with no bands there are no cells, and no element to point at.
+        PlanCell *cells = share.cells.data() + static_cast<std::size_t>(k) * bandCount;
         for (Point &p : share.points) {
             if (!p.ok) continue;
             if (fresh)

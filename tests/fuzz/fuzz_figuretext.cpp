@@ -48,7 +48,9 @@ void CheckText(const std::string &text, double v, const char *what, bool prose =
     Check(text.find_first_not_of("-0.") != std::string::npos || text[0] != '-',
           [&] { return where() + ": negative zero"; });
     const double back = Read(text);
-    Check(std::isfinite(back), [&] { return where() + ": does not read as a figure"; });
+    // Rounded up past the largest double ("180E+306"), it reads as infinite.
+    Check(std::isfinite(back) || (std::isinf(back) && std::fabs(v) > 1.79e308),
+          [&] { return where() + ": does not read as a figure"; });
     Check(back == 0 || std::signbit(back) == std::signbit(v),
           [&] { return where() + ": the sign is lost"; });
 }

@@ -165,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 return where() + "power in " + Show(sol.wattsIn) + " is not power out " +
                        Show(sol.wattsOut) + " + losses " + Show(lost);
             });
-            if (sol.wattsIn > 0 && sol.wattsOut > 0)
+            // (A power out below 1e-290 of the power in has lost its digits.)
+            if (sol.wattsIn > 0 && sol.wattsOut > sol.wattsIn * 1e-290)
                 Check(std::fabs(sol.lossDb - 10 * std::log10(sol.wattsIn / sol.wattsOut)) <=
                           1e-6 * (1 + sol.lossDb),
                       [&] { return where() + "loss " + Show(sol.lossDb) + " dB is not in/out"; });
