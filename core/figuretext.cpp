@@ -67,7 +67,11 @@ std::string Prose(double value, int extra) {
 // The figure a text reads as (NaN where it reads as none).
 double ReadBack(const std::string &text) {
     double v = NAN;
-    std::from_chars(text.data(), text.data() + text.size(), v);
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    // Rounded past the largest double ("180E+306"): it reads as infinite,
+    // so that the digits still go on until the two figures differ.
+    if (r.ec == std::errc::result_out_of_range && text.find("E+") != std::string::npos)
+        return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     return v;
 }
 

@@ -1,4 +1,5 @@
 #include "lengthplan/lengthplan.h"
+#include "core/figuretext.h"
 
 #include "linemath/feedline.h"
 
@@ -433,10 +434,10 @@ double FeetToUnmatched(const LengthPlan &plan, std::size_t k, int band) {
 
 namespace {
 
+// Through the one formatter: a length of 1e300 ft is "1E+300", not 63 of
+// its 303 digits.
 std::string Fixed(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    return FixedFigure(v, decimals);
 }
 
 std::string Quoted(const std::string &text) {

@@ -365,6 +365,9 @@ void TestChain::touchstoneRefused_data() {
     QTest::newRow("record cut short")
         << std::string("# MHz S RI\n14 0 0 1 0 1 0 0\n")
         << std::string("choke.s2p, line 2: the last frequency has fewer than nine numbers");
+    QTest::newRow("magnitude overflowing")
+        << std::string("# MHz S DB\n1 10300 0 1000 0 1000 0 1000 0\n")
+        << std::string("choke.s2p, line 2: a parameter is too large to compute with");
     // A file's stray bytes (NUL, DEL, no UTF-8) never reach the message.
     QTest::newRow("stray bytes in a figure")
         << std::string("# MHz S RI\n14 0\0\x7F\xFF 1 0 1 0 0 0\n", 31)

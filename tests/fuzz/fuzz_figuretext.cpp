@@ -77,7 +77,8 @@ void CheckEngineering(const std::string &text, double v, int digits) {
     // Half a unit of the last significant digit, relative, and the reading's
     // own rounding; a subnormal figure carries fewer digits than that.
     const double allowed = 0.5 * std::pow(10.0, 1 - shown) * 1.000001 + 4e-16;
-    Check(error <= allowed || std::fabs(v) < 1e-307, [&] { return where() + ": digits wrong"; });
+    Check(error <= allowed || std::fabs(v) < 1e-307 || std::isinf(Read(text)),
+          [&] { return where() + ": digits wrong"; });
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 //   - the parts at a length lie inside their ranges, lowest below highest;
 //   - the CSV is printable text, one row per length and band, each length
 //     written so that it reads back to within half its last decimal;
-//   - PlanStepFeet is a finite step above 0.
+//   - PlanStepFeet is a finite step, not below 0.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -199,6 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const double step = varnok::PlanStepFeet(p);
-    Check(Finite(step) && step > 0, [&] { return where() + "PlanStepFeet " + Show(step); });
+    // (0 where no step keeps the turn small: a line or frequency far beyond
+    // any station's, which the planner's window refuses.)
+    Check(Finite(step) && step >= 0, [&] { return where() + "PlanStepFeet " + Show(step); });
     return 0;
 }

@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     varnok::NecSweep sweep;
     sweep.startMhz = Tame(Tail(bytes, 0), 1, 30);
     sweep.endMhz = Tame(Tail(bytes, 1), 1, 30);
-    sweep.count = static_cast<int>(std::fmod(std::fabs(Tail(bytes, 2)), 300.0)) - 2;
+    const double count = std::fmod(std::fabs(Tail(bytes, 2)), 300.0);
+    sweep.count = std::isfinite(count) ? static_cast<int>(count) - 2 : 1;
     const varnok::Measurement run = varnok::ReadNecRun(bytes, kName, sweep);
     if (run.error) {
         Check(run.points.empty() && run.error->file == kName && run.error->line <= lines &&

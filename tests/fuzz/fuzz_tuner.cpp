@@ -14,6 +14,7 @@
 //     their ranges and room between 0 and 1;
 //   - a remembered figure brought inside the Tuner window's limits
 //     (tunerlimits.h) is inside them.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -104,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     tuner.cap2 = Range(in, 1, 1000, 10000);
     tuner.coil = Range(in, 0.01, 100, 100);
     tuner.coilLoss = in.ConsumeBool() ? varnok::CoilLoss::Parallel : varnok::CoilLoss::Series;
-    tuner.balun = in.ConsumeBool() ? 1 : Figure(in, 1, 16);
+    // The balun as the Tuner window and the settings hold it (1 to 16; a
+    // ratio of 1e127 leaves a load of 1e-122 ohms, whose losses lose their digits).
+    tuner.balun = in.ConsumeBool() ? 1 : std::clamp(Figure(in, 1, 16), 1.0, 16.0);
     tuner.autoMaxSwr = Figure(in, 1.1, 100);
     const Complex load{Figure(in, 0.1, 1e5), Signed(in, 0.1, 1e5)};
     const double source = in.ConsumeBool() ? 50 : Figure(in, 1, 1000);
@@ -186,7 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!m->matched) continue;
         Check(std::isfinite(m->room) && m->room >= 0 && m->room <= 1,
               [&] { return where() + "room " + Show(m->room); });
-        if (m->hasLossFigure && sol.hasLossFigure)
+        // (Past 300 dB, a load of a subnormal resistance, the figures have
+        // lost their digits.)
+        if (m->hasLossFigure && sol.hasLossFigure && sol.lossDb < 300)
             Check(std::isfinite(m->lossDb) && std::fabs(m->lossDb - sol.lossDb) <= 1e-3, [&] {
                 return where() + "the verdict's loss " + Show(m->lossDb) + " dB, the solution's " +
                        Show(sol.lossDb);
