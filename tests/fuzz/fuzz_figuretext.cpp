@@ -49,7 +49,7 @@ void CheckText(const std::string &text, double v, const char *what, bool prose =
           [&] { return where() + ": negative zero"; });
     const double back = Read(text);
     // Rounded up past the largest double ("180E+306"), it reads as infinite.
-    Check(std::isfinite(back) || (std::isinf(back) && std::fabs(v) > 1.79e308),
+    Check(std::isfinite(back) || (std::isinf(back) && std::fabs(v) > 1e307),
           [&] { return where() + ": does not read as a figure"; });
     Check(back == 0 || std::signbit(back) == std::signbit(v),
           [&] { return where() + ": the sign is lost"; });

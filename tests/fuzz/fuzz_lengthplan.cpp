@@ -13,7 +13,8 @@
 //     every band matches, with finite figures;
 //   - the parts at a length lie inside their ranges, lowest below highest;
 //   - the CSV is printable text, one row per length and band, each length
-//     written so that it reads back to within half its last decimal;
+//     written so that it reads back to within half its last decimal (three
+//     significant digits from 1e9 on);
 //   - PlanStepFeet is a finite step, not below 0.
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,10 @@ std::string Show(double v) {
 
 bool Finite(double v) {
     return std::isfinite(v);
+}
+
+double UnitsPerFoot(varnok::LengthUnit unit) {
+    return unit == varnok::LengthUnit::Metres ? varnok::kMetresPerFoot : 1;
 }
 
 // A scan of at most this many lengths runs as given; a longer one that the
@@ -189,7 +194,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                         ? std::strtod(row.c_str(), nullptr) / varnok::kMetresPerFoot
                                         : std::strtod(row.c_str(), nullptr);
                 const double half = unit == varnok::LengthUnit::Metres ? 0.0005 / varnok::kMetresPerFoot : 0.005;
-                Check(std::fabs(feet - plan.lengths[k]) <= half * 1.0001 + plan.lengths[k] * 1e-15,
+                // From 1e9 on, three significant digits (the engineering form).
+                const double allowed = plan.lengths[k] * UnitsPerFoot(unit) >= 1e9
+                                           ? plan.lengths[k] * 5e-3
+                                           : half * 1.0001 + plan.lengths[k] * 1e-15;
+                Check(std::fabs(feet - plan.lengths[k]) <= allowed,
                       [&] { return where() + "CSV length " + fuzz::Quote(row) + " is not " + Show(plan.lengths[k]); });
             }
             ++rows;

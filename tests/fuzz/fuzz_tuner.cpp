@@ -112,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Complex load{Figure(in, 0.1, 1e5), Signed(in, 0.1, 1e5)};
     const double source = in.ConsumeBool() ? 50 : Figure(in, 1, 1000);
     const double mhz = Figure(in, 0.1, 1000);
-    const double watts = in.ConsumeBool() ? 100 : Figure(in, 0.001, 1e5);
+    // PW IN up to a gigawatt: the stress of 1e272 W overflows, which no
+    // box lets through.
+    const double anyWatts = in.ConsumeBool() ? 100 : Figure(in, 0.001, 1e5);
+    const double watts = std::isfinite(anyWatts) ? std::clamp(anyWatts, -1e9, 1e9) : anyWatts;
     const double nearC2 = in.ConsumeBool() ? 0 : Figure(in, 1, 1000);
 
     const auto where = [&] {
@@ -163,13 +166,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             });
             lost += p.wattsLost;
         }
-        if (sol.hasLossFigure) {
+        // The balance is checked for a station's losses (below 100 dB): a
+        // "match" that loses 1e-268 of its power leaves the parts' currents
+        // too large for their losses to keep any digits.
+        if (sol.hasLossFigure && sol.lossDb < 100 && sol.wattsIn > 1e-290) {
             Check(std::fabs(sol.wattsIn - sol.wattsOut - lost) <= 1e-6 * sol.wattsIn, [&] {
                 return where() + "power in " + Show(sol.wattsIn) + " is not power out " +
                        Show(sol.wattsOut) + " + losses " + Show(lost);
             });
-            // (A power out below 1e-290 of the power in has lost its digits.)
-            if (sol.wattsIn > 0 && sol.wattsOut > sol.wattsIn * 1e-290)
+            // (A power below 1e-290 W, or out below 1e-290 of in, has lost its digits.)
+            if (sol.wattsIn > 1e-290 && sol.wattsOut > sol.wattsIn * 1e-290)
                 Check(std::fabs(sol.lossDb - 10 * std::log10(sol.wattsIn / sol.wattsOut)) <=
                           1e-6 * (1 + sol.lossDb),
                       [&] { return where() + "loss " + Show(sol.lossDb) + " dB is not in/out"; });
