@@ -1,4 +1,5 @@
 #include "core/nec.h"
+#include "core/textkind.h"
 #include "core/textlines.h"
 
 #include <algorithm>
@@ -293,7 +294,7 @@ std::string NecFailureText(std::string_view output) {
     std::string out;
     for (std::string_view text : last) {
         if (!out.empty()) out += '\n';
-        out += text;
+        out += ShownText(text); // a broken run may have written any bytes
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "lengthplan/lengthplan.h"
+#include "core/figuretext.h"
 
 #include "linemath/feedline.h"
 
@@ -106,7 +107,8 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
         // afresh every 64 lengths, so that the products' rounding stays far
         // below any figure shown (a few parts in 10^14).
         const bool fresh = k % 64 == 0;
-        PlanCell *cells = &share.cells[static_cast<std::size_t>(k) * bandCount];
+        // data(): with no bands there are no cells, and no element to point at.
+        PlanCell *cells = share.cells.data() + static_cast<std::size_t>(k) * bandCount;
         for (Point &p : share.points) {
             if (!p.ok) continue;
             if (fresh)
@@ -432,10 +434,10 @@ double FeetToUnmatched(const LengthPlan &plan, std::size_t k, int band) {
 
 namespace {
 
+// Through the one formatter: a length of 1e300 ft is "1E+300", not 63 of
+// its 303 digits.
 std::string Fixed(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    return FixedFigure(v, decimals);
 }
 
 // Decimals of the lengths in the CSV: feet to the hundredth and metres to the

@@ -245,6 +245,9 @@ class Nec : public QObject {
                                                        "ITAG OF 1\n\n")),
                  QString("b\nc\nNO SEGMENT HAS AN ITAG OF 1"));
         QCOMPARE(QString::fromStdString(NecFailureText("")), QString());
+        // A broken run's stray bytes are shown as "?", never as themselves.
+        QCOMPARE(QString::fromStdString(NecFailureText(std::string("ERROR \0\x01 in \x98GW\x7F\n", 17))),
+                 QString("ERROR ?? in ?GW?"));
     }
 
     void mergeRuns() {
