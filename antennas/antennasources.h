@@ -39,6 +39,10 @@ class AntennaSources : public QObject {
         QString path; // absolute
         std::shared_ptr<const std::vector<MeasuredPoint>> points;
         bool modelled = false; // computed by nec2c: shown, not remembered
+        // Where it was measured: behind how many elements of the feed chain,
+        // from the antenna (0: at the antenna; -1: at the transmitter end,
+        // behind all of them). The view carries it back to the antenna.
+        int measuredAfter = 0;
     };
     // A remembered file that could not be read now, and why.
     struct Unread {
@@ -69,6 +73,10 @@ class AntennaSources : public QObject {
     bool AddMeasured(const QString &path);
     // Adds (or replaces, for the same path) the points under `path`.
     void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
+    // Marks antenna `index` as measured behind `after` elements of the feed
+    // chain (Antenna::measuredAfter), remembered with its path; false when
+    // there is none.
+    bool SetMeasuredAfter(int index, int after);
     // Drops antenna `index` (0.. in the order held); false when there is none.
     bool Remove(int index);
     // Takes unread file `index` off the remembered list; false when there is none.

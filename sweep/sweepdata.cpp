@@ -22,7 +22,36 @@ bool SameLine(const SweepInputs &a, const SweepInputs &b) {
     return p.r0 == q.r0 && p.lengthFeet == q.lengthFeet && p.vf == q.vf &&
            p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz && p.table == q.table &&
            a.sourceOhms == b.sourceOhms &&
-           a.watts == b.watts;
+           a.watts == b.watts && SameChain(a.chain, b.chain);
+}
+
+namespace {
+
+bool SameElement(const ChainElement &a, const ChainElement &b) {
+    if (a.index() != b.index()) return false;
+    if (const auto *p = std::get_if<ChainLine>(&a)) {
+        const auto &q = std::get<ChainLine>(b);
+        if (p->main || q.main) return p->main == q.main;
+        const ExactFeedline &l = p->line, &m = q.line;
+        return l.r0 == m.r0 && l.lengthFeet == m.lengthFeet && l.vf == m.vf &&
+               l.lossDb100 == m.lossDb100 && l.lossMhz == m.lossMhz && l.table == m.table &&
+               p->cable == q.cable;
+    }
+    if (const auto *p = std::get_if<ChainBalun>(&a)) {
+        const auto &q = std::get<ChainBalun>(b);
+        return p->ratio == q.ratio && p->lossDb == q.lossDb;
+    }
+    const auto &p = std::get<ChainTwoPort>(a), &q = std::get<ChainTwoPort>(b);
+    return p.data == q.data && p.antennaPort == q.antennaPort && p.touchstone == q.touchstone;
+}
+
+} // namespace
+
+bool SameChain(const FeedChain &a, const FeedChain &b) {
+    // An empty chain is the main line alone, as ResolveChain makes it.
+    const FeedChain one{ChainLine{{}, true, {}}};
+    const FeedChain &x = a.empty() ? one : a, &y = b.empty() ? one : b;
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), SameElement);
 }
 
 bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
@@ -53,14 +82,25 @@ std::string LossNote(const ExactFeedline &line, LengthUnit unit) {
 
 std::string FeedlineNote(const SweepInputs &in) {
     const ExactFeedline &l = in.line;
-    std::string text = "Feedline: ";
-    if (l.table) text += l.table->name + " (";
-    text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
-    if (l.table) text += ")";
-    text += ", " + Figure(ToUnit(l.lengthFeet, Measure::Length, in.unit)) + " " +
-            UnitSymbol(in.unit) + ", " + LossNote(l, in.unit) + "; source " +
-            BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
-    return text;
+    std::string line;
+    if (l.table) line += l.table->name + " (";
+    line += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
+    if (l.table) line += ")";
+    line += ", " + Figure(ToUnit(l.lengthFeet, Measure::Length, in.unit)) + " " +
+            UnitSymbol(in.unit) + ", " + LossNote(l, in.unit);
+    const std::string station =
+        "source " + BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
+    const FeedChain chain = in.Resolved();
+    if (MainLineAlone(chain) && in.place == TunerPlace::Transmitter)
+        return "Feedline: " + line + "; " + station;
+    std::string text = "Feed chain from the antenna: ";
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (i > 0) text += ", ";
+        const auto *main = std::get_if<ChainLine>(&chain[i]);
+        text += main && main->main ? "main line " + line : ChainElementName(chain[i]);
+    }
+    text += in.place == TunerPlace::Antenna ? "; tuner at the antenna; " : "; tuner at the transmitter; ";
+    return text + station;
 }
 
 namespace {
@@ -83,7 +123,12 @@ SweptBand MeasuredAsBand(const MeasuredSweepJob &job) {
 SweptBand SweepMeasured(const MeasuredSweepJob &job) {
     const std::vector<MeasuredPoint> &pts = *job.points;
     SweptBand s = MeasuredAsBand(job);
-    s.points = MeasuredSweep(pts, job.line.line, job.line.sourceOhms, job.line.watts);
+    ChainSweep swept = ChainMeasuredSweep(pts, job.line.Resolved(), job.line.sourceOhms,
+                                          job.line.watts, job.after);
+    s.points = std::move(swept.points);
+    s.elementLossDb = std::move(swept.elementLossDb);
+    s.elements = swept.elements;
+    s.measuredAfter = job.after;
     s.summary = SummariseBand(s.points);
     return s;
 }
@@ -91,7 +136,7 @@ SweptBand SweepMeasured(const MeasuredSweepJob &job) {
 bool SweepResults::Deliver(const MeasuredSweepJob &job, SweptBand band) {
     if (first_ || !SameLine(job.line, inputs_)) return false;
     for (SweptBand &old : bands_)
-        if (old.measuredId == job.id && old.sweeping) {
+        if (old.measuredId == job.id && old.sweeping && old.measuredAfter == job.after) {
             band.measured = old.measured;
             band.name = std::move(old.name);
             old = std::move(band);
@@ -130,10 +175,12 @@ SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.unit != inputs_.unit || inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.unit != inputs_.unit || inputs.place != inputs_.place ||
+                   inputs.bands.size() != inputs_.bands.size() ||
                    inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());
+    const FeedChain chain = inputs.Resolved();
     for (const SweepBandInput &band : inputs.bands) {
         // The band as it was swept, if the line is the same and its entries too.
         SweptBand *kept = nullptr;
@@ -145,8 +192,12 @@ bool SweepResults::Update(const SweepInputs &inputs) {
             continue;
         }
         changed = true;
-        SweptBand s{
-            band, ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts, points_), {}};
+        ChainSweep swept = ChainBandSweep(band.ends, chain, inputs.sourceOhms, inputs.watts, points_);
+        SweptBand s;
+        s.input = band;
+        s.points = std::move(swept.points);
+        s.elementLossDb = std::move(swept.elementLossDb);
+        s.elements = swept.elements;
         s.summary = SummariseBand(s.points);
         bands.push_back(std::move(s));
     }
@@ -156,22 +207,25 @@ bool SweepResults::Update(const SweepInputs &inputs) {
         SweptBand *kept = nullptr;
         if (sameLine)
             for (SweptBand &old : bands_)
-                if (old.measuredId == m.id) kept = &old;
+                if (old.measuredId == m.id && old.measuredAfter == m.after) kept = &old;
         if (kept) {
-            changed = changed || kept->measured != place;
+            changed = changed || kept->measured != place || kept->name != m.name;
+            kept->name = m.name;
             kept->measured = place;
             bands.push_back(std::move(*kept));
             continue;
         }
         changed = true;
-        MeasuredSweepJob job{m.id, {}, m.points};
+        MeasuredSweepJob job{m.id, {}, m.points, m.after};
         job.line.line = inputs.line;
+        job.line.chain = inputs.chain;
         job.line.sourceOhms = inputs.sourceOhms;
         job.line.watts = inputs.watts;
         const bool later = background_ && m.points->size() > kBackgroundSweepPoints;
         SweptBand s;
         if (later) {
             s = MeasuredAsBand(job);
+            s.measuredAfter = m.after;
             s.sweeping = true;
             jobs_.push_back(std::move(job));
         } else {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain/chainsweep.h"
 #include "core/state.h"
 #include "core/units.h"
 #include "linemath/exactsweep.h"
@@ -30,6 +31,9 @@ struct SweepMeasuredInput {
     int id = 0;       // the view's own number for it, never reused while the view lives
     std::string name; // the file's name, for legends and labels
     std::shared_ptr<const std::vector<MeasuredPoint>> points; // rising frequency
+    // Where it was measured: behind how many elements of the feed chain
+    // (chain/chainsweep.h: 0 at the antenna, kMeasuredAtTransmitter).
+    int after = 0;
 };
 
 // Everything a sweep of the project depends on.
@@ -41,9 +45,20 @@ struct SweepInputs {
     std::string description;                  // DESC, for the legend
     std::vector<SweepMeasuredInput> measured; // measured antennas, after the bands
     LengthUnit unit = LengthUnit::Feet;       // the unit the texts give lengths in
+    // The feed chain from the antenna as the station holds it (the main line
+    // marked, or first when not); empty: the main line alone. Every band and
+    // measurement is carried through all of it.
+    FeedChain chain;
+    TunerPlace place = TunerPlace::Transmitter; // where the station's tuner sits, for the notes
+
+    // The chain with the main line (`line`) in its place.
+    FeedChain Resolved() const { return ResolveChain(chain, line); }
 };
 
 bool SameLine(const SweepInputs &a, const SweepInputs &b);
+// Whether two chains carry every point alike: the same elements, lines,
+// ratios and losses, the same two-port data facing the same way.
+bool SameChain(const FeedChain &a, const FeedChain &b);
 bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 
 // The inputs of the project: the band entries from the band table of its
@@ -59,6 +74,8 @@ std::string LossNote(const ExactFeedline &line, LengthUnit unit = LengthUnit::Fe
 // The feedline, source and power in one line, as exports name them:
 // "Feedline: Window line (ZR 400 ohm, VF 0.902), 58 ft, loss from the table:
 // Window line; source 50 ohm, 100 W", lengths in the unit of the inputs.
+// With a chain of more than the main line: "Feed chain from the antenna:
+// line (ZR ...), 4:1 balun, RG-8X 10 ft; tuner at the transmitter; source ...".
 std::string FeedlineNote(const SweepInputs &in);
 
 // A band swept, or a measured antenna carried through the line: its points
@@ -68,6 +85,11 @@ struct SweptBand {
     SweepBandInput input;
     std::vector<ExactPoint> points;
     BandSummary summary;
+    // Each element's loss at each point through a chain of more than the
+    // main line (points × elements); none for the line alone.
+    std::vector<double> elementLossDb;
+    std::size_t elements = 0;
+    int measuredAfter = 0; // SweepMeasuredInput::after
     int measured = 0;      // 1.. for the measurements in the order of SweepInputs::measured
     int measuredId = 0;    // SweepMeasuredInput::id, 0 for a band
     std::string name = {}; // the measurement's file name, empty for a band
@@ -81,8 +103,9 @@ struct SweptBand {
 // that the sweep needs, held by value or shared, so that it may run anywhere.
 struct MeasuredSweepJob {
     int id = 0;
-    SweepInputs line; // the line, source and power; no bands or measurements
+    SweepInputs line; // the line, chain, source and power; no bands or measurements
     std::shared_ptr<const std::vector<MeasuredPoint>> points;
+    int after = 0; // SweepMeasuredInput::after
 };
 
 // Measurements of more points than this are swept off the GUI thread, when
