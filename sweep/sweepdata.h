@@ -56,9 +56,6 @@ struct SweepInputs {
 };
 
 bool SameLine(const SweepInputs &a, const SweepInputs &b);
-// Whether two chains carry every point alike: the same elements, lines,
-// ratios and losses, the same two-port data facing the same way.
-bool SameChain(const FeedChain &a, const FeedChain &b);
 bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 
 // The inputs of the project: the band entries from the band table of its

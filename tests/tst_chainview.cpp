@@ -14,7 +14,10 @@
 
 #include <cmath>
 
+#include <QComboBox>
+
 #include "linemath/exactsweep.h"
+#include "planner/lengthplanner.h"
 #include "sweep/sweepchart.h"
 #include "sweeputil.h"
 #include "testutil.h"
@@ -279,6 +282,45 @@ class TestChainView : public QObject {
         QVERIFY(v->SetMeasuredAfter(0, 0));
         v->RecomputeNow();
         QVERIFY(Near(v->Results().Bands().back().points[0].load, {30, -20}, 0));
+    }
+
+    // The planner scans the section chosen: the main line by default, or
+    // another line section of the chain, the rest carried around it; Use
+    // puts the length into that section of the chain.
+    void plannerScansTheSectionChosen() {
+        auto w = Start();
+        EnterBand(w.get(), "1", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(w.get(), "450", "100", ".9", ".3", "30");
+        OpenStation(*w, R"({"chain": [{"line": "main"}, {"balun": {"ratio": 4}},
+                     {"line": {"z0": 50, "vf": 0.66, "loss_db_per_100ft": 1.1, "loss_mhz": 30, "length_ft": 30}}]})");
+        Choose(w.get(), "mnuLengthPlanner");
+        auto *planner = w->findChild<varnok::LengthPlanner *>("LengthPlanner");
+        QVERIFY(planner);
+        auto *section = planner->findChild<QComboBox *>("cboPlannerSection");
+        QVERIFY(section);
+        QCOMPARE(section->count(), 2);
+        QCOMPARE(section->currentText(), QString("main line (LENGTH)"));
+        planner->ScanNow();
+        QCOMPARE(planner->Inputs().line.r0, 450.0);
+        QCOMPARE(planner->Inputs().before.size(), std::size_t(0));
+        QCOMPARE(planner->Inputs().after.size(), std::size_t(2));
+
+        QVERIFY(planner->ChooseSection(2));
+        QCOMPARE(section->currentText(), QString("50 ohm line 30 ft"));
+        planner->ScanNow();
+        QCOMPARE(planner->Inputs().line.r0, 50.0);
+        QCOMPARE(planner->Inputs().before.size(), std::size_t(2));
+        QCOMPARE(planner->Inputs().after.size(), std::size_t(0));
+        QCOMPARE(planner->Chart()->Picture().currentFeet, 30.0);
+        while (planner->Scanning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+        const QString length = Box(w.get(), "LENGTH")->text();
+        planner->UseLength(42.5);
+        planner->ScanNow();
+        QCOMPARE(section->currentText(), QString("50 ohm line 42.5 ft"));
+        QCOMPARE(planner->Chart()->Picture().currentFeet, 42.5);
+        QCOMPARE(Box(w.get(), "LENGTH")->text(), length); // the main window's line as it was
+        while (planner->Scanning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 };
 
