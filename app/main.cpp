@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "antennas/analysercommand.h"
 #include "app/headless.h"
 #include "app/varnok.h"
 #include "ui/datafolder.h"
@@ -18,8 +19,10 @@ namespace {
 // What `varnok --help` prints: how to start it and where its files are.
 constexpr char kUsage[] =
     "Usage: varnok [--desktop] [Qt options]\n"
-    "       varnok --help | --version\n"
+    "       varnok --read-analyser PORT --from MHZ --to MHZ --points N\n"
+    "              --output FILE.s1p [--kind nanovna|rigexpert]\n"
     "       varnok --csv|--plan OUT.csv [--station STATION.json] BANDS.dat\n"
+    "       varnok --help | --version\n"
     "\n"
     "VARNOK plots the SWR a transmitter sees through a lossy feedline, band by\n"
     "band, with the loss, power, voltage and current along the line.\n"
@@ -28,6 +31,14 @@ constexpr char kUsage[] =
     "  --desktop   work in VARNOK's own folder, $XDG_DATA_HOME/varnok\n"
     "              (~/.local/share/varnok), made on first use with copies of the\n"
     "              sample band tables; the menu entry starts VARNOK so\n"
+    "  --read-analyser PORT\n"
+    "              read a sweep from a NanoVNA or RigExpert AA analyser on the\n"
+    "              serial port PORT (ttyACM0, /dev/ttyUSB0, ...) from --from to\n"
+    "              --to MHz at --points points, and write it as the Touchstone\n"
+    "              file --output, which must not exist yet; --kind names the\n"
+    "              analyser, else it is asked. Needs no display; exit status 0\n"
+    "              when written, else 1 (2 for a wrong command line) with the\n"
+    "              reason on one line\n"
     "  --help      print this and exit\n"
     "  --version   print the version and exit\n"
     "  --csv OUT.csv BANDS.dat\n"
@@ -47,8 +58,12 @@ constexpr char kUsage[] =
     "  table Feedlines.txt are read from the working folder when it has them,\n"
     "  else from the installed data folder (share/varnok beside the program's\n"
     "  bin/, /usr/share/varnok for the Debian package), else from the copies\n"
-    "  built into the program. The sweep view's settings are kept in\n"
-    "  ~/.config/varnok/varnok.ini.\n"
+    "  built into the program. What VARNOK remembers between starts (the\n"
+    "  tuner, SOURCE and PW IN, the unit of length, the windows' places) is\n"
+    "  kept in ~/.config/varnok/varnok.ini.\n"
+    "\n"
+    "First steps: File, Open and one of the sample band tables (Example.dat,\n"
+    "Doublet.dat), then PLOT ALL BANDS.\n"
     "\n"
     "See varnok(1).\n";
 
@@ -59,14 +74,29 @@ QString ProgramFolder() {
     return ec ? QString() : QString::fromStdString(self.parent_path().string());
 }
 
+// The value of Qt's option `name` (-name or --name, then the value) on the
+// command line, or nullptr where it is not given.
+const char *QtOption(int argc, char *argv[], std::string_view name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view arg(argv[i]);
+        if (arg.rfind("--", 0) == 0) arg.remove_prefix(1);
+        if (arg.size() == name.size() + 1 && arg[0] == '-' && arg.substr(1) == name)
+            return argv[i + 1];
+    }
+    return nullptr;
+}
+
 // Qt aborts with a long platform-plugin message when no display can be
-// reached; say it in one line instead.
-bool DisplayReachable() {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
+// reached; say it in one line instead. Qt's -platform and -display, where
+// given, count before QT_QPA_PLATFORM and DISPLAY, as Qt takes them.
+bool DisplayReachable(int argc, char *argv[]) {
+    const char *platform = QtOption(argc, argv, "platform");
+    if (!platform) platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && *platform && std::string_view(platform).rfind("xcb", 0) != 0) return true;
-    const char *display = std::getenv("DISPLAY");
+    const char *display = QtOption(argc, argv, "display");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return true;
+    if (!display && wayland && *wayland) return true;
+    if (!display) display = std::getenv("DISPLAY");
     if (!display || !*display) return false;
     // A local display ":N" has its socket in /tmp/.X11-unix.
     std::string_view d(display);
@@ -108,7 +138,9 @@ int main(int argc, char *argv[]) {
     }
     // The CSV of the sweep view or of the planner, written without a display.
     if (varnok::WantsHeadless(argc, argv)) return varnok::RunHeadless(argc, argv);
-    if (!DisplayReachable()) {
+    // A reading from an analyser needs no display either.
+    if (varnok::WantsReadAnalyser(argc, argv)) return varnok::ReadAnalyserCommand(argc, argv);
+    if (!DisplayReachable(argc, argv)) {
         const bool installed = !varnok::InstalledDataFolder(ProgramFolder()).isEmpty();
         std::fputs(NoDisplayMessage(installed).c_str(), stderr);
         return 1;

@@ -13,11 +13,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <algorithm>
 #include <tuple>
 
+#include "app/tunerquestion.h"
 #include "calc/calcpanel.h"
 #include "chart/chartpanel.h"
 #include "core/numtext.h"
@@ -152,6 +154,10 @@ VARNOK::VARNOK(QWidget *parent) : QMainWindow(parent) {
         again.setProcessEnvironment(EnvironmentForRestart());
         again.startDetached();
     };
+    // A settings file that cannot be written is told as every message is.
+    Settings::SetNotice([self = QPointer<VARNOK>(this)](const QString &text) {
+        if (self) self->Message("VARNOK", text);
+    });
     KeepAltFromTyping(this);
     activation_ = std::make_unique<ActivationTracker>(
         this, [this] { Form_Activate(); }, [this] { Form_Deactivate(); });
@@ -273,6 +279,11 @@ void VARNOK::BuildWindow() {
         [this](const QString &caption, const QString &folder, const QString &filters) {
             return AskOpenFile(caption, folder, filters);
         });
+    stationPanel_->Question = [this](bool atCalculator) { return AskTuner(*project_, atCalculator); };
+    stationPanel_->Followed = {boxes_.BAND, boxes_.LNZ, boxes_.PWR, boxes_.FRQ1, boxes_.LDRF,
+                               boxes_.LDXF};
+    for (const BandBinding &entry : kBandBoxes) stationPanel_->Followed.push_back(boxes_.*entry.box);
+    for (const CellBinding &cell : kLineBoxes) stationPanel_->Followed.push_back(boxes_.*cell.box);
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
@@ -290,7 +301,7 @@ void VARNOK::BuildWindow() {
             station_->SetFeed(feed);
         }
     };
-    // The planner plans for the measured antennas the sweep view shows too.
+    // The planner plans for the measured antennas the sweep view shows too,
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;
         if (const SweepView *view = sweep_->View())
@@ -298,6 +309,8 @@ void VARNOK::BuildWindow() {
                 if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
         return bands;
     };
+    // and follows them as they are added or removed there.
+    sweep_->MeasurementsChanged = [this] { planner_->ProjectChanged(); };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -464,6 +477,13 @@ void VARNOK::showEvent(QShowEvent *event) {
         firstShow_ = false;
         activation_->MakeActive(this); // the first activation follows the load at once
         files_->MarkUnchanged();       // what start-up shows is no change of the user's
+        // What of the remembered tuner was not taken as the settings file has
+        // it is told once, on the status line (and in the Tuner window).
+        if (!station_->Refused().isEmpty())
+            commands_->Run([this] {
+                commands_->Note("Tuner settings: " + station_->Refused().join("; ") +
+                                " \u2014 Station > Tuner");
+            });
     }
 }
 

@@ -1,7 +1,8 @@
 #include "info/infopanel.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -9,12 +10,34 @@
 #include "info/print.h"
 #include "info/textwindow.h"
 #include "ui/datafolder.h"
+#include "ui/exports.h"
 #include "ui/host.h"
 
 namespace varnok {
 
 namespace {
 constexpr char kVersion[] = "1.0";
+
+// The page a PDF printer would make of `window`, made in memory and written
+// whole or not at all (SaveBytes), with the system's reason in `why`.
+bool SaveWindowPdf(QWidget *window, const QString &path, QString *why) {
+    const QPrinter layout(QPrinter::HighResolution); // the page and resolution of a print
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(window->windowTitle());
+        pdf.setCreator(QStringLiteral("VARNOK"));
+        pdf.setResolution(layout.resolution());
+        pdf.setPageLayout(layout.pageLayout());
+        if (!PrintWindowImage(window, pdf)) {
+            *why = QStringLiteral("the page could not be made");
+            return false;
+        }
+    }
+    return SaveBytes(path, bytes, why);
+}
 
 // The loaded window of one kind: the open one, or a new one that reads its
 // file. A window the user has closed is hidden while it waits for deletion and
@@ -70,14 +93,11 @@ void InfoPanel::mnuPrint_Click() {
             "No printer is set up - print to a PDF file", "VARNOK.pdf", "PDF (*.pdf)");
         if (path.isEmpty()) return;
         if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(path);
-        pdf.setDocName(host_.Window()->windowTitle());
-        if (!PrintWindowImage(host_.Window(), pdf) || !QFileInfo(path).isFile())
-            host_.Message("Print", QStringLiteral("%1 could not be written, so nothing was "
+        QString why;
+        if (!SaveWindowPdf(host_.Window(), path, &why))
+            host_.Message("Print", QStringLiteral("%1 could not be written: %2. Nothing was "
                                                   "printed.")
-                                       .arg(QDir::toNativeSeparators(path)));
+                                       .arg(QDir::toNativeSeparators(path), why));
         return;
     }
     QPrinter printer(target, QPrinter::HighResolution);

@@ -2,12 +2,12 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QWidget>
 
 namespace varnok {
 
-bool PrintWindowImage(QWidget *window, QPrinter &printer) {
+bool PrintWindowImage(QWidget *window, QPagedPaintDevice &printer) {
     const QPixmap image = window->grab();
     QPainter painter;
     if (!painter.begin(&printer)) return false;

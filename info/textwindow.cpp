@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -160,10 +163,6 @@ TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next showing reads the file anew
     setObjectName(kind.name);
     setWindowTitle(kind.designTitle);
-    // The size is that of the window's inside, so the text box fits whole.
-    move(Px(kind.left), Px(kind.top));
-    resize(Px(kind.width), Px(kind.height));
-
     box_->setObjectName(kind.box);
     box_->setAccessibleName(kind.spoken);
     box_->setGeometry(Twips(kind.boxLeft, kind.boxTop, kind.boxWidth, kind.boxHeight));
@@ -171,7 +170,27 @@ TextWindow::TextWindow(const TextWindowKind &kind, QWidget *parent)
     box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long lines wrap
     box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box_->setFont(TextFont());
+    // The size is that of the window's inside; the box keeps its margins
+    // (resizeEvent).
+    const QRect place = OpeningPlace();
+    move(place.topLeft());
+    resize(place.size());
     Form_Load();
+}
+
+QRect TextWindow::OpeningPlace() const {
+    // The box's text area is its height less frame and document margins.
+    const int chrome =
+        2 * (box_->frameWidth() + static_cast<int>(box_->document()->documentMargin()));
+    const int wanted = kReadableLines * QFontMetrics(box_->font()).lineSpacing() + chrome;
+    QRect place(Px(kind_.left), Px(kind_.top), Px(kind_.width),
+                Px(kind_.height) + std::max(0, wanted - box_->height()));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) return place;
+    const QRect room = screen->availableGeometry();
+    place.setHeight(std::min(place.height(), room.height()));
+    place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() + 1 - place.height())));
+    return place;
 }
 
 void TextWindow::Form_Load() {

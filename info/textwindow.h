@@ -30,6 +30,12 @@ extern const TextWindowKind kIntro;
 extern const TextWindowKind kParallel;
 extern const TextWindowKind kCoax;
 
+// The lines of text a window's box shows at least when it opens, where the
+// screen has the room (the design sizes show eight): it opens at its design
+// place and width, that much taller, and moved up as far as the screen
+// needs.
+inline constexpr int kReadableLines = 30;
+
 // A file shorter than this is taken as missing.
 inline constexpr qint64 kShortestHelpFile = 10;
 
@@ -69,6 +75,9 @@ class TextWindow : public QWidget {
 
   private:
     void Form_Load();
+    // The design place, as tall as kReadableLines need and within the
+    // screen's room.
+    QRect OpeningPlace() const;
 
     const TextWindowKind &kind_;
     QPlainTextEdit *box_;

@@ -489,6 +489,25 @@ std::string Fixed(double v, int decimals) {
     return buf;
 }
 
+// Decimals of the lengths in the CSV: feet to the hundredth and metres to the
+// millimetre (a 0.5 ft step is 152.4 mm), or more where the step needs them:
+// as many as write the step exactly, or at least two digits' room between
+// neighbours, so that no two lengths read the same.
+int LengthDecimals(const LengthPlan &plan, LengthUnit unit) {
+    int d = unit == LengthUnit::Metres ? 3 : 2;
+    if (plan.lengths.size() < 2) return d;
+    const double first = ToUnit(plan.lengths[0], Measure::Length, unit);
+    const double step = ToUnit(plan.lengths[1], Measure::Length, unit) - first;
+    if (!(step > 0)) return d;
+    for (; d < 9; ++d) {
+        const double scale = std::pow(10.0, d), s = step * scale, f = first * scale;
+        const bool exact = s >= 1 - 1e-6 && std::fabs(s - std::round(s)) < 1e-6 &&
+                           std::fabs(f - std::round(f)) < 1e-6;
+        if (exact || s >= 2) break;
+    }
+    return d;
+}
+
 std::string Quoted(const std::string &text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string q = "\"";
@@ -505,12 +524,11 @@ std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &band
                     LengthUnit unit) {
     std::string out = std::string("Length (") + UnitSymbol(unit) + "),Band,Matched across the band,Worst tuner loss (dB),"
                       "Worst total loss (dB),Worst SWR at the tuner (against SOURCE)\r\n";
+    const int decimals = LengthDecimals(plan, unit);
     for (std::size_t k = 0; k < plan.lengths.size(); ++k)
         for (int b = 0; b < plan.bandCount; ++b) {
             const PlanCell &c = plan.At(k, b);
-            // Metres to the millimetre: a 0.5 ft step is 152.4 mm.
-            out += unit == LengthUnit::Metres ? Fixed(plan.lengths[k] * kMetresPerFoot, 3)
-                                              : Fixed(plan.lengths[k], 2);
+            out += Fixed(ToUnit(plan.lengths[k], Measure::Length, unit), decimals);
             out += ',';
             out += Quoted(b < static_cast<int>(bandNames.size()) ? bandNames[b]
                                                                   : "Band " + std::to_string(b + 1));

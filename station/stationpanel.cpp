@@ -18,8 +18,12 @@ StationPanel::StationPanel(PanelHost &host, Station &station, QLineEdit *source,
       askOpen_(std::move(askOpen)) {}
 
 void StationPanel::mnuTuner_Click() {
-    if (!window_) window_ = new TunerWindow(station_, host_.Window());
-    else window_->Show(station_.GetTuner());
+    if (!window_) {
+        window_ = new TunerWindow(station_, host_.Window());
+        window_->Question = Question;
+        window_->Follow(Followed);
+    }
+    window_->Show(station_.GetTuner());
     host_.ShowForm(window_);
 }
 

@@ -11,6 +11,13 @@
 
 class QLineEdit;
 
+#include <functional>
+#include <vector>
+
+#include "station/tuneranswer.h"
+
+class QLineEdit;
+
 namespace varnok {
 
 class ChainWindow;
@@ -46,6 +53,11 @@ class StationPanel {
     // the chain, and the keys kept of the file it came from) to `path`.
     bool SaveStationAs(const QString &path);
     void CloseWindows();
+
+    // What the Tuner window's answer is for (TunerWindow::Question), and the
+    // boxes it follows; set by the main window before the window is built.
+    std::function<TunerQuestion(bool atCalculator)> Question;
+    std::vector<QLineEdit *> Followed;
 
   private:
     PanelHost &host_;

@@ -192,38 +192,37 @@ QString SweptName(const SweptBand &band) {
 // number or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3
 // MHz"), so that two measurements whose names begin alike stay apart.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
-    const QString full = QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends));
+    return ShortTitle(fm, band, width, band.input.ends.startMhz, band.input.ends.endMhz);
+}
+
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width, double lowMhz,
+                   double highMhz) {
+    const QString full =
+        QStringLiteral("%1: %2 MHz").arg(SweptName(band), Mhz(lowMhz) + kTo + Mhz(highMhz));
     if (fm.horizontalAdvance(full) <= width) return full;
     const QString tag = band.Measured() ? SweptTag(band) + " " : QString();
     const QString rest = full.mid(tag.size());
     return tag + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(tag)));
 }
 
+namespace {
+
+// A figure of core/figuretext.h as a window shows it: a minus sign for its
+// "-", a dash for no figure.
+QString Shown(const std::string &figure) {
+    if (figure.empty()) return kDash;
+    const QString s = QString::fromLatin1(figure);
+    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+}
+
+} // namespace
+
 QString Engineering(double value) {
-    if (!std::isfinite(value)) return kDash;
-    if (value == 0) return QStringLiteral("0");
-    const double size = std::fabs(value);
-    int exponent = static_cast<int>(std::floor(std::log10(size) / 3)) * 3;
-    double mantissa = size / std::pow(10.0, exponent);
-    // Rounded to three digits, 999.6 is 1.00 of the next power.
-    QString digits = QString::number(mantissa, 'g', 3);
-    if (digits.toDouble() >= 1000) {
-        exponent += 3;
-        mantissa /= 1000;
-        digits = QString::number(mantissa, 'g', 3);
-    }
-    if (digits.contains('e')) digits = QString::number(mantissa, 'f', 0); // never "1e+03"
-    return (value < 0 ? kMinus : QString()) + digits +
-           QStringLiteral("E%1%2").arg(exponent < 0 ? '-' : '+').arg(std::abs(exponent));
+    return Shown(EngineeringFigure(value));
 }
 
 QString Fixed(double value, int decimals) {
-    if (!std::isfinite(value)) return kDash;
-    if (std::fabs(value) >= kLargestPlainFigure) return Engineering(value);
-    QString s = QString::number(value, 'f', decimals);
-    // A figure that rounds to zero is shown without a sign.
-    if (s.startsWith('-') && QString::number(-value, 'f', decimals).toDouble() == 0) s.remove(0, 1);
-    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+    return Shown(FixedFigure(value, decimals));
 }
 
 QString Ohms(const Complex &z) {
@@ -233,16 +232,7 @@ QString Ohms(const Complex &z) {
 }
 
 QString Mhz(double mhz) {
-    if (!std::isfinite(mhz)) return kDash;
-    if (std::fabs(mhz) >= kLargestPlainFigure) return Engineering(mhz);
-    QString s = QString::number(mhz, 'f', 4);
-    if (s.contains('.')) {
-        while (s.endsWith('0'))
-            s.chop(1);
-        if (s.endsWith('.')) s.chop(1);
-    }
-    if (s == QLatin1String("-0")) s = "0";
-    return s.startsWith('-') ? kMinus + s.mid(1) : s;
+    return Shown(FixedFigure(mhz, 4, true));
 }
 
 // --- texts ----------------------------------------------------------------------
@@ -255,12 +245,24 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     if (hit.point < 0 || hit.point >= n) return {};
     const ExactPoint &pt = band.points[hit.point];
     const SweepInputs &in = results.Inputs();
-    QString s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
-                    .arg(SweptName(band))
-                    .arg(Mhz(pt.mhz))
-                    .arg(band.Measured() ? QStringLiteral("measured ") : QString())
-                    .arg(hit.point + 1)
-                    .arg(n);
+    QString s;
+    if (band.modelled) {
+        // A model's points are counted within the band's run they belong to.
+        const PointRun run = band.RunOf(hit.point).value_or(PointRun{0, std::size_t(n)});
+        s = QStringLiteral("%1, %2 MHz (modelled point %3 of %4, %5 MHz)")
+                .arg(SweptName(band))
+                .arg(Mhz(pt.mhz))
+                .arg(hit.point - static_cast<int>(run.first) + 1)
+                .arg(run.last - run.first)
+                .arg(Mhz(band.points[run.first].mhz) + kTo + Mhz(band.points[run.last - 1].mhz));
+    } else {
+        s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
+                .arg(SweptName(band))
+                .arg(Mhz(pt.mhz))
+                .arg(band.Measured() ? QStringLiteral("measured ") : QString())
+                .arg(hit.point + 1)
+                .arg(n);
+    }
     if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
     const auto offScale = [](const std::optional<double> &swr) {
         return swr && *swr > kSwrAxisTop ? QStringLiteral(" (off the scale)") : QString();
@@ -271,7 +273,7 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     s += QStringLiteral("\nAt the antenna: Z %1, SWR %2%4 against %3")
              .arg(Ohms(pt.load), SwrOrDash(pt.swrAnt), Fixed(in.line.r0, 1) + kOhm,
                   offScale(pt.swrAnt));
-    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; %3 W of %4 W reach the antenna")
+    s += QStringLiteral("\nLoss %1 dB in all, %2 dB matched; line only: %3 W of %4 W reach the antenna")
              .arg(pt.totalLossDb ? Fixed(*pt.totalLossDb, 2) : kDash, Fixed(pt.matchedLossDb, 2),
                   Fixed(pt.wattsLoad, 1), Fixed(pt.wattsIn, 1));
     const auto distance = [&in](double feet) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/figuretext.h"
 #include "sweep/sweepdata.h"
 #include "tuner/stationsweep.h"
 
@@ -46,6 +47,9 @@ struct ChartContent {
     // The station at every point, per entry of results->Bands() (the Station
     // page); null when there is no station.
     const std::vector<std::vector<StationPoint>> *station = nullptr;
+    // A modelled antenna's runs drawn in the panels of the bands they lie in,
+    // rather than in panels of their own (the SWR and Station pages).
+    bool modelInBands = false;
 };
 
 // A point of the sweep: band index into SweepResults::Bands() and point index.
@@ -68,14 +72,14 @@ inline constexpr double kSwrAxisTop = 200;
 // pixels of `fm`: too long, it keeps the band number or M-number and the end
 // of the rest, so that names that begin alike stay apart.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width);
+// The same for the stretch from `lowMhz` to `highMhz` of it (a run of a model).
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width, double lowMhz,
+                   double highMhz);
 
 QString PointReadout(const SweepResults &results, const SweepHit &hit);
 
-// Figures at or beyond this size are shown in engineering notation: no loss,
-// voltage, current or frequency of a real station comes near it, and written
-// out they would fill a cell with dozens of digits.
-inline constexpr double kLargestPlainFigure = 1e9;
-
+// These are core/figuretext.h's figures as a window shows them: a minus sign
+// (U+2212) for "-" and a dash where there is no figure.
 // A number with `decimals` places and a dot, never "-0"; from
 // kLargestPlainFigure on, Engineering.
 QString Fixed(double value, int decimals);

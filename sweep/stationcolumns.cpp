@@ -14,9 +14,19 @@ QString Range(const std::optional<FigureRange> &r, double scale, int decimals) {
     return lo == hi ? lo : lo + QStringLiteral(" \u2013 ") + hi;
 }
 
-QString At(const std::optional<AtFrequency> &h, const char *unit, int decimals) {
+QString At(const std::optional<AtFrequency> &h, const char *unit, int decimals, bool over) {
     if (!h) return kNone;
-    return QStringLiteral("%1 %2 at %3 MHz").arg(Fixed(h->value, decimals), unit, Mhz(h->mhz));
+    return QStringLiteral("%1 %2 at %3 MHz%4")
+        .arg(Fixed(h->value, decimals), unit, Mhz(h->mhz),
+             over ? QStringLiteral(", above a rating") : QString());
+}
+
+// ", above its rating of 3000 V" for a part above its rating, else nothing.
+QString OverRating(const TunedPart &part) {
+    if (!part.OverRating()) return {};
+    const bool cap = part.kind == PartKind::Capacitor;
+    return QStringLiteral(", above its rating of %1 %2")
+        .arg(Fixed(part.rating, cap ? 0 : 1), cap ? QStringLiteral("V") : QStringLiteral("A"));
 }
 
 } // namespace
@@ -42,8 +52,8 @@ QStringList StationTableRow(const StationSummary &s) {
             s.hasLossFigure ? Range(s.tunerLossDb, 1, 2) : QStringLiteral("not known"),
             Range(s.totalLossDb, 1, 2),
             Range(s.efficiency, 100, 1),
-            At(s.highestCapPeakVolts, "V", 0),
-            At(s.highestCoilRmsAmps, "A", 2)};
+            At(s.highestCapPeakVolts, "V", 0, s.capOverRating),
+            At(s.highestCoilRmsAmps, "A", 2, s.coilOverRating)};
 }
 
 QString StationTableWhy(const StationSummary &s) {
@@ -60,18 +70,18 @@ QString StationReadout(const StationPoint &p) {
     for (int k = 0; k < t.partCount; ++k) {
         const TunedPart &part = t.parts[k];
         if (part.kind == PartKind::Capacitor)
-            parts << QStringLiteral("%1 %2 pF (%3 V peak)")
+            parts << QStringLiteral("%1 %2 pF (%3 V peak%4)")
                          .arg(QString::fromUtf8(part.role), Fixed(part.value, 1),
-                              Fixed(part.peakVolts, 0));
+                              Fixed(part.peakVolts, 0), OverRating(part));
         else
-            parts << QStringLiteral("%1 %2 \u00b5H (%3 A RMS)")
+            parts << QStringLiteral("%1 %2 \u00b5H (%3 A RMS%4)")
                          .arg(QString::fromUtf8(part.role), Fixed(part.value, 2),
-                              Fixed(part.rmsAmps, 2));
+                              Fixed(part.rmsAmps, 2), OverRating(part));
     }
     QString s = QStringLiteral("Tuner: ") + (parts.isEmpty() ? QStringLiteral("matched") : parts.join(", "));
     s += t.hasLossFigure ? QStringLiteral("; loss %1 dB").arg(Fixed(p.station.tunerLossDb, 2))
                          : QStringLiteral("; loss not known");
-    s += QStringLiteral("; %1 W of %2 W reach the antenna (%3 %), %4 dB with the line")
+    s += QStringLiteral("; line and tuner: %1 W of %2 W reach the antenna (%3 %), %4 dB with the line")
              .arg(Fixed(p.station.wattsAntenna, 1), Fixed(p.station.wattsIn, 1),
                   Fixed(100 * p.station.efficiency, 1), Fixed(p.station.totalLossDb, 2));
     return s;

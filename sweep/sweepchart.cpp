@@ -14,6 +14,12 @@ SweepChart::SweepChart(Kind kind, const SweepResults &results, QWidget *parent)
     setMinimumSize(240, 200);
 }
 
+void SweepChart::SetModelInBands(bool on) {
+    if (on == modelInBands_) return;
+    modelInBands_ = on;
+    Invalidate();
+}
+
 void SweepChart::SetShown(bool tx, bool antenna) {
     if (tx == showTx_ && antenna == showAnt_) return;
     showTx_ = tx;

@@ -33,7 +33,10 @@ class SweepChart : public QWidget {
     // Station chart draws (and the others leave alone); null for none.
     void SetStation(const std::vector<std::vector<StationPoint>> *station) { station_ = station; }
 
-    ChartContent Content() const { return {&results_, showTx_, showAnt_, station_}; }
+    // Whether a model's runs are drawn in the bands' panels (else in their own).
+    void SetModelInBands(bool on);
+
+    ChartContent Content() const { return {&results_, showTx_, showAnt_, station_, modelInBands_}; }
     // The chart drawn into `area` of any paint device.
     void Paint(QPainter &p, const QRectF &area) const;
 
@@ -57,6 +60,7 @@ class SweepChart : public QWidget {
     Kind kind_;
     const SweepResults &results_;
     bool showTx_ = true, showAnt_ = true;
+    bool modelInBands_ = false;
     const std::vector<std::vector<StationPoint>> *station_ = nullptr;
     QImage background_;     // titles, grid and labels at the widget's size
     QString backgroundKey_; // what background_ shows (BackgroundKey)

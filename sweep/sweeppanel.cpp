@@ -15,6 +15,9 @@ void SweepPanel::mnuSweepView_Click() {
         building_ = true;
         view_ = new SweepView(project_, host_.Window());
         view_->SetStation(station_);
+        QObject::connect(view_, &SweepView::MeasurementsChanged, view_, [this] {
+            if (MeasurementsChanged) MeasurementsChanged();
+        });
         building_ = false;
     }
     host_.ShowForm(view_);

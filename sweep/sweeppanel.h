@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 namespace varnok {
 
@@ -24,6 +25,8 @@ class SweepPanel {
     void CloseWindows();
     // The view, once built (null before).
     const SweepView *View() const { return view_; }
+    // Called whenever the view's measured or modelled antennas change.
+    std::function<void()> MeasurementsChanged;
 
   private:
     PanelHost &host_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line without a display: --help and --version print and end with
 # status 0 before anything of Qt starts; without a display the program says
-# in one line what is missing, in words for a start from the repository. The
+# in one line what is missing, in words for a start from the repository, and
+# Qt's -platform and -display count as --help says. The
 # manual page reads without warnings. (The installed program's words are
 # checked by test_installed.sh.)
 #
@@ -41,6 +42,35 @@ msg=$("${nodisplay[@]}" "$varnok" 2>&1) || status=$?
 grep -qF "./run.sh" <<<"$msg" && grep -qF "apt-get install xvfb" <<<"$msg" ||
   fail "the message does not say how to start the build: $msg"
 echo "no display: $msg"
+
+# Qt's options as --help offers them: -platform offscreen needs no display
+# (the program starts and runs until it is ended: timeout's 124), and a
+# -display naming no X server there gets the same one line.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for dashes in - --; do
+  status=0
+  out=$(cd "$work" && "${nodisplay[@]}" timeout 5 "$varnok" ${dashes}platform offscreen 2>&1) ||
+    status=$?
+  ((status == 124)) || fail "varnok ${dashes}platform offscreen ended with $status: $out"
+done
+echo "varnok -platform offscreen without a display: runs"
+status=0
+msg=$("${nodisplay[@]}" "$varnok" -display :4093 2>&1) || status=$?
+((status == 1)) && [[ $(wc -l <<<"$msg") -eq 1 ]] && grep -qF "./run.sh" <<<"$msg" ||
+  fail "varnok -display :4093 (no X server there) ended with $status: $msg"
+echo "varnok -display :4093: $msg"
+
+# ./run.sh without a display says so at its start, before it installs or
+# builds anything: a copy beside a scripts/deps.sh that only reports running.
+mkdir "$work/repo" "$work/repo/scripts"
+cp "$src/run.sh" "$work/repo/"
+echo 'echo "deps.sh ran"; exit 3' >"$work/repo/scripts/deps.sh"
+status=0
+msg=$("${nodisplay[@]}" bash "$work/repo/run.sh" 2>&1) || status=$?
+((status == 1)) && [[ $(wc -l <<<"$msg") -eq 1 ]] && grep -qF "xvfb-run -a ./run.sh" <<<"$msg" ||
+  fail "./run.sh without a display ended with $status: $msg"
+echo "./run.sh without a display: $msg"
 
 # The manual page: groff reports no warning (-ww) and the page names every
 # option --help names.

@@ -6,7 +6,8 @@
 # (GPL-3.0-or-later) and the changelog in /usr/share/doc/varnok, nothing
 # outside /usr; section hamradio, the project's version with the changelog's
 # Debian revision, and dependencies found from the libraries the program
-# links. Where lintian is installed, it must report no error on the package.
+# links. Where lintian is installed, it must report no error on the package
+# and no warning but those the README keeps on purpose.
 #
 # Usage: test_deb_package.sh <path of the varnok binary> <source folder>
 # Exit 77 (skipped) where dpkg-shlibdeps or file, which CPack needs for the
@@ -117,14 +118,24 @@ for words in "sweep view" "cable chooser" "measured"; do
   grep -qi "$words" <<<"$description" || fail "the long description does not name the $words"
 done
 
-# lintian: no errors. Its warnings are printed; those that remain on purpose
-# are listed in the README.
+# lintian: no errors, and no warnings but those the README lists as kept on
+# purpose (the "- `tag`" lines after "...kept on purpose:").
 if command -v lintian >/dev/null; then
   lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || true
   cat "$scratch/lintian.txt"
   errors=$(grep -c '^E: ' "$scratch/lintian.txt" || true)
   ((errors == 0)) || fail "lintian reports $errors errors"
-  echo "lintian: $errors errors, $(grep -c '^W: ' "$scratch/lintian.txt" || true) warnings"
+  kept=$(awk '/kept on purpose:$/ { on = 1; next }
+              on && /^- `/ { match($0, /`[^`]*`/); print substr($0, RSTART + 1, RLENGTH - 2); seen = 1; next }
+              on && seen && /^$/ { exit }' "$src/README.md")
+  [[ -n $kept ]] || fail "the README lists no lintian warning kept on purpose"
+  warnings=0
+  while read -r tag; do
+    [[ -n $tag ]] || continue
+    warnings=$((warnings + 1))
+    grep -qxF "$tag" <<<"$kept" || fail "lintian warns $tag, which the README does not keep"
+  done < <(awk '/^W: / { print $3 }' "$scratch/lintian.txt")
+  echo "lintian: $errors errors, $warnings warnings (kept on purpose: $(echo $kept))"
 else
   echo "lintian is not installed (scripts/deps.sh test): the package was not linted"
   ((failed == 0)) && echo "SKIP: contents and control fields as expected, not linted"

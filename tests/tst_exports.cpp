@@ -1,5 +1,6 @@
-// The sweep view's exports on a device or disk that refuses bytes: every write
-// is checked, a save cut short leaves the old file byte for byte and says why
+// The exports of the sweep view, the main window's print to a PDF file and the
+// doublet form's deck on a device or disk that refuses bytes: every write is
+// checked, a save cut short leaves the old file byte for byte and says why
 // in the system's words, and a save with room writes the whole file.
 #include <QImage>
 #include <QPrinter>
@@ -8,8 +9,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "ui/exports.h"
+#include "sweep/doubletform.h"
 #include "sweep/sweepview.h"
+#include "ui/exports.h"
 #include "sweeputil.h"
 #include "testutil.h"
 
@@ -19,10 +21,11 @@ using varnok::SweepView;
 namespace {
 
 // A device that takes `room` bytes and then fails: with the reason of a full
-// disk, or (without a reason) by writing less than it was given.
+// disk, or (without a reason) by writing less than it was given, or as a file
+// on a full disk does: the part that fits without a reason, then the reason.
 class FullDevice : public QIODevice {
   public:
-    enum class Failure { Error, Short };
+    enum class Failure { Error, Short, File };
     FullDevice(qint64 room, Failure failure) : room_(room), failure_(failure) {
         open(QIODevice::WriteOnly);
     }
@@ -36,7 +39,7 @@ class FullDevice : public QIODevice {
             taken.append(data, len);
             return len;
         }
-        if (failure_ == Failure::Error) {
+        if (failure_ == Failure::Error || (failure_ == Failure::File && fits == 0)) {
             setErrorString("No space left on device");
             return -1;
         }
@@ -66,16 +69,17 @@ class SmallDisk {
     QString File(const QString &name) const { return dir_.filePath(name); }
     QStringList Names() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    // Fills what is free with one file, to the last byte the system gives.
-    bool Fill() {
+    // Fills what is free with one file, to the last byte the system gives,
+    // and then gives `freeKib` back.
+    bool Fill(int freeKib) {
         QFile filler(File("filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
         const QByteArray block(512, 'f');
         for (int k = 0; k < 1 << 20; ++k)
             if (filler.write(block) != block.size()) break;
         for (int k = 0; k < 4096; ++k) // the last odd bytes
-            if (filler.write("f", 1) != 1) return true;
-        return true;
+            if (filler.write("f", 1) != 1) break;
+        return filler.resize(std::max<qint64>(0, filler.size() - qint64(freeKib) * 1024));
     }
     void Empty() { QFile::remove(File("filler")); }
 
@@ -88,6 +92,7 @@ class SmallDisk {
 bool Whole(const QString &name, const QByteArray &bytes) {
     if (name.endsWith(".png")) return QImage::fromData(bytes, "PNG").width() > 100;
     if (name.endsWith(".svg")) return bytes.trimmed().endsWith("</svg>");
+    if (name.endsWith(".nec")) return bytes.startsWith("CM ") && bytes.trimmed().endsWith("EN");
     if (name.endsWith(".pdf"))
         return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
     // The CSV may open with "# " lines that name the feedline, then its header.
@@ -125,6 +130,11 @@ class ExportsTest : public QObject {
   private slots:
     void initTestCase() {
         config_.Enter();
+        // No printer, so that the main window's Print offers a PDF file:
+        // libcups reads the server's address once, on first use.
+        qputenv("CUPS_SERVER", "/nonexistent/varnok-test-no-cups.sock");
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
     }
     void init() { folder_ = std::make_unique<Folder>(); }
     void cleanup() {
@@ -138,11 +148,16 @@ class ExportsTest : public QObject {
         QTest::addColumn<int>("failure");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("why");
-        const int error = int(FullDevice::Failure::Error), cut = int(FullDevice::Failure::Short);
+        const int error = int(FullDevice::Failure::Error), cut = int(FullDevice::Failure::Short),
+                  file = int(FullDevice::Failure::File);
         QTest::newRow("room for all") << qint64(1 << 20) << error << true << QString();
         QTest::newRow("full at once") << qint64(0) << error << false << "No space left on device";
         QTest::newRow("full after 100 KiB")
             << qint64(100 << 10) << error << false << "No space left on device";
+        QTest::newRow("part of a piece, then full")
+            << qint64(8192) << file << false << "No space left on device";
+        QTest::newRow("part of a later piece, then full")
+            << qint64(100000) << file << false << "No space left on device";
         QTest::newRow("short write without a reason")
             << qint64(1000) << cut << false << "only 1000 of 200000 bytes were written";
         QTest::newRow("nothing written, no reason")
@@ -167,20 +182,28 @@ class ExportsTest : public QObject {
     void fullDiskKeepsTheOldFile_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
-        QTest::newRow("PNG picture") << "mnuSweepPicture"
-                                     << "sweep.png";
-        QTest::newRow("SVG picture") << "mnuSweepPicture"
-                                     << "sweep.svg";
-        QTest::newRow("PDF") << "mnuSweepPdf"
-                             << "sweep.pdf";
-        QTest::newRow("CSV") << "mnuSweepCsv"
-                             << "sweep.csv";
-        QTest::newRow("print to a PDF file") << ""
-                                             << "printed.pdf";
+        QTest::addColumn<int>("freeKib"); // left free on the disk: the file takes part of it
+        const struct {
+            const char *row, *entry, *name;
+            bool large; // larger than 8 KiB
+        } exports[] = {
+            {"PNG picture", "mnuSweepPicture", "sweep.png", true},
+            {"SVG picture", "mnuSweepPicture", "sweep.svg", true},
+            {"PDF", "mnuSweepPdf", "sweep.pdf", true},
+            {"CSV", "mnuSweepCsv", "sweep.csv", true},
+            {"print to a PDF file", "", "printed.pdf", true},
+            {"main window, print to a PDF file", "mnuPrint", "window.pdf", true},
+            {"doublet deck", "btnDoubletSave", "doublet.nec", false},
+        };
+        for (const auto &e : exports)
+            for (const int free : {0, 8})
+                if (free == 0 || e.large)
+                    QTest::addRow("%s, %d KiB free", e.row, free) << e.entry << e.name << free;
     }
     void fullDiskKeepsTheOldFile() {
         QFETCH(QString, entry);
         QFETCH(QString, name);
+        QFETCH(int, freeKib);
         SmallDisk disk(2048); // room for the largest export, the CSV with the station's columns
         if (!disk.Mounted())
             QSKIP("a small tmpfs could not be mounted (needs root and a system that allows it)");
@@ -192,7 +215,21 @@ class ExportsTest : public QObject {
         };
         QStringList messages;
         v->ShowMessage = [&](const QString &, const QString &text) { messages << text; };
+        w_->ShowMessage = v->ShowMessage;
+        w_->AskSaveFile = [&](const QString &, const QString &, const QString &) { return path; };
         const auto save = [&] {
+            if (entry == "mnuPrint") { // no printer: the main window's picture as a PDF file
+                Choose(w_.get(), "mnuPrint");
+                return;
+            }
+            if (entry == "btnDoubletSave") {
+                Choose(v, "mnuSweepDoublet");
+                varnok::DoubletForm *form = v->Doublet();
+                form->AskSaveName = [&](const QString &) { return path; };
+                form->ShowMessage = [&](const QString &text) { messages << text; };
+                Press(form, "btnDoubletSave");
+                return;
+            }
             if (!entry.isEmpty()) {
                 Choose(v, qPrintable(entry));
                 return;
@@ -204,13 +241,15 @@ class ExportsTest : public QObject {
             if (!v->PrintTo(printer, &why)) messages << name + " " + why;
         };
 
-        QVERIFY(disk.Fill());
+        QVERIFY(disk.Fill(freeKib));
         save();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(name) && messages[0].contains("No space left on device"),
                  qPrintable(messages[0]));
         QCOMPARE(Contents(path), kOld);
-        QCOMPARE(disk.Names(), QStringList({"filler", name}));
+        QStringList names{"filler", name};
+        names.sort();
+        QCOMPARE(disk.Names(), names);
 
         disk.Empty();
         save();

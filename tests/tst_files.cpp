@@ -1369,7 +1369,10 @@ class Files : public QObject {
         QWidget *open = Form(w, "OPENFORM");
         auto *drives = open->findChild<QComboBox *>("Drive1");
         auto *dirs = open->findChild<varnok::DirList *>("Dir1");
-        const QString current = QStorageInfo(QDir::currentPath()).rootPath();
+        // The file system of the current folder, or "/" where the system
+        // lists none for it (a plain chroot, where / is no mount point).
+        const QString root = QStorageInfo(QDir::currentPath()).rootPath();
+        const QString current = root.isEmpty() ? QStringLiteral("/") : root;
         QCOMPARE(drives->currentText(), current);
         QVERIFY(drives->findText("/") >= 0);
         for (int i = 0; i < drives->count(); ++i)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -155,13 +156,26 @@ void Info::windows() {
     QVERIFY(shown->isVisible());
     QVERIFY(shown->isWindow());
     QCOMPARE(shown->windowTitle(), word + CurrentDir(folder));
-    QCOMPARE(shown->pos(), place.topLeft());
-    QCOMPARE(shown->size(), place.size());
     QCOMPARE(bool(shown->windowFlags() & Qt::WindowMaximizeButtonHint), maximize);
 
+    // At the design's left and width, taller so that its box shows
+    // kReadableLines lines where the screen has the room, moved up as far as
+    // the screen needs; the box keeps its design margins.
     auto *text = shown->findChild<QPlainTextEdit *>(box);
     QVERIFY(text);
-    QCOMPARE(text->geometry(), boxPlace);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // (the window's place is that of its frame, its size that of its inside)
+    QVERIFY(shown->y() >= room.top() && shown->y() + shown->height() <= room.bottom() + 1);
+    QCOMPARE(shown->x(), place.x());
+    QCOMPARE(shown->width(), place.width());
+    QCOMPARE(shown->y(), std::min(place.y(), room.bottom() + 1 - shown->height()));
+    const int lineHeight = QFontMetrics(text->font()).lineSpacing();
+    const int textHeight =
+        text->viewport()->height() - 2 * int(text->document()->documentMargin());
+    QVERIFY2(textHeight / lineHeight >= varnok::kReadableLines || shown->height() == room.height(),
+             qPrintable(QString("%1 lines shown").arg(textHeight / lineHeight)));
+    QVERIFY(shown->height() > place.height());
+    QCOMPARE(text->geometry(), boxPlace.adjusted(0, 0, 0, shown->height() - place.height()));
     QCOMPARE(text->toPlainText(), expected);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!text->isReadOnly()); // the user may edit; nothing is saved
@@ -593,11 +607,13 @@ void Info::printWithoutPrinterSaysSo() {
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(pdf.size() > 1000);
 
-    // A folder that cannot take the file: the message says so.
+    // A folder that cannot take the file: the message says so, with the
+    // system's reason.
     answer = folder.File("no-such-folder/window.pdf");
     testutil::Choose(&w, "mnuPrint");
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY2(messages.shown.front().contains("could not be written"),
+    QVERIFY2(messages.shown.front().contains("window.pdf could not be written: No such file or "
+                                             "directory."),
              qPrintable(messages.shown.front()));
 }
 

@@ -199,7 +199,7 @@ class TestStation : public QObject {
     }
 
     // A short vertical on 160 m, which the default T cannot match at the low
-    // end (37.7 uH needed at 1.8 MHz, the coil reaches 30 uH), and a 40 m band
+    // end (37.7 µH needed at 1.8 MHz, the coil reaches 30 µH), and a 40 m band
     // it matches throughout, through a foot of ladder line.
     void sweepViewCarriesTheTuner() {
         auto w = Start();
@@ -224,7 +224,7 @@ class TestStation : public QObject {
         QVERIFY(t->item(0, matches)->text().endsWith(" of 201 points"));
         QVERIFY2(t->item(0, matches)->toolTip().contains("Not matched from 1.8 MHz on: needs "),
                  qPrintable(t->item(0, matches)->toolTip()));
-        QVERIFY(t->item(0, matches)->toolTip().contains("the coil reaches 30 uH"));
+        QVERIFY(t->item(0, matches)->toolTip().contains("the coil reaches 30 µH"));
         QCOMPARE(t->item(1, matches)->text(), QString("whole band"));
         QVERIFY(t->item(1, tunerLoss)->text().contains(QRegularExpression("^\\d+\\.\\d\\d")));
         QVERIFY(t->item(1, efficiency)->text().contains(QRegularExpression("^\\d+\\.\\d")));
@@ -242,7 +242,7 @@ class TestStation : public QObject {
         QVERIFY(lines[0].contains(",note,tuner matched,tuner loss (dB),station loss (dB),"
                                   "P antenna (W),efficiency (%),"));
         QVERIFY(lines[1].contains(",no,"));
-        QVERIFY(lines[1].contains("the coil reaches 30 uH"));
+        QVERIFY(lines[1].contains("the coil reaches 30 µH"));
         QVERIFY(lines[1 + 201].contains(",yes,"));
 
         // Hovering a point of the 40 m band reads out the tuner there.
@@ -277,7 +277,7 @@ class TestStation : public QObject {
         QVERIFY(t->item(0, matches)->toolTip().contains("the tuner matches up to 3:1"));
     }
     // The Station page: the same two bands, one the tuner cannot match at its
-    // low end (the coil reaches 30 uH; 37.7 uH is needed at 1.8 MHz), one it
+    // low end (the coil reaches 30 µH; 37.7 µH is needed at 1.8 MHz), one it
     // matches throughout. Checked in the pixels of the page on the screen:
     // the stretch not matched is marked in its red, the stretch matched and
     // the band matched throughout are not, and the matched points have their

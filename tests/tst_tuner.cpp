@@ -52,7 +52,7 @@ std::vector<std::string> CsvLines(const std::string &text) {
 
 const ExactFeedline kLadder{450, 100, .9, .3, 30};
 // A short vertical on 160 m through a foot of ladder line: its low end needs
-// more coil than the default T's 30 uH (37.7 uH at 1.8 MHz), its high end
+// more coil than the default T's 30 µH (37.7 µH at 1.8 MHz), its high end
 // matches.
 const ExactFeedline kStub{450, 1, .9, .3, 30};
 const ExactBand kLowBand{1.8, 2.0, {6, -330}, {30, -60}};
@@ -190,12 +190,15 @@ class TestTuner : public QObject {
     void balunDividesTheLoad();
     void inputsWithoutSolution_data();
     void inputsWithoutSolution();
+    void hostileInputsGivePrintableReasons_data();
+    void hostileInputsGivePrintableReasons();
     void extremeLoadsStayFinite_data();
     void extremeLoadsStayFinite();
     void station();
     void stationScalesTheLine();
     void stationSweepAndSummary();
     void stationCsv();
+    void stationCsvKeepsItsDigits();
     void warmStartAgreesWithFullSearch_data();
     void warmStartAgreesWithFullSearch();
     void anyStartAgreesWithFullSearch();
@@ -400,13 +403,24 @@ void TestTuner::outOfRange_data() {
         << "needs 197 pF; the shunt capacitor reaches 100 pF";
     QTest::newRow("series coil too large")
         << TunerNetwork::LSeriesLShuntCLine << PartRange{10, 1000, kInfQ} << PartRange{0.1, 1.5, kInfQ}
-        << "needs 1.97 uH; the series coil reaches 1.5 uH";
+        << "needs 1.97 µH; the series coil reaches 1.5 µH";
     QTest::newRow("shunt coil too small")
         << TunerNetwork::LSeriesCShuntLLine << PartRange{10, 1000, kInfQ} << PartRange{5, 30, kInfQ}
-        << "needs 2.63 uH; the shunt coil goes down to 5 uH";
+        << "needs 2.63 µH; the shunt coil goes down to 5 µH";
     QTest::newRow("series capacitor too small")
         << TunerNetwork::LSeriesCShuntLLine << PartRange{300, 1000, kInfQ} << PartRange{0.1, 30, kInfQ}
         << "needs 263 pF; the series capacitor goes down to 300 pF";
+    // At the very edge of a range the figures show enough digits to differ:
+    // 262.5376 pF and 2.625376 µH are needed (above).
+    QTest::newRow("capacitor a hair too small")
+        << TunerNetwork::LSeriesCShuntLLine << PartRange{262.54, 1000, kInfQ} << PartRange{0.1, 30, kInfQ}
+        << "needs 262.538 pF; the series capacitor goes down to 262.54 pF";
+    QTest::newRow("coil a hair too small")
+        << TunerNetwork::LSeriesCShuntLLine << PartRange{10, 1000, kInfQ} << PartRange{2.6254, 30, kInfQ}
+        << "needs 2.62538 µH; the shunt coil goes down to 2.6254 µH";
+    QTest::newRow("coil a hair too large")
+        << TunerNetwork::LSeriesLShuntCLine << PartRange{10, 1000, kInfQ} << PartRange{0.1, 1.9687, kInfQ}
+        << "needs 1.969 µH; the series coil reaches 1.9687 µH";
 }
 
 void TestTuner::outOfRange() {
@@ -510,6 +524,56 @@ void TestTuner::extremeLoadsStayFinite_data() {
     QTest::newRow("1e9 ohms") << Complex{1e9, -1e9};
 }
 
+// What no network can be tuned with still gets a reason of printable text of
+// a sentence's length, whatever the figures: huge, tiny, subnormal.
+void TestTuner::hostileInputsGivePrintableReasons_data() {
+    QTest::addColumn<Tuner>("tuner");
+    QTest::addColumn<Complex>("load");
+    QTest::addColumn<double>("sourceOhms");
+    Tuner tinyBalun;
+    tinyBalun.balun = 1e-200;
+    Tuner hugeBalun;
+    hugeBalun.balun = 1e300;
+    Tuner hugeCoil;
+    hugeCoil.coil = {1e300, 1e301, 100};
+    Tuner tinyCaps = Lossless(TunerNetwork::LSeriesCShuntLLine);
+    tinyCaps.cap1 = {4.9e-324, 1e-300, 2000};
+    Tuner automatic;
+    automatic.network = TunerNetwork::Automatic;
+    automatic.autoMaxSwr = 1e300;
+    for (const TunerNetwork n : {TunerNetwork::HighPassT, TunerNetwork::LSeriesLShuntCTx,
+                                 TunerNetwork::LSeriesCShuntLLine}) {
+        const QByteArray name = TunerNetworkName(n);
+        QTest::newRow((name + ", 1e-300 + j1e70").constData()) << Lossless(n) << Complex{1e-300, 1e70} << 50.0;
+        QTest::newRow((name + ", 1e-300 - j1e70").constData()) << Lossless(n) << Complex{1e-300, -1e70} << 50.0;
+        QTest::newRow((name + ", subnormal").constData()) << Lossless(n) << Complex{4.9e-324, -4.9e-324} << 50.0;
+        QTest::newRow((name + ", 1e300 ohms source").constData()) << Lossless(n) << Complex{50, 0} << 1e300;
+    }
+    QTest::newRow("balun 1e-200") << tinyBalun << Complex{50.04, 50.04} << 50.0;
+    QTest::newRow("balun 1e300") << hugeBalun << Complex{50, 10} << 50.0;
+    QTest::newRow("coil of 1e300 uH") << hugeCoil << Complex{200, 0} << 50.0;
+    QTest::newRow("capacitors of 1e-300 pF") << tinyCaps << Complex{200, 0} << 50.0;
+    QTest::newRow("automatic, huge SWR") << automatic << Complex{1e-300, 1e300} << 50.0;
+}
+
+void TestTuner::hostileInputsGivePrintableReasons() {
+    QFETCH(Tuner, tuner);
+    QFETCH(Complex, load);
+    QFETCH(double, sourceOhms);
+    for (const double mhz : {4.9e-324, 1.8, 1e300}) {
+        const TunerSolution s = SolveTuner(tuner, load, sourceOhms, mhz, 100);
+        const QByteArray why = QByteArray::fromStdString(s.why);
+        QVERIFY2(s.matched || !why.isEmpty(), "no reason");
+        QVERIFY2(why.size() < 200, why);
+        // Printable: ASCII from the blank on, or the µ of µH.
+        const QString text = QString::fromUtf8(why);
+        QVERIFY2(text.toUtf8() == why, why);
+        for (const QChar c : text)
+            QVERIFY2((c.unicode() >= 0x20 && c.unicode() < 0x7f) || c == QChar(0xb5), why);
+        QVERIFY2(!why.contains("nan") && !why.contains("inf"), why);
+    }
+}
+
 void TestTuner::extremeLoadsStayFinite() {
     QFETCH(Complex, load);
     Tuner t = W9cfT();
@@ -587,7 +651,7 @@ void TestTuner::stationSweepAndSummary() {
     QCOMPARE(sum.unmatched, unmatched);
     QVERIFY(!sum.MatchedWholeBand());
     QCOMPARE(QString::fromStdString(sum.firstWhy), QString::fromStdString(st.front().tuner.why));
-    QVERIFY(sum.firstWhy.find("coil reaches 30 uH") != std::string::npos);
+    QVERIFY(sum.firstWhy.find("coil reaches 30 µH") != std::string::npos);
     QCOMPARE(sum.firstUnmatchedMhz, 1.8);
     QVERIFY(sum.tunerLossDb && sum.totalLossDb && sum.efficiency);
     QVERIFY(sum.highestCapPeakVolts && sum.highestCoilRmsAmps);
@@ -619,7 +683,7 @@ void TestTuner::stationCsv() {
     const int fields = CsvFields(lines[0]);
     for (const std::string &l : lines) QCOMPARE(CsvFields(l), fields);
     QVERIFY(lines[1].find(",no,") != std::string::npos);
-    QVERIFY(lines[1].find("coil reaches 30 uH") != std::string::npos);
+    QVERIFY(lines[1].find("coil reaches 30 µH") != std::string::npos);
     const std::string &last = lines.back();
     QVERIFY(last.find(",yes,") != std::string::npos);
     // Matched: P antenna and efficiency are fields 4 and 5 of the station's.
@@ -633,6 +697,37 @@ void TestTuner::stationCsv() {
     }
     VERIFY_NEAR(v[2], v[3] / 100 * 100, 1e-9 * v[2]);
     VERIFY_NEAR(v[1], -10 * std::log10(v[3] / 100), 1e-9);
+}
+
+// With the sweep's seven significant digits, every figure of every column,
+// the station's too, has at most seven ("249.9999999999999" was written).
+void TestTuner::stationCsvKeepsItsDigits() {
+    const std::vector<ExactPoint> line = ExactSweep(kLowBand, kLadder, 50, 100, 41);
+    const std::vector<std::vector<StationPoint>> st = {StationSweep(Tuner{}, line, 50, 100)};
+    const CsvBand band{1, line};
+    CsvStyle style;
+    style.digits = kCsvDigits;
+    const std::vector<std::string> lines = CsvLines(StationCsv({&band, 1}, st, style));
+    int figures = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::size_t from = 0;
+        for (int column = 0; from <= lines[i].size(); ++column) {
+            const std::size_t comma = std::min(lines[i].find(',', from), lines[i].size());
+            const std::string field = lines[i].substr(from, comma - from);
+            from = comma + 1;
+            if (column == 1 || field.empty() || field[0] == '"' || field == "yes" || field == "no")
+                continue; // the frequency is written to the hertz
+            const std::string mantissa = field.substr(0, field.find('e'));
+            const std::size_t first = mantissa.find_first_of("123456789");
+            int digits = 0;
+            for (std::size_t k = first; k < mantissa.size(); ++k)
+                digits += mantissa[k] >= '0' && mantissa[k] <= '9';
+            QVERIFY2(first == std::string::npos || digits <= kCsvDigits,
+                     (field + " in " + lines[i]).c_str());
+            ++figures;
+        }
+    }
+    QVERIFY(figures > 400);
 }
 
 // Along a sweep, each point's T search starts from the point before it; the

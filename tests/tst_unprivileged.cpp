@@ -45,6 +45,7 @@ class Unprivileged : public QObject {
     gid_t gid_ = 0;
     std::unique_ptr<QTemporaryDir> top_;
     QString dir_; // the program's current directory, inside top_
+    QString config_; // the program's configuration folder, inside top_
 
     // Gives `path` to the program's user (or to root) with `mode`.
     bool Own(const QString &path, bool user, mode_t mode) {
@@ -59,6 +60,7 @@ class Unprivileged : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("XDG_RUNTIME_DIR"); // root's, which nobody may not use
         env.insert("HOME", dir_);
+        env.insert("XDG_CONFIG_HOME", config_); // the user's own settings
         env.insert("QT_QPA_PLATFORM", "offscreen");
         session.setProcessEnvironment(env);
         const QStringList args = QStringList{answer} + steps;
@@ -103,6 +105,10 @@ class Unprivileged : public QObject {
         dir_ = QFileInfo(top_->path()).canonicalFilePath() + "/state";
         QVERIFY(::chmod(QFile::encodeName(top_->path()), 0755) == 0);
         QVERIFY(QDir().mkdir(dir_));
+        config_ = QFileInfo(top_->path()).canonicalFilePath() + "/config";
+        QVERIFY(QDir().mkpath(config_ + "/varnok"));
+        QVERIFY(Own(config_, true, 0755));
+        QVERIFY(Own(config_ + "/varnok", true, 0755));
     }
     void cleanup() {
         ::chmod(QFile::encodeName(dir_), 0755); // so that the folder can go
@@ -185,6 +191,26 @@ class Unprivileged : public QObject {
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(Entries(dir_), QStringList("last.dat"));
+    }
+
+    // A settings file this user may read but not write: the unit chosen is
+    // kept for the run, the user is told once which file and why, and the
+    // file stays as it was.
+    void readOnlySettingsFileIsToldOnce() {
+        const QString file = config_ + "/varnok/varnok.ini";
+        const QByteArray before = "[Units]\nlength=metres\n";
+        QVERIFY(Put(file, before));
+        QVERIFY(Own(file, true, 0444));
+        QVERIFY(Own(dir_, true, 0755)); // for the last-state file of Exit
+
+        const Outcome out = Run("no", {"mnuUnitsFeet", "mnuUnitsMetres", "mnuExit"});
+        QCOMPARE(out.window, QString("closed"));
+        QCOMPARE(out.messages.size(), 1);
+        QVERIFY2(out.messages[0].startsWith("VARNOK: The settings file \"" + file +
+                                            "\" cannot be written: Permission denied."),
+                 qPrintable(out.messages[0]));
+        QCOMPARE(Contents(file), before);
+        QCOMPARE(Entries(config_ + "/varnok"), QStringList("varnok.ini"));
     }
 };
 

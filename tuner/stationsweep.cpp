@@ -1,7 +1,6 @@
 #include "tuner/stationsweep.h"
 
-#include <array>
-#include <charconv>
+#include "core/figuretext.h"
 
 namespace varnok {
 
@@ -66,10 +65,13 @@ StationSummary SummariseStation(std::span<const ExactPoint> points,
         Widen(s.efficiency, st.station.efficiency);
         for (int k = 0; k < st.tuner.partCount; ++k) {
             const TunedPart &part = st.tuner.parts[k];
-            if (part.kind == PartKind::Capacitor)
+            if (part.kind == PartKind::Capacitor) {
                 Highest(s.highestCapPeakVolts, part.peakVolts, p.mhz);
-            else
+                s.capOverRating = s.capOverRating || part.OverRating();
+            } else {
                 Highest(s.highestCoilRmsAmps, part.rmsAmps, p.mhz);
+                s.coilOverRating = s.coilOverRating || part.OverRating();
+            }
         }
     }
     return s;
@@ -82,12 +84,11 @@ const char *const kStationCsvHeader =
 
 namespace {
 
-void Number(std::string &out, double v) {
-    if (v == 0) v = 0; // no "-0"
-    std::array<char, 32> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+// `v` after a comma, to `digits` significant digits as SweepCsv writes its
+// figures (0: the shortest that reads back).
+void Number(std::string &out, double v, int digits) {
     out += ',';
-    out.append(buf.data(), res.ptr);
+    out += SignificantFigure(v, digits);
 }
 
 void Quoted(std::string &out, const std::string &text) {
@@ -100,17 +101,17 @@ void Quoted(std::string &out, const std::string &text) {
 }
 
 // The station's fields of one row, each with its leading comma.
-void StationFields(std::string &out, const StationPoint &s) {
+void StationFields(std::string &out, const StationPoint &s, int digits) {
     const TunerSolution &t = s.tuner;
     out += s.station.matched ? ",yes" : ",no";
     if (s.station.matched) {
         if (t.hasLossFigure)
-            Number(out, s.station.tunerLossDb);
+            Number(out, s.station.tunerLossDb, digits);
         else
             out += ',';
-        Number(out, s.station.totalLossDb);
-        Number(out, s.station.wattsAntenna);
-        Number(out, 100 * s.station.efficiency);
+        Number(out, s.station.totalLossDb, digits);
+        Number(out, s.station.wattsAntenna, digits);
+        Number(out, 100 * s.station.efficiency, digits);
     } else {
         out += ",,,,";
     }
@@ -118,17 +119,31 @@ void StationFields(std::string &out, const StationPoint &s) {
         if (s.station.matched && k < t.partCount) {
             const TunedPart &p = t.parts[k];
             const bool cap = p.kind == PartKind::Capacitor;
-            Quoted(out, std::string(p.role) + (cap ? " (pF; peak V)" : " (uH; RMS A)"));
-            Number(out, p.value);
-            Number(out, cap ? p.peakVolts : p.rmsAmps);
+            Quoted(out, std::string(p.role) + (cap ? " (pF; peak V)" : " (\xC2\xB5H; RMS A)"));
+            Number(out, p.value, digits);
+            Number(out, cap ? p.peakVolts : p.rmsAmps, digits);
         } else {
             out += ",,,";
         }
     }
-    if (s.station.matched)
-        out += ',';
-    else
+    if (s.station.matched) {
+        // The parts above their ratings, as "input capacitor above its rating
+        // of 3000 V peak".
+        std::string over;
+        for (int k = 0; k < t.partCount; ++k) {
+            const TunedPart &p = t.parts[k];
+            if (!p.OverRating()) continue;
+            const bool cap = p.kind == PartKind::Capacitor;
+            over += (over.empty() ? "" : "; ") + std::string(p.role) + " above its rating of " +
+                    ProseFigure(p.rating) + (cap ? " V peak" : " A RMS");
+        }
+        if (over.empty())
+            out += ',';
+        else
+            Quoted(out, over);
+    } else {
         Quoted(out, t.why);
+    }
 }
 
 } // namespace
@@ -160,7 +175,7 @@ std::string StationCsv(std::span<const CsvBand> bands,
             const std::string row = SweepCsv({&one, 1}, rowStyle);
             out.append(row, headerLength, row.size() - headerLength - 2);
             if (b < station.size() && i < station[b].size())
-                StationFields(out, station[b][i]);
+                StationFields(out, station[b][i], style.digits);
             else
                 out += std::string(15, ',');
             out += "\r\n";

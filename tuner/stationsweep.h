@@ -44,6 +44,9 @@ struct StationSummary {
     std::optional<AtFrequency> highestCapPeakVolts; // across any capacitor, V peak
     std::optional<AtFrequency> highestCoilRmsAmps;  // through any coil, A RMS
     bool hasLossFigure = true; // false for the automatic tuner, which has none
+    // Some matched point puts a capacitor (a coil) above its rating.
+    bool capOverRating = false;
+    bool coilOverRating = false;
 
     // Every point with figures matched (and there is at least one).
     bool MatchedWholeBand() const { return points > 0 && unmatched == 0; }
@@ -57,8 +60,9 @@ extern const char *const kStationCsvHeader;
 
 // SweepCsv of `bands` with the station's columns after each row: matched
 // (yes/no), tuner loss (dB), total loss (dB), P antenna (W), efficiency (%),
-// then for up to three parts their value (pF or uH) and stress (capacitor:
-// peak V; coil: RMS A), and the reason where not matched (in double quotes).
+// then for up to three parts their value (pF or µH) and stress (capacitor:
+// peak V; coil: RMS A), and the reason where not matched (in double quotes)
+// or, where matched, the parts above their ratings.
 // `station[i]` belongs to `bands[i]`, point for point.
 // The distances of the line's columns in `unit`, as SweepCsv.
 std::string StationCsv(std::span<const CsvBand> bands,

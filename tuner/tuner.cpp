@@ -1,9 +1,10 @@
 #include "tuner/tuner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
+
+#include "core/figuretext.h"
 
 namespace varnok {
 
@@ -775,22 +776,9 @@ bool TSearch::Near(double lnHint) {
     return false;
 }
 
-// A figure with about three significant digits, without exponent, in the C
-// locale whatever the user's: 410, 45.2, 3.51, 0.0123.
+// A figure of a reason: about three significant digits (ProseFigure).
 std::string Figure(double v) {
-    char buf[64];
-    int decimals = 0;
-    const double a = std::fabs(v);
-    if (a < 100) decimals = 1;
-    if (a < 10) decimals = 2;
-    if (a < 1) decimals = a > 0 ? std::min(12, 2 - static_cast<int>(std::floor(std::log10(a)))) : 0;
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string text(buf, r.ptr);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
+    return ProseFigure(v);
 }
 
 std::string Impedance(const Complex &z) {
@@ -798,14 +786,14 @@ std::string Impedance(const Complex &z) {
 }
 
 // Why the best design found is not within range, as "needs 410 pF; the output
-// capacitor reaches 250 pF".
+// capacitor reaches 250 pF"; the two figures never read the same.
 std::string OutOfRange(const Design &d) {
     const Element &e = d.e[d.worst];
-    const char *unit = e.kind == PartKind::Capacitor ? " pF" : " uH";
+    const char *unit = e.kind == PartKind::Capacitor ? " pF" : " \xC2\xB5H"; // µH in UTF-8
     const bool high = e.value > e.range->max;
-    return "needs " + Figure(e.value) + unit + "; the " + e.role +
-           (high ? " reaches " + Figure(e.range->max) : " goes down to " + Figure(e.range->min)) +
-           unit;
+    const auto [needs, limit] = ProseFiguresApart(e.value, high ? e.range->max : e.range->min);
+    return "needs " + needs + unit + "; the " + e.role + (high ? " reaches " : " goes down to ") +
+           limit + unit;
 }
 
 // The solution with the stress of each part at `watts` into the tuner: the
@@ -825,6 +813,7 @@ TunerSolution Realise(const Design &d, const Problem &p, double watts) {
         part.kind = e.kind;
         part.role = e.role;
         part.value = e.value;
+        part.rating = e.range->rating;
         Complex across, through;
         if (e.shunt) {
             across = v;

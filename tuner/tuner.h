@@ -55,11 +55,15 @@ enum class CoilLoss {
     Series,   // r = XL/Q in series with it
 };
 
-// A part's range of values (pF for a capacitor, µH for a coil) and its Q.
+// A part's range of values (pF for a capacitor, µH for a coil) and its Q;
+// with its rating, where one is given, the stress it is made for
+// (capacitor: V peak; coil: A RMS; 0 for none), which the solver never
+// limits: a setting above it is marked, not refused.
 struct PartRange {
     double min = 0;
     double max = 0;
     double q = 0;
+    double rating = 0;
 };
 
 struct Tuner {
@@ -89,6 +93,12 @@ struct TunedPart {
     double rmsAmps = 0;       // through the part (with its loss resistance), A
     double peakAmps = 0;      // rmsAmps·√2
     double wattsLost = 0;     // turned into heat in the part, W
+    double rating = 0;        // the part's rating (PartRange::rating), 0 for none
+
+    // The stress a rating is given in: V peak for a capacitor, A RMS for a coil.
+    double RatedStress() const { return kind == PartKind::Capacitor ? peakVolts : rmsAmps; }
+    // Above its rating (where it has one).
+    bool OverRating() const { return rating > 0 && RatedStress() > rating; }
 };
 
 struct TunerSolution {

@@ -70,16 +70,18 @@ bool WriteWhole(QIODevice &device, const QByteArray &bytes, QString *why) {
     while (done < total) {
         const qint64 piece = std::min(kWritePiece, total - done);
         const qint64 wrote = device.write(bytes.constData() + done, piece);
-        if (wrote != piece) {
-            const QString reason = device.errorString();
-            // QIODevice's own text when a device sets none is no reason.
-            if (!reason.isEmpty() && reason != QLatin1String("Unknown error"))
-                return Fail(why, reason);
-            return Fail(why, QStringLiteral("only %1 of %2 bytes were written")
-                                 .arg(done + std::max<qint64>(wrote, 0))
-                                 .arg(total));
+        // A file takes what fits and returns the short count without a
+        // reason; the next write meets the full disk and gives it. So only
+        // a write that takes nothing ends the writing.
+        if (wrote > 0) {
+            done += wrote;
+            continue;
         }
-        done += wrote;
+        const QString reason = device.errorString();
+        // QIODevice's own text when a device sets none is no reason.
+        if (wrote < 0 && !reason.isEmpty() && reason != QLatin1String("Unknown error"))
+            return Fail(why, reason);
+        return Fail(why, QStringLiteral("only %1 of %2 bytes were written").arg(done).arg(total));
     }
     return true;
 }

@@ -47,9 +47,12 @@ bool PrintPictures(QPrinter &printer, const std::vector<PaintPicture> &pages, QS
 bool SaveBytes(const QString &path, const QByteArray &bytes, QString *why);
 
 // Writes all of `bytes` to the open `device` in pieces, comparing each write
-// with the length it was given: a write that fails (-1) or writes less stops
-// the writing with the device's reason (errorString), or "only N of M bytes
-// were written" where the device gives none. Returns whether all was written.
+// with the length it was given: a write that takes less is followed by one
+// for the rest (a file on a full disk takes what fits without a reason, and
+// gives "No space left on device" at the next write); a write that fails
+// (-1) or takes nothing stops the writing with the device's reason
+// (errorString), or "only N of M bytes were written" where the device gives
+// none. Returns whether all was written.
 bool WriteWhole(QIODevice &device, const QByteArray &bytes, QString *why);
 
 } // namespace varnok

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/figuretext.h"
 #include "core/numtext.h"
 #include "ui/settings.h"
 
@@ -33,26 +34,30 @@ constexpr NetworkKey kNetworkKeys[] = {
     {TunerNetwork::Automatic, "Automatic"},
 };
 
-// The numbers of a tuner, with their keys, in one table for reading and
-// writing alike.
+// The numbers of a tuner, with their keys and the limits the Tuner window
+// holds them to, in one table for reading and writing alike.
 struct NumberKey {
     const char *key;
     double Tuner::*plain;
     PartRange Tuner::*part;
     double PartRange::*field;
+    const FigureLimits *limits;
 };
 constexpr NumberKey kNumberKeys[] = {
-    {"Cap1Min", nullptr, &Tuner::cap1, &PartRange::min},
-    {"Cap1Max", nullptr, &Tuner::cap1, &PartRange::max},
-    {"Cap1Q", nullptr, &Tuner::cap1, &PartRange::q},
-    {"Cap2Min", nullptr, &Tuner::cap2, &PartRange::min},
-    {"Cap2Max", nullptr, &Tuner::cap2, &PartRange::max},
-    {"Cap2Q", nullptr, &Tuner::cap2, &PartRange::q},
-    {"CoilMin", nullptr, &Tuner::coil, &PartRange::min},
-    {"CoilMax", nullptr, &Tuner::coil, &PartRange::max},
-    {"CoilQ", nullptr, &Tuner::coil, &PartRange::q},
-    {"Balun", &Tuner::balun, nullptr, nullptr},
-    {"AutoMaxSwr", &Tuner::autoMaxSwr, nullptr, nullptr},
+    {"Cap1Min", nullptr, &Tuner::cap1, &PartRange::min, &kCapacitorPfLimits},
+    {"Cap1Max", nullptr, &Tuner::cap1, &PartRange::max, &kCapacitorPfLimits},
+    {"Cap1Q", nullptr, &Tuner::cap1, &PartRange::q, &kPartQLimits},
+    {"Cap1Rating", nullptr, &Tuner::cap1, &PartRange::rating, &kCapacitorRatingLimits},
+    {"Cap2Min", nullptr, &Tuner::cap2, &PartRange::min, &kCapacitorPfLimits},
+    {"Cap2Max", nullptr, &Tuner::cap2, &PartRange::max, &kCapacitorPfLimits},
+    {"Cap2Q", nullptr, &Tuner::cap2, &PartRange::q, &kPartQLimits},
+    {"Cap2Rating", nullptr, &Tuner::cap2, &PartRange::rating, &kCapacitorRatingLimits},
+    {"CoilMin", nullptr, &Tuner::coil, &PartRange::min, &kCoilUhLimits},
+    {"CoilMax", nullptr, &Tuner::coil, &PartRange::max, &kCoilUhLimits},
+    {"CoilQ", nullptr, &Tuner::coil, &PartRange::q, &kPartQLimits},
+    {"CoilRating", nullptr, &Tuner::coil, &PartRange::rating, &kCoilRatingLimits},
+    {"Balun", &Tuner::balun, nullptr, nullptr, &kBalunLimits},
+    {"AutoMaxSwr", &Tuner::autoMaxSwr, nullptr, nullptr, &kAutoMaxSwrLimits},
 };
 
 double &Field(Tuner &t, const NumberKey &k) {
@@ -88,26 +93,87 @@ std::optional<TunerNetwork> TunerNetworkFromKey(const QString &key) {
     return std::nullopt;
 }
 
-Tuner ReadTuner() {
+namespace {
+
+// What the settings file holds for a key, as a message may quote it:
+// printable, and short.
+QString Quoted(const QString &text) {
+    constexpr int kLongest = 24;
+    QString q;
+    for (const QChar c : text.left(kLongest)) q += c.isPrint() ? c : QChar('?');
+    if (text.size() > kLongest) q += QStringLiteral("\u2026");
+    return q;
+}
+
+QString FigureText(double v, const FigureLimits &limits) {
+    return QString::fromStdString(FixedFigure(v, limits.decimals, true));
+}
+
+} // namespace
+
+double HoldTo(double value, const FigureLimits &limits) {
+    // As a QDoubleSpinBox of these decimals holds it.
+    return QString::number(value, 'f', limits.decimals).toDouble();
+}
+
+Tuner ReadTuner(QStringList *refused) {
     Tuner t;
     StationSettings s;
-    const QString network = s.value("Network").toString();
-    for (const NetworkKey &n : kNetworkKeys)
-        if (network == QLatin1String(n.key)) t.network = n.network;
-    if (s.value("CoilLoss").toString() == "Series") t.coilLoss = CoilLoss::Series;
+    const auto tell = [refused](const QString &text) {
+        if (refused) *refused << text;
+    };
+    if (s.contains("Network")) {
+        const QString network = s.value("Network").toString();
+        bool known = false;
+        for (const NetworkKey &n : kNetworkKeys)
+            if (network == QLatin1String(n.key)) {
+                t.network = n.network;
+                known = true;
+            }
+        if (!known)
+            tell(QStringLiteral("Network=%1 is not a network VARNOK knows; %2 is used")
+                     .arg(Quoted(network), QString::fromUtf8(TunerNetworkName(t.network))));
+    }
+    if (s.contains("CoilLoss")) {
+        const QString loss = s.value("CoilLoss").toString();
+        if (loss == "Series") t.coilLoss = CoilLoss::Series;
+        else if (loss != "Parallel")
+            tell(QStringLiteral("CoilLoss=%1 is neither Series nor Parallel; Parallel is used")
+                     .arg(Quoted(loss)));
+    }
     for (const NumberKey &k : kNumberKeys) {
+        if (!s.contains(k.key)) continue;
+        const QString text = s.value(k.key).toString();
         bool ok = false;
-        const double v = s.value(k.key).toDouble(&ok);
-        if (ok && std::isfinite(v) && v > 0) Field(t, k) = v;
+        const double v = text.trimmed().toDouble(&ok);
+        double &field = Field(t, k);
+        const FigureLimits &limits = *k.limits;
+        const QString setting = QStringLiteral("%1=%2").arg(QLatin1String(k.key), Quoted(text));
+        const Held kind = ok ? HoldKind(v, limits) : Held::Default;
+        if (kind == Held::Default) {
+            tell(QStringLiteral("%1 is not a figure the tuner can use; the default %2 is used")
+                     .arg(setting, FigureText(field, limits)));
+            continue;
+        }
+        const double held = HoldTo(Nearest(v, limits), limits);
+        if (kind == Held::Nearest)
+            tell(QStringLiteral("%1 is outside what the Tuner window holds (%2 to %3); %4 is used")
+                     .arg(setting, FigureText(limits.lowest, limits),
+                          FigureText(limits.highest, limits), FigureText(held, limits)));
+        else if (held != v)
+            tell(QStringLiteral("%1 has more decimals than the Tuner window holds; %2 is used")
+                     .arg(setting, FigureText(held, limits)));
+        field = held;
     }
     return t;
 }
 
-Station::Station(QObject *parent) : QObject(parent), tuner_(ReadTuner()) {}
+Station::Station(QObject *parent) : QObject(parent) { tuner_ = ReadTuner(&refused_); }
 
 void Station::SetTuner(const Tuner &tuner) {
     if (Same(tuner, tuner_)) return;
     tuner_ = tuner;
+    refused_.clear(); // what the settings file held is written over now
     WriteTuner(tuner_);
     emit Changed();
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "tuner/tuner.h"
 #include "ui/stationfile.h"
+#include "tuner/tunerlimits.h"
 
 class QLineEdit;
 
@@ -29,6 +31,10 @@ class Station : public QObject {
     const Tuner &GetTuner() const { return tuner_; }
     // Sets and remembers the tuner; Changed follows when it differs.
     void SetTuner(const Tuner &tuner);
+    // What of the settings file was not taken as it was written, and what
+    // was used instead ("CoilQ=0.5 is outside what the Tuner window holds
+    // (1 to 100000); 1 is used"), until the tuner is set anew.
+    const QStringList &Refused() const { return refused_; }
 
     // Puts the remembered SOURCE and PW IN into their boxes (before the
     // boxes have change handlers: no command runs); RememberBoxes keeps what
@@ -57,13 +63,21 @@ class Station : public QObject {
   private:
     Tuner tuner_;
     StationFile feed_;
+    QStringList refused_;
     QLineEdit *source_ = nullptr;
     QLineEdit *power_ = nullptr;
 };
 
-// The tuner read from the settings group "Station"; any value missing or not
-// usable keeps the default's.
-Tuner ReadTuner();
+// The tuner read from the settings group "Station", every figure within
+// what the Tuner window holds (tuner/tunerlimits.h): a figure missing keeps
+// the default's; one that is not a figure the tuner can use (not a number, not
+// finite, not above 0) is refused and the default's kept; one outside the
+// limits becomes the nearest within them, and one finer than their step is
+// rounded to it. Each of these, naming the setting, goes into `refused`.
+Tuner ReadTuner(QStringList *refused = nullptr);
+
+// `value` as a control of `limits`' decimals holds it.
+double HoldTo(double value, const FigureLimits &limits);
 
 // The stable word a station file and the settings name a network by
 // ("HighPassT", ...), and back.
