@@ -28,6 +28,8 @@ namespace varnok {
 namespace {
 
 const QString kMeasuredKey = QStringLiteral("SweepView/measured");
+// Where each measured file was taken, by path, for those not at the antenna.
+const QString kMeasuredAtKey = QStringLiteral("SweepView/measuredAfter");
 const QString kMeasuredFolderKey = QStringLiteral("SweepView/measuredFolder");
 
 // The file's name as messages give it.
@@ -141,12 +143,24 @@ void AntennaSources::AddPoints(const QString &path, std::vector<MeasuredPoint> p
                                    [&](const Antenna &f) { return f.path == path; });
     Antenna added{nextId_++, path, std::move(shared), modelled, std::move(computed)};
     // A file added again is read afresh; a new number sweeps it again.
-    if (same != antennas_.end())
+    if (same != antennas_.end()) {
+        added.measuredAfter = same->measuredAfter;
         *same = std::move(added);
-    else
+    } else
         antennas_.push_back(std::move(added));
     Remember();
     emit Changed();
+}
+
+bool AntennaSources::SetMeasuredAfter(int index, int after) {
+    if (index < 0 || index >= static_cast<int>(antennas_.size())) return false;
+    Antenna &a = antennas_[static_cast<std::size_t>(index)];
+    if (a.measuredAfter == after) return true;
+    a.measuredAfter = after;
+    a.id = nextId_++; // new figures
+    Remember();
+    emit Changed();
+    return true;
 }
 
 bool AntennaSources::Remove(int index) {
@@ -166,6 +180,7 @@ QStringList AntennaSources::Paths() const {
 
 void AntennaSources::LoadRemembered() {
     const QStringList paths = Settings().value(kMeasuredKey).toStringList();
+    const QVariantMap after = Settings().value(kMeasuredAtKey).toMap();
     QStringList gone, kept;
     for (const QString &path : paths) {
         std::optional<Measurement> read = ReadWatched(path);
@@ -177,7 +192,8 @@ void AntennaSources::LoadRemembered() {
         if (m.Ok()) {
             antennas_.push_back(
                 {nextId_++, path,
-                 std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points))});
+                 std::make_shared<const std::vector<MeasuredPoint>>(std::move(m.points)), false, {},
+                 after.value(path, 0).toInt()});
             continue;
         }
         // Only a file that is positively gone is forgotten; one that cannot
@@ -213,6 +229,16 @@ void AntennaSources::Remember() const {
     for (const Unread &u : unread_)
         paths << u.path;
     Settings().setValue(kMeasuredKey, paths);
+    QVariantMap after;
+    const QVariantMap was = Settings().value(kMeasuredAtKey).toMap();
+    for (const Unread &u : unread_)
+        if (was.contains(u.path)) after.insert(u.path, was.value(u.path));
+    for (const Antenna &a : antennas_)
+        if (!a.modelled && a.measuredAfter != 0) after.insert(a.path, a.measuredAfter);
+    if (after.isEmpty())
+        Settings().remove(kMeasuredAtKey);
+    else
+        Settings().setValue(kMeasuredAtKey, after);
 }
 
 QStringList AntennaSources::UnreadPaths() const {

@@ -47,6 +47,10 @@ class AntennaSources : public QObject {
         // has figures there and nowhere between. Empty for a measurement,
         // which covers its whole range.
         std::vector<MhzRange> computed = {};
+        // Where it was measured: behind how many elements of the feed chain,
+        // from the antenna (0: at the antenna; -1: at the transmitter end,
+        // behind all of them). The view carries it back to the antenna.
+        int measuredAfter = 0;
     };
     // A remembered file that could not be read now, and why.
     struct Unread {
@@ -85,6 +89,10 @@ class AntennaSources : public QObject {
     // model with the ranges it was computed over.
     void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled,
                    std::vector<MhzRange> computed = {});
+    // Marks antenna `index` as measured behind `after` elements of the feed
+    // chain (Antenna::measuredAfter), remembered with its path; false when
+    // there is none.
+    bool SetMeasuredAfter(int index, int after);
     // Drops antenna `index` (0.. in the order held); false when there is none.
     bool Remove(int index);
     // Takes unread file `index` off the remembered list; false when there is none.

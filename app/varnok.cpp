@@ -289,6 +289,20 @@ void VARNOK::BuildWindow() {
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
+    // Use on a section of the chain other than the main line: its length in
+    // the station's chain, remembered as the Feed chain window keeps it.
+    planner_->UseSectionLength = [this](std::size_t element, double feet) {
+        varnok::StationFile feed = station_->Feed();
+        const varnok::FeedChain resolved = varnok::ResolveChain(feed.chain, {});
+        // The element's place in the chain as kept (the main line may be
+        // implied first there).
+        const std::size_t shift = resolved.size() - feed.chain.size();
+        if (element < shift || element - shift >= feed.chain.size()) return;
+        if (auto *l = std::get_if<varnok::ChainLine>(&feed.chain[element - shift]); l && !l->main) {
+            l->line.lengthFeet = feet;
+            station_->SetFeed(feed);
+        }
+    };
     // The planner plans for the measured antennas the sweep view shows too,
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;

@@ -506,6 +506,57 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     figures.push_back(tuner);
 }
 
+// The sweep view's edit (LENGTH changed: the sweep of ten bands of 201
+// points with the station's tuner along them, the table, and the repaint of
+// the SWR page) through a feed chain of three elements (the main line, a 4:1
+// balun with a stated loss, 30 ft of coax), against the same edit with the
+// main line alone. The two take turns, each after its station file is opened.
+void ChainFigures(int warmup, int runs, std::vector<Figure> &figures) {
+    QFile::remove("last.dat");
+    VARNOK w;
+    w.ShowMessage = kQuiet;
+    w.show();
+    bench::RunUntilIdle();
+    EnterTenBands(w);
+    testutil::Choose(&w, "mnuSweepView");
+    auto *view = w.findChild<varnok::SweepView *>("SweepView");
+    if (!view) qFatal("no sweep view");
+    view->resize(1100, 760);
+    view->ShowPage(varnok::SweepView::Page::Swr);
+    bench::RunUntilIdle();
+    const auto write = [](const char *name, const QByteArray &json) {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size()) qFatal("no station file");
+        return QString(name);
+    };
+    const QString alone = write("alone.json", R"({"chain": [{"line": "main"}]})");
+    const QString chain = write(
+        "chain.json", R"({"chain": [{"line": "main"}, {"balun": {"ratio": 4, "loss_db": 0.2}},
+        {"line": {"z0": 50, "vf": 0.66, "loss_db_per_100ft": 1.1, "loss_mhz": 30, "length_ft": 30}}]})");
+    QLineEdit *length = testutil::Box(&w, "LENGTH");
+    int edit = 0;
+    const auto editMs = [&](const QString &station) {
+        QString why;
+        if (!w.LoadStation(station, why)) qFatal("station not opened: %s", qPrintable(why));
+        view->RecomputeNow();
+        bench::RunUntilIdle();
+        length->setText(++edit % 2 ? "37" : "36");
+        const double t0 = ThreadCpuMs();
+        view->RecomputeNow();
+        QPixmap shot = view->grab();
+        return ThreadCpuMs() - t0;
+    };
+    Figure f{"sweep view, one edit, chain of 3 (vs the line alone)", {}, {}, "ms", Goal::AtMost, 1.5};
+    for (int i = 0; i < warmup + runs; ++i) {
+        const double base = editMs(alone);
+        const double three = editMs(chain);
+        if (view->Results().Inputs().chain.size() != 3) qFatal("the chain is not swept");
+        if (i >= warmup) f.program.push_back(three), f.baseline.push_back(base);
+    }
+    view->close();
+    figures.push_back(f);
+}
+
 // The feedline length planner's whole scan: the ten bands as the planner reads
 // them from the main window (21 points each), 10-300 ft in 0.5 ft steps, the
 // default tuner, on this thread, against a repaint of the main window.
@@ -587,6 +638,7 @@ int main(int argc, char *argv[]) {
         Commands(5, 60 / scale, quick ? 5 : 15, figures);
     }
     if (!plannerOnly) SweepViewFigures(5, 60 / scale, figures);
+    if (!plannerOnly) ChainFigures(3, 30 / scale, figures);
     if (!sweepOnly) PlannerFigures(2, 20 / scale, figures);
 
     std::printf("\nVARNOK benchmarks: Qt %s, platform %s, build %s, medians; ratio: median of the\n"

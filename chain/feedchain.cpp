@@ -311,6 +311,35 @@ ExactPoint ChainAsLinePoint(const ChainPoint &point, double antennaRefOhms, std:
     return e;
 }
 
+namespace {
+
+bool SameElement(const ChainElement &a, const ChainElement &b) {
+    if (a.index() != b.index()) return false;
+    if (const auto *p = std::get_if<ChainLine>(&a)) {
+        const auto &q = std::get<ChainLine>(b);
+        if (p->main || q.main) return p->main == q.main;
+        const ExactFeedline &l = p->line, &m = q.line;
+        return l.r0 == m.r0 && l.lengthFeet == m.lengthFeet && l.vf == m.vf &&
+               l.lossDb100 == m.lossDb100 && l.lossMhz == m.lossMhz && l.table == m.table &&
+               p->cable == q.cable;
+    }
+    if (const auto *p = std::get_if<ChainBalun>(&a)) {
+        const auto &q = std::get<ChainBalun>(b);
+        return p->ratio == q.ratio && p->lossDb == q.lossDb;
+    }
+    const auto &p = std::get<ChainTwoPort>(a), &q = std::get<ChainTwoPort>(b);
+    return p.data == q.data && p.antennaPort == q.antennaPort && p.touchstone == q.touchstone;
+}
+
+} // namespace
+
+bool SameChain(const FeedChain &a, const FeedChain &b) {
+    // An empty chain is the main line alone, as ResolveChain makes it.
+    const FeedChain one{ChainLine{{}, true, {}}};
+    const FeedChain &x = a.empty() ? one : a, &y = b.empty() ? one : b;
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), SameElement);
+}
+
 std::string ChainElementName(const ChainElement &element, const std::string &main) {
     if (const auto *l = std::get_if<ChainLine>(&element)) {
         if (l->main) return main;

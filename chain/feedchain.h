@@ -133,6 +133,11 @@ CarriedBack ChainBack(std::span<const ChainElement> chain, std::size_t elements,
 ExactPoint ChainAsLinePoint(const ChainPoint &point, double antennaRefOhms,
                             std::size_t refSection = 0);
 
+// Whether two chains carry every point alike: the same elements, lines,
+// ratios and losses, the same two-port data facing the same way (the main
+// line's own figures are not compared). An empty chain is the main line alone.
+bool SameChain(const FeedChain &a, const FeedChain &b);
+
 // A short name of an element for titles and notes ("4:1 balun", "RG-8X 10 ft",
 // "choke.s2p"). `main` names the main window's line.
 std::string ChainElementName(const ChainElement &element, const std::string &main = "line");

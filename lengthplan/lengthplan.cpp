@@ -44,7 +44,37 @@ struct Point {
     double nearC2 = NAN;  // ln of the T's C2 (pF) at the last length, where it matched; NaN: none
     int band = 0;      // index into the inputs' bands
     TunerAt tuner;     // the tuner at this frequency
+    double beforeGain = 1; // P out / P in of the chain's elements before the section
+    const FeedChain *after = nullptr; // the elements after it, guarded for the band; null: none
 };
+
+// The antenna carried through the chain's elements before the section: the
+// section's load, and the part of the power that reaches the antenna.
+struct Before {
+    bool ok = true;
+    Complex load;
+    double gain = 1;
+};
+Before CarryBefore(const FeedChain &before, double mhz, const Complex &antenna, double sourceOhms) {
+    if (before.empty()) return {true, antenna, 1};
+    const ChainPoint c = ChainForward(before, mhz, antenna, sourceOhms, 1);
+    if (!c.Ok()) return {false, {}, 0};
+    return {true, c.zin, c.wattsLoad};
+}
+
+// The section's input carried through the chain's elements after it: what
+// the tuner sees, and the part of the power that leaves them into the section.
+struct After {
+    bool ok = true;
+    Complex zin;
+    double gain = 1;
+};
+After CarryAfter(const FeedChain *after, double mhz, const Complex &zin, double sourceOhms) {
+    if (!after || after->empty()) return {true, zin, 1};
+    const ChainPoint c = ChainForward(*after, mhz, zin, sourceOhms, 1);
+    if (!c.Ok()) return {false, {}, 0};
+    return {true, c.zin, c.wattsLoad};
+}
 
 Point Prepare(const ExactFeedline &guarded, const Tuner &tuner, double mhz, const Complex &load,
               double sourceOhms, double watts, double stepFeet) {
@@ -118,14 +148,19 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
             PlanCell &cell = cells[p.band];
             const Complex ge = CMul(p.gamma, p.e);
             const Complex den = {1 - ge.Re, -ge.Im};
-            const Complex zin = CMul(p.zc, Div({1 + ge.Re, ge.Im}, den));
-            if (!Finite(zin)) continue;
+            const Complex section = CMul(p.zc, Div({1 + ge.Re, ge.Im}, den));
+            if (!Finite(section)) continue;
+            const After after = CarryAfter(p.after, p.mhz, section, rs);
+            if (!after.ok) continue;
+            const Complex zin = after.zin;
             // SWR of the line's input against SOURCE.
             const double rho =
                 std::sqrt(CAbsSq(CSub(zin, {rs, 0})) / CAbsSq(CAdd(zin, {rs, 0})));
             if (rho < 1) cell.swrAtTuner = std::max(cell.swrAtTuner, (1 + rho) / (1 - rho));
             if (!(zin.Re > 0)) continue;
-            const double lineEff = std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * zin.Re);
+            if (!(section.Re > 0)) continue;
+            const double lineEff = std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * section.Re) *
+                                   p.beforeGain * after.gain;
             if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
             // One step of length turns the input a little, so the T's
             // least-loss C2 of the last length is a close start.
@@ -220,14 +255,23 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
     // The per-frequency constants of every point, once.
     std::vector<Point> points;
     std::vector<int> firstPoint; // index of each band's first point, and the end
-    for (const PlanBand &band : in.bands) {
+    std::vector<FeedChain> after(in.bands.size()); // each band's, guarded
+    for (std::size_t b = 0; b < in.bands.size(); ++b) {
+        const PlanBand &band = in.bands[b];
         firstPoint.push_back(static_cast<int>(points.size()));
         const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
+        const FeedChain before = GuardedChain(in.before, band.lineStartMhz);
+        after[b] = GuardedChain(in.after, band.lineStartMhz);
         const std::size_t n = std::min(band.mhz.size(), band.load.size());
         for (std::size_t i = 0; i < n; ++i) {
-            points.push_back(Prepare(guarded, in.tuner, band.mhz[i], band.load[i], in.sourceOhms,
+            const Before load = CarryBefore(before, band.mhz[i], band.load[i], in.sourceOhms);
+            points.push_back(Prepare(guarded, in.tuner, band.mhz[i], load.load, in.sourceOhms,
                                      in.watts, step));
-            points.back().band = static_cast<int>(firstPoint.size()) - 1;
+            Point &p = points.back();
+            p.band = static_cast<int>(b);
+            p.ok = p.ok && load.ok && load.gain > 0;
+            p.beforeGain = load.gain;
+            p.after = after[b].empty() ? nullptr : &after[b];
         }
     }
     firstPoint.push_back(static_cast<int>(points.size()));
@@ -379,14 +423,21 @@ std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &in, double feet) {
     for (std::size_t b = 0; b < in.bands.size(); ++b) {
         const PlanBand &band = in.bands[b];
         const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
+        const FeedChain before = GuardedChain(in.before, band.lineStartMhz);
+        const FeedChain after = GuardedChain(in.after, band.lineStartMhz);
         const std::size_t n = std::min(band.mhz.size(), band.load.size());
         for (std::size_t i = 0; i < n; ++i) {
-            const Point p = Prepare(guarded, in.tuner, band.mhz[i], band.load[i], in.sourceOhms,
+            const Before load = CarryBefore(before, band.mhz[i], band.load[i], in.sourceOhms);
+            if (!load.ok) continue;
+            const Point p = Prepare(guarded, in.tuner, band.mhz[i], load.load, in.sourceOhms,
                                     in.watts, 0);
             if (!p.ok) continue;
             const Complex ge = CMul(p.gamma, Exp(CScale(p.gammaPerFoot, -2 * feet)));
-            const Complex zin = CMul(p.zc, Div({1 + ge.Re, ge.Im}, {1 - ge.Re, -ge.Im}));
-            if (!Finite(zin)) continue;
+            const Complex section = CMul(p.zc, Div({1 + ge.Re, ge.Im}, {1 - ge.Re, -ge.Im}));
+            if (!Finite(section)) continue;
+            const After carried = CarryAfter(&after, band.mhz[i], section, in.sourceOhms);
+            if (!carried.ok) continue;
+            const Complex zin = carried.zin;
             const TunerMatch t = p.tuner.Match(zin, NAN);
             if (!t.matched) continue;
             for (int k = 0; k < t.partCount; ++k) {

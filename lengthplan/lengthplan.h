@@ -19,6 +19,12 @@
 //   P_antenna / P_in = |e|·|1 − Γ|²·Re ZL / (|1 − Γe|²·Re Zin),
 // the line's figures of exactline.h at that length (|e| = e^(−2αL)).
 //
+// With a feed chain, the section scanned is one of its line sections: the
+// load at its far end is the antenna carried through the elements before it
+// (ChainForward, once per point), and what the tuner sees is its input carried
+// through the elements after it, at every length; their losses count in the
+// total loss.
+//
 // Plain C++: no Qt. Nothing here throws; no figure is NaN or infinite.
 #pragma once
 
@@ -28,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/feedchain.h"
 #include "core/measured.h"
 #include "core/units.h"
 #include "linemath/exactline.h"
@@ -80,6 +87,12 @@ struct PlanInputs {
     double fromFeet = kPlanFromFeet;
     double toFeet = kPlanToFeet;
     double stepFeet = kPlanStepFeet;
+    // The rest of the feed chain around the section scanned (`line`), from
+    // the antenna: the elements between the antenna and the section, and
+    // those between the section and the tuner. Each line section among them
+    // is guarded with the band's frequency as `line` is. Both empty: the
+    // section is the whole feed.
+    FeedChain before, after;
 };
 
 // The step for these bands and line: kPlanStepFeet, or the first of 0.25,

@@ -1,5 +1,6 @@
 #include "planner/lengthplanner.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "planner/plansection.h"
 #include "core/numtext.h"
 #include "linemath/sweepcsv.h"
 #include "ui/boxes.h"
@@ -92,7 +94,9 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
           a.toFeet == b.toFeet && a.stepFeet == b.stepFeet && s.network == t.network &&
           SameRange(s.cap1, t.cap1) && SameRange(s.cap2, t.cap2) && SameRange(s.coil, t.coil) &&
           s.coilLoss == t.coilLoss && s.balun == t.balun && s.autoMaxSwr == t.autoMaxSwr &&
-          a.bands.size() == b.bands.size()))
+          a.bands.size() == b.bands.size() && p.lengthFeet == q.lengthFeet &&
+          SameChain(a.before, b.before) && SameChain(a.after, b.after) &&
+          a.before.size() == b.before.size() && a.after.size() == b.after.size()))
         return false;
     for (std::size_t i = 0; i < a.bands.size(); ++i)
         if (!SameBand(a.bands[i], b.bands[i])) return false;
@@ -147,6 +151,12 @@ LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
     stop_ = new QPushButton("&Stop", client);
     stop_->setObjectName("btnPlannerStop");
     stop_->setEnabled(false);
+    section_ = new QComboBox(client);
+    section_->setObjectName("cboPlannerSection");
+    auto *sectionLabel = new QLabel("S&ection", client);
+    sectionLabel->setBuddy(section_);
+    controls->addWidget(sectionLabel);
+    controls->addWidget(section_);
     controls->addWidget(fromLabel);
     controls->addWidget(from_);
     controls->addWidget(toLabel);
@@ -248,6 +258,17 @@ LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
     });
     connect(from_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(from_, fromFeet_); });
     connect(to_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(to_, toFeet_); });
+    connect(section_, &QComboBox::currentIndexChanged, this, [this] {
+        const std::vector<PlanSection> sections = PlanSections(Chain());
+        const std::size_t element = Section();
+        sectionElement_ = element;
+        sectionMain_ = true;
+        for (const PlanSection &s : sections)
+            if (s.element == element) sectionMain_ = s.main;
+        Follow();
+        if (!isVisible()) return;
+        ScanNow();
+    });
 
     QMenu *file = menuBar()->addMenu("&File");
     file->setObjectName("mnuPlannerFile");
@@ -310,9 +331,49 @@ LengthPlanner::~LengthPlanner() {
 
 void LengthPlanner::SetStation(const Station *station) {
     if (!station) return;
+    station_ = station;
     StationTuner = [station] { return station->GetTuner(); };
-    connect(station, &Station::Changed, this, [this] { Follow(); });
+    connect(station, &Station::Changed, this, [this] {
+        FillSections();
+        Follow();
+    });
+    FillSections();
     Follow();
+}
+
+FeedChain LengthPlanner::Chain() const {
+    const ExactFeedline main{Num(b_.Z0), project_.Held(&Boxes::LENGTH), Num(b_.VF),
+                             project_.Held(&Boxes::LOSS), Num(b_.FRLOSS), project_.TableLine()};
+    return ResolveChain(station_ ? station_->Feed().chain : FeedChain{}, main);
+}
+
+void LengthPlanner::FillSections() {
+    const std::vector<PlanSection> sections = PlanSections(Chain());
+    const QSignalBlocker quiet(section_);
+    section_->clear();
+    int chosen = -1, main = 0;
+    for (const PlanSection &s : sections) {
+        if (s.main) main = section_->count();
+        if (!sectionMain_ && s.element == sectionElement_ && !s.main) chosen = section_->count();
+        section_->addItem(QString::fromStdString(s.name), QVariant::fromValue<qulonglong>(s.element));
+    }
+    // A section gone from the chain gives the main line back.
+    if (chosen < 0) sectionMain_ = true;
+    section_->setCurrentIndex(chosen >= 0 ? chosen : main);
+    section_->setEnabled(sections.size() > 1);
+}
+
+std::size_t LengthPlanner::Section() const {
+    return section_->currentIndex() < 0 ? 0 : section_->currentData().toULongLong();
+}
+
+bool LengthPlanner::ChooseSection(std::size_t element) {
+    for (int i = 0; i < section_->count(); ++i)
+        if (section_->itemData(i).toULongLong() == element) {
+            section_->setCurrentIndex(i);
+            return true;
+        }
+    return false;
 }
 
 void LengthPlanner::Follow() {
@@ -320,6 +381,12 @@ void LengthPlanner::Follow() {
 }
 
 double LengthPlanner::CurrentFeet() const {
+    if (!sectionMain_) {
+        const FeedChain chain = Chain();
+        if (sectionElement_ < chain.size())
+            if (const auto *l = std::get_if<ChainLine>(&chain[sectionElement_]))
+                return l->line.lengthFeet;
+    }
     return project_.Held(&Boxes::LENGTH);
 }
 
@@ -354,6 +421,7 @@ PlanInputs LengthPlanner::ReadInputs(std::vector<PlanRow> *rows) const {
             in.bands.push_back(std::move(m));
         }
     }
+    ScanSection(in, Chain(), sectionMain_ ? Chain().size() : sectionElement_);
     in.fromFeet = fromFeet_;
     in.toFeet = toFeet_;
     in.stepFeet = std::max(PlanStepFeet(in), stepOverride_);
@@ -628,6 +696,11 @@ void LengthPlanner::FillRanges() {
 
 void LengthPlanner::UseLength(double feet) {
     if (!std::isfinite(feet)) return;
+    if (!sectionMain_) {
+        // Another section of the chain: its length, to the thousandth of a foot.
+        if (UseSectionLength) UseSectionLength(sectionElement_, std::round(feet * 1000) / 1000);
+        return;
+    }
     // The length to the thousandth of a foot (or of a metre), as a user would type it.
     const double shown = ToUnit(feet, Measure::Length, project_.Unit());
     project_.TypeIn({{&Boxes::LENGTH, BoxForm(std::round(shown * 1000) / 1000)}});

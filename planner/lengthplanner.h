@@ -22,6 +22,7 @@
 #include "planner/planchart.h"
 #include "planner/planrows.h"
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
@@ -50,6 +51,14 @@ class LengthPlanner : public QMainWindow {
     std::function<Tuner()> StationTuner;
     // Plans with the station's tuner and follows its changes.
     void SetStation(const Station *station);
+    // Use for a section of the feed chain other than the main line: puts
+    // `feet` into the length of chain element `element` (set by the program).
+    std::function<void(std::size_t element, double feet)> UseSectionLength;
+    // The section of the station's feed chain whose length is scanned: its
+    // place in the chain from the antenna (PlanSections; the main line's by
+    // default), chosen in the "Section" box.
+    std::size_t Section() const;
+    bool ChooseSection(std::size_t element);
     // The measured and modelled antennas to plan for after the bands, named
     // by their files (none by default).
     std::function<std::vector<PlanBand>()> MeasuredBands;
@@ -169,6 +178,12 @@ class LengthPlanner : public QMainWindow {
     double fromFeet_ = kPlanFromFeet, toFeet_ = kPlanToFeet;
     LengthUnit rangeUnit_ = LengthUnit::Feet; // the unit the boxes show
     QLabel *step_, *readout_, *rangeNote_;
+    QComboBox *section_;
+    const Station *station_ = nullptr;
+    std::size_t sectionElement_ = 0; // the chosen section's place, kept over refills
+    bool sectionMain_ = true;
+    FeedChain Chain() const; // the station's chain, resolved with the main window's line
+    void FillSections();
     QProgressBar *progress_;
     QPushButton *stop_, *use_, *coarser_;
     QListWidget *rowList_;

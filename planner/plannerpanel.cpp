@@ -11,6 +11,7 @@ void PlannerPanel::mnuLengthPlanner_Click() {
         view_ = new LengthPlanner(project_, host_.Window());
         if (station_) view_->SetStation(station_);
         if (MeasuredBands) view_->MeasuredBands = MeasuredBands;
+        if (UseSectionLength) view_->UseSectionLength = UseSectionLength;
     }
     host_.ShowForm(view_);
 }

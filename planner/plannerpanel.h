@@ -24,6 +24,9 @@ class PlannerPanel {
     void SetStation(const Station &station) { station_ = &station; }
     // Where the planner gets the measured antennas (none by default).
     std::function<std::vector<PlanBand>()> MeasuredBands;
+    // Use for a section of the feed chain other than the main line
+    // (LengthPlanner::UseSectionLength).
+    std::function<void(std::size_t element, double feet)> UseSectionLength;
 
     void mnuLengthPlanner_Click();
     // The project, the tuner or the measurements may have changed without a

@@ -22,8 +22,10 @@ bool SameLine(const SweepInputs &a, const SweepInputs &b) {
     return p.r0 == q.r0 && p.lengthFeet == q.lengthFeet && p.vf == q.vf &&
            p.lossDb100 == q.lossDb100 && p.lossMhz == q.lossMhz && p.table == q.table &&
            a.sourceOhms == b.sourceOhms &&
-           a.watts == b.watts;
+           a.watts == b.watts && SameChain(a.chain, b.chain);
 }
+
+
 
 bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
     return a.number == b.number && a.ends.startMhz == b.ends.startMhz &&
@@ -32,7 +34,20 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
 }
 
 std::string FeedlineNote(const SweepInputs &in) {
-    return FeedlineNote(in.line, in.sourceOhms, in.watts, in.unit);
+    const FeedChain chain = in.Resolved();
+    const std::string alone = FeedlineNote(in.line, in.sourceOhms, in.watts, in.unit);
+    if (MainLineAlone(chain) && in.place == TunerPlace::Transmitter) return alone;
+    // The main line's part of the note: between "Feedline: " and "; source".
+    const std::size_t from = std::string("Feedline: ").size(), to = alone.rfind("; source ");
+    const std::string line = alone.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    std::string text = "Feed chain from the antenna: ";
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (i > 0) text += ", ";
+        const auto *main = std::get_if<ChainLine>(&chain[i]);
+        text += main && main->main ? "main line " + line : ChainElementName(chain[i]);
+    }
+    text += in.place == TunerPlace::Antenna ? "; tuner at the antenna; " : "; tuner at the transmitter; ";
+    return text + "source " + BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
 }
 
 namespace {
@@ -55,7 +70,12 @@ SweptBand MeasuredAsBand(const MeasuredSweepJob &job) {
 SweptBand SweepMeasured(const MeasuredSweepJob &job) {
     const std::vector<MeasuredPoint> &pts = *job.points;
     SweptBand s = MeasuredAsBand(job);
-    s.points = MeasuredSweep(pts, job.line.line, job.line.sourceOhms, job.line.watts);
+    ChainSweep swept = ChainMeasuredSweep(pts, job.line.Resolved(), job.line.sourceOhms,
+                                          job.line.watts, job.after);
+    s.points = std::move(swept.points);
+    s.elementLossDb = std::move(swept.elementLossDb);
+    s.elements = swept.elements;
+    s.measuredAfter = job.after;
     s.summary = SummariseBand(s.points);
     return s;
 }
@@ -71,7 +91,7 @@ std::optional<PointRun> SweptBand::RunOf(int i) const {
 bool SweepResults::Deliver(const MeasuredSweepJob &job, SweptBand band) {
     if (first_ || !SameLine(job.line, inputs_)) return false;
     for (SweptBand &old : bands_)
-        if (old.measuredId == job.id && old.sweeping) {
+        if (old.measuredId == job.id && old.sweeping && old.measuredAfter == job.after) {
             band.measured = old.measured;
             band.name = std::move(old.name);
             band.modelled = old.modelled;
@@ -112,10 +132,12 @@ SweepInputs ReadSweepInputs(const ProjectBoxes &project) {
 bool SweepResults::Update(const SweepInputs &inputs) {
     const bool sameLine = !first_ && SameLine(inputs, inputs_);
     bool changed = first_ || !sameLine || inputs.description != inputs_.description ||
-                   inputs.unit != inputs_.unit || inputs.bands.size() != inputs_.bands.size() ||
+                   inputs.unit != inputs_.unit || inputs.place != inputs_.place ||
+                   inputs.bands.size() != inputs_.bands.size() ||
                    inputs.measured.size() != inputs_.measured.size();
     std::vector<SweptBand> bands;
     bands.reserve(inputs.bands.size());
+    const FeedChain chain = inputs.Resolved();
     for (const SweepBandInput &band : inputs.bands) {
         // The band as it was swept, if the line is the same and its entries too.
         SweptBand *kept = nullptr;
@@ -127,8 +149,12 @@ bool SweepResults::Update(const SweepInputs &inputs) {
             continue;
         }
         changed = true;
-        SweptBand s{
-            band, ExactSweep(band.ends, inputs.line, inputs.sourceOhms, inputs.watts, points_), {}};
+        ChainSweep swept = ChainBandSweep(band.ends, chain, inputs.sourceOhms, inputs.watts, points_);
+        SweptBand s;
+        s.input = band;
+        s.points = std::move(swept.points);
+        s.elementLossDb = std::move(swept.elementLossDb);
+        s.elements = swept.elements;
         s.summary = SummariseBand(s.points);
         bands.push_back(std::move(s));
     }
@@ -138,22 +164,25 @@ bool SweepResults::Update(const SweepInputs &inputs) {
         SweptBand *kept = nullptr;
         if (sameLine)
             for (SweptBand &old : bands_)
-                if (old.measuredId == m.id) kept = &old;
+                if (old.measuredId == m.id && old.measuredAfter == m.after) kept = &old;
         if (kept) {
-            changed = changed || kept->measured != place;
+            changed = changed || kept->measured != place || kept->name != m.name;
+            kept->name = m.name;
             kept->measured = place;
             bands.push_back(std::move(*kept));
             continue;
         }
         changed = true;
-        MeasuredSweepJob job{m.id, {}, m.points};
+        MeasuredSweepJob job{m.id, {}, m.points, m.after};
         job.line.line = inputs.line;
+        job.line.chain = inputs.chain;
         job.line.sourceOhms = inputs.sourceOhms;
         job.line.watts = inputs.watts;
         const bool later = background_ && m.points->size() > kBackgroundSweepPoints;
         SweptBand s;
         if (later) {
             s = MeasuredAsBand(job);
+            s.measuredAfter = m.after;
             s.sweeping = true;
             jobs_.push_back(std::move(job));
         } else {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain/chainsweep.h"
 #include "core/nec.h"
 #include "core/state.h"
 #include "core/units.h"
@@ -35,6 +36,9 @@ struct SweepMeasuredInput {
     std::shared_ptr<const std::vector<MeasuredPoint>> points; // rising frequency
     bool modelled = false;               // computed by NEC rather than measured
     std::vector<MhzRange> computed = {}; // where a model was computed; empty: everywhere
+    // Where it was measured: behind how many elements of the feed chain
+    // (chain/chainsweep.h: 0 at the antenna, kMeasuredAtTransmitter).
+    int after = 0;
 };
 
 // Everything a sweep of the project depends on.
@@ -46,6 +50,14 @@ struct SweepInputs {
     std::string description;                  // DESC, for the legend
     std::vector<SweepMeasuredInput> measured; // measured antennas, after the bands
     LengthUnit unit = LengthUnit::Feet;       // the unit the texts give lengths in
+    // The feed chain from the antenna as the station holds it (the main line
+    // marked, or first when not); empty: the main line alone. Every band and
+    // measurement is carried through all of it.
+    FeedChain chain;
+    TunerPlace place = TunerPlace::Transmitter; // where the station's tuner sits, for the notes
+
+    // The chain with the main line (`line`) in its place.
+    FeedChain Resolved() const { return ResolveChain(chain, line); }
 };
 
 bool SameLine(const SweepInputs &a, const SweepInputs &b);
@@ -60,6 +72,9 @@ SweepInputs ReadSweepInputs(const ProjectBoxes &project);
 
 // FeedlineNote of linemath/sweepcsv.h for the view's inputs, lengths in
 // their unit.
+// With a chain of more than the main line, or the tuner at the antenna:
+// "Feed chain from the antenna: main line ZR ..., 4:1 balun, RG-8X 10 ft;
+// tuner at the transmitter; source 50 ohm, 100 W".
 std::string FeedlineNote(const SweepInputs &in);
 
 // A band swept, or a measured antenna carried through the line: its points
@@ -69,6 +84,11 @@ struct SweptBand {
     SweepBandInput input;
     std::vector<ExactPoint> points;
     BandSummary summary;
+    // Each element's loss at each point through a chain of more than the
+    // main line (points × elements); none for the line alone.
+    std::vector<double> elementLossDb;
+    std::size_t elements = 0;
+    int measuredAfter = 0; // SweepMeasuredInput::after
     int measured = 0;      // 1.. for the measurements in the order of SweepInputs::measured
     int measuredId = 0;    // SweepMeasuredInput::id, 0 for a band
     std::string name = {}; // the measurement's file name, empty for a band
@@ -94,8 +114,9 @@ struct SweptBand {
 // that the sweep needs, held by value or shared, so that it may run anywhere.
 struct MeasuredSweepJob {
     int id = 0;
-    SweepInputs line; // the line, source and power; no bands or measurements
+    SweepInputs line; // the line, chain, source and power; no bands or measurements
     std::shared_ptr<const std::vector<MeasuredPoint>> points;
+    int after = 0; // SweepMeasuredInput::after
 };
 
 // Measurements of more points than this are swept off the GUI thread, when

@@ -42,6 +42,8 @@
 #include "antennas/doubletform.h"
 #include "core/numtext.h"
 #include "linemath/sweepcsv.h"
+#include "sweep/chaincolumns.h"
+#include "sweep/measuredwhere.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
@@ -166,10 +168,19 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
         chart->Readout = [this, chart](const QString &text) {
             QString all = text;
             // The station at the point hovered, on a line of its own.
-            if (const auto hit = chart->Hovered(); hit && !text.isEmpty() &&
-                                                   hit->band < int(stationPoints_.size()) &&
-                                                   hit->point < int(stationPoints_[hit->band].size()))
+            const auto hit = chart->Hovered();
+            if (hit && !text.isEmpty() && hit->band < int(stationPoints_.size()) &&
+                hit->point < int(stationPoints_[hit->band].size()))
                 all += "\n" + StationReadout(stationPoints_[hit->band][hit->point]);
+            // The chain's loss element by element, on a line of its own.
+            if (hit && !text.isEmpty()) {
+                const bool tuned = hit->band < int(stationPoints_.size()) &&
+                                   hit->point < int(stationPoints_[hit->band].size());
+                const QString chain =
+                    ChainReadout(ChainColumnNames(results_.Inputs()), ElementLoss(hit->band),
+                                 hit->point, tuned ? &stationPoints_[hit->band][hit->point] : nullptr);
+                if (!chain.isEmpty()) all += "\n" + chain;
+            }
             readout_->setText(all.isEmpty() ? kHint : all);
         };
     connect(showTx_, &QCheckBox::toggled, this, [this] { ApplyShown(); });
@@ -236,6 +247,9 @@ void SweepView::BuildMenu() {
     connect(analyser, &QAction::triggered, this, &SweepView::ReadAnalyser_Click);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
+    measuredWhere_ = file->addAction(QString::fromUtf8("Measured w&here…"));
+    measuredWhere_->setObjectName("mnuSweepMeasuredWhere");
+    connect(measuredWhere_, &QAction::triggered, this, &SweepView::MeasuredWhere_Click);
     useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
     useAsBand_->setObjectName("mnuSweepUseAsBand");
     connect(useAsBand_, &QAction::triggered, this, &SweepView::UseAsBand_Click);
@@ -266,10 +280,29 @@ void SweepView::Follow() {
 }
 
 void SweepView::RecomputeNow() {
+    Sweep();
+}
+
+bool SweepView::Sweep() {
     follow_.stop();
     SweepInputs inputs = ReadSweepInputs(project_);
-    for (const AntennaSources::Antenna &m : sources_->Antennas())
-        inputs.measured.push_back({m.id, FileName(m.path), m.points, m.modelled, m.computed});
+    if (station_) {
+        inputs.chain = station_->Feed().chain;
+        inputs.place = station_->Feed().place;
+    }
+    const FeedChain chain = inputs.Resolved();
+    for (const AntennaSources::Antenna &m : sources_->Antennas()) {
+        // A measurement taken behind elements of the chain says so, and
+        // where, wherever it is named.
+        std::string name = FileName(m.path);
+        const std::size_t behind = MeasuredBehind(m.measuredAfter, chain.size());
+        if (behind > 0)
+            name += behind == chain.size()
+                        ? " (measured at the transmitter end, carried back)"
+                        : " (measured after the " + ChainElementName(chain[behind - 1], "main line") +
+                              ", carried back)";
+        inputs.measured.push_back({m.id, name, m.points, m.modelled, m.computed, m.measuredAfter});
+    }
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     lossNote_->setToolTip(lossNote_->text());
     // The doublet form follows the bands (it keeps a deck the user edited).
@@ -282,11 +315,12 @@ void SweepView::RecomputeNow() {
     for (const SweptBand &band : dropped)
         points += band.points.size();
     if (points > kBackgroundSweepPoints) (void)QtConcurrent::run([old = std::move(dropped)] {});
-    if (!changed) return;
+    if (!changed) return false;
     swr_->Invalidate();
     smith_->Invalidate();
     SweepStation();
     FillTable();
+    return true;
 }
 
 void SweepView::SetStation(const Station *station) {
@@ -294,34 +328,68 @@ void SweepView::SetStation(const Station *station) {
     QStringList header = BandTableHeader();
     if (station_) {
         header += StationTableHeader();
+        // The tuner, its place or the chain: the chain is swept again where
+        // it changed, the station along it in any case.
         connect(station_, &Station::Changed, this, [this] {
+            if (isVisible() && Sweep()) return;
             SweepStation();
             FillTable();
         });
     }
     table_->setColumnCount(header.size());
     table_->setHorizontalHeaderLabels(header);
-    SweepStation();
-    FillTable();
+    if (!(isVisible() && Sweep())) {
+        SweepStation();
+        FillTable();
+    }
 }
 
 void SweepView::SweepStation() {
     stationPoints_.clear();
     stationSummaries_.clear();
+    stationLoss_.clear();
     if (station_) {
         const SweepInputs &in = results_.Inputs();
+        const FeedChain chain = in.Resolved();
         for (const SweptBand &band : results_.Bands()) {
             // A measurement too large for the GUI thread's pause (its line
             // sweep runs in the background) gets no station figures: its
             // cells stay empty, its Station panel says so.
-            stationPoints_.push_back(
-                band.points.size() > std::size_t(kExactSweepMaxPoints)
-                    ? std::vector<StationPoint>()
-                    : StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
+            std::vector<double> loss;
+            if (band.points.size() > std::size_t(kExactSweepMaxPoints)) {
+                stationPoints_.emplace_back();
+            } else if (in.place == TunerPlace::Antenna) {
+                // The remote tuner matches the antenna itself; the chain
+                // behind it, loaded with SOURCE, is guarded as the sweep's.
+                double guard = band.input.ends.startMhz;
+                if (band.Measured()) {
+                    guard = 0;
+                    for (const ExactPoint &p : band.points)
+                        if (p.mhz > 0 && (guard == 0 || p.mhz < guard)) guard = p.mhz;
+                }
+                RemoteTunerSweep r = RemoteTunerAlong(station_->GetTuner(), chain, guard,
+                                                      band.points, in.sourceOhms, in.watts);
+                stationPoints_.push_back(std::move(r.points));
+                loss = std::move(r.elementLossDb);
+            } else {
+                // The tuner matches what the chain's transmitter end shows.
+                stationPoints_.push_back(
+                    StationSweep(station_->GetTuner(), band.points, in.sourceOhms, in.watts));
+            }
+            stationLoss_.push_back(std::move(loss));
             stationSummaries_.push_back(SummariseStation(band.points, stationPoints_.back()));
         }
     }
     stationChart_->Invalidate();
+}
+
+std::span<const double> SweepView::ElementLoss(int band) const {
+    const auto b = static_cast<std::size_t>(band);
+    if (results_.Inputs().place == TunerPlace::Antenna && b < stationLoss_.size() &&
+        !stationLoss_[b].empty())
+        return stationLoss_[b];
+    if (b < results_.Bands().size()) return results_.Bands()[b].elementLossDb;
+    return {};
 }
 
 void SweepView::StartSweeps() {
@@ -357,12 +425,25 @@ void SweepView::RunSweep(MeasuredSweepJob job) {
 
 void SweepView::FillTable() {
     const auto &bands = results_.Bands();
+    // The chain's column, element by element, only with more than the line.
+    const std::vector<std::string> names = ChainColumnNames(results_.Inputs());
+    const bool chain = !names.empty();
+    QStringList header = BandTableHeader();
+    if (station_) header += StationTableHeader();
+    if (chain) header << ChainTableHeader();
+    if (table_->columnCount() != header.size()) {
+        table_->setColumnCount(header.size());
+        table_->setHorizontalHeaderLabels(header);
+    }
     table_->setRowCount(static_cast<int>(bands.size()));
     for (int r = 0; r < static_cast<int>(bands.size()); ++r) {
         QStringList cells = BandTableRow(bands[r]);
         const int stationFrom = cells.size();
         if (r < static_cast<int>(stationSummaries_.size()))
             cells += StationTableRow(stationSummaries_[r]);
+        else if (station_)
+            cells += QStringList(StationTableHeader().size(), QString());
+        if (chain) cells << ChainTableCell(names, ElementLoss(r));
         for (int c = 0; c < cells.size() && c < table_->columnCount(); ++c) {
             QTableWidgetItem *item = table_->item(r, c);
             if (!item) table_->setItem(r, c, item = new QTableWidgetItem);
@@ -454,9 +535,16 @@ bool SweepView::SaveCsv(const QString &path, QString *why) const {
     style.notes.push_back(FeedlineNote(in));
     style.digits = kCsvDigits;
     style.unit = in.unit;
-    // With a station, its columns follow the line's on every row.
-    const std::string text =
+    // With a station, its columns follow the line's on every row; with a
+    // chain, each element's loss after them.
+    std::string text =
         station_ ? StationCsv(bands, stationPoints_, style) : SweepCsv(bands, style);
+    if (const std::vector<std::string> names = ChainColumnNames(in); !names.empty()) {
+        std::vector<CsvLosses> losses;
+        for (std::size_t b = 0; b < results_.Bands().size(); ++b)
+            losses.push_back({results_.Bands()[b].points.size(), ElementLoss(static_cast<int>(b))});
+        text = WithElementColumns(text, names, losses, style.digits);
+    }
     return SaveBytes(path, QByteArray::fromStdString(text), why);
 }
 
@@ -652,12 +740,34 @@ void SweepView::FillRemoveMenu() {
     }
     removeMenu_->setEnabled(!antennas.empty() || !unread.empty());
     useAsBand_->setEnabled(!antennas.empty());
+    measuredWhere_->setEnabled(!antennas.empty());
 }
 
 void SweepView::MeasuredChanged() {
     FillRemoveMenu();
     RecomputeNow();
     emit MeasurementsChanged();
+}
+
+bool SweepView::SetMeasuredAfter(int index, int after) {
+    return sources_->SetMeasuredAfter(index, after);
+}
+
+void SweepView::MeasuredWhere_Click() {
+    QStringList names;
+    std::vector<int> current;
+    const auto &antennas = sources_->Antennas();
+    for (int k = 0; k < static_cast<int>(antennas.size()); ++k) {
+        names << QStringLiteral("M%1 %2").arg(k + 1).arg(QFileInfo(antennas[k].path).fileName());
+        current.push_back(antennas[k].measuredAfter);
+    }
+    SweepInputs in = results_.Inputs();
+    if (station_) in.chain = station_->Feed().chain;
+    std::vector<std::string> elements;
+    for (const ChainElement &e : in.Resolved())
+        elements.push_back(ChainElementName(e, "main line"));
+    if (const auto where = AskMeasuredWhere(this, names, current, elements))
+        SetMeasuredAfter(where->antenna, where->after);
 }
 
 bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, QString *why) {
@@ -670,7 +780,17 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
         return refuse(QStringLiteral("there is no such measurement"));
     if (band < kFirstBand || band > kLastBand)
         return refuse(QStringLiteral("the band number must be 1 to 10"));
-    const std::vector<MeasuredPoint> &points = *antennas[index].points;
+    // A measurement taken behind elements of the chain gives the antenna's
+    // own impedance, as the view found it.
+    std::vector<MeasuredPoint> carried;
+    if (antennas[index].measuredAfter != 0)
+        for (const SweptBand &swept : results_.Bands())
+            if (swept.measuredId == antennas[index].id)
+                for (const ExactPoint &p : swept.points)
+                    if (p.Ok()) carried.push_back({p.mhz, p.load.Re, p.load.Im});
+    const std::vector<MeasuredPoint> &points =
+        antennas[index].measuredAfter != 0 ? carried : *antennas[index].points;
+    if (points.empty()) return refuse(QStringLiteral("the measurement has no figures here"));
     if (!(startMhz > 0) || !(startMhz < endMhz))
         return refuse(QStringLiteral("the start frequency must be above 0 MHz and below the end"));
     const auto start = MeasuredAt(points, startMhz);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "antennas/antennasources.h"
@@ -63,7 +64,10 @@ class SweepView : public QMainWindow {
     // A box or the state may have changed: sweeps again after the pause
     // (at once when the view is shown next, if it is hidden now).
     void Follow();
-    // Reads the inputs and, where they changed, sweeps and redraws.
+    // Reads the inputs and, where they changed, sweeps and redraws. The
+    // inputs are the main window's boxes and, once SetStation gave it, the
+    // station's feed chain: every band and measurement is carried through
+    // the whole chain, the tuner at its place.
     void RecomputeNow();
 
     const SweepResults &Results() const { return results_; }
@@ -123,6 +127,12 @@ class SweepView : public QMainWindow {
     QString TakeReloadReport();
 
     void AddMeasured_Click();
+    // Marks measurement `index` as measured behind `after` elements of the
+    // feed chain (0: at the antenna; -1: at the transmitter end): the view
+    // carries it back to the antenna (ChainBack), shows and uses the
+    // antenna's own impedance, and says so in its name. Remembered.
+    bool SetMeasuredAfter(int index, int after);
+    void MeasuredWhere_Click(); // the dialog, then SetMeasuredAfter
     void UseAsBand_Click(); // the dialog of measurement, range and band, then UseAsBand
 
     static constexpr std::size_t kMostMeasuredPoints = AntennaSources::kMostMeasuredPoints;
@@ -176,7 +186,12 @@ class SweepView : public QMainWindow {
     void MeasuredChanged(); // sweeps again, updates the menu
     void FillRemoveMenu();
     void FillTable();
+    bool Sweep();        // RecomputeNow: whether the figures changed
     void SweepStation(); // the tuner along every swept band
+    // The chain's elements' losses at the points of band `band` (points ×
+    // elements, chain/chainsweep.h): the sweep's, or with the tuner at the
+    // antenna the station's.
+    std::span<const double> ElementLoss(int band) const;
     void ApplyShown();
     void SaveSettings() const;
     void RestoreSettings();
@@ -201,9 +216,11 @@ class SweepView : public QMainWindow {
     int backgroundSweeps_ = 0;
     QMenu *removeMenu_ = nullptr;
     QAction *useAsBand_ = nullptr;
+    QAction *measuredWhere_ = nullptr;
     const Station *station_ = nullptr;
     std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
     std::vector<StationSummary> stationSummaries_;
+    std::vector<std::vector<double>> stationLoss_; // per band, with the tuner at the antenna
 };
 
 } // namespace varnok

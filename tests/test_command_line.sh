@@ -78,10 +78,10 @@ if command -v groff >/dev/null; then
   warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$src/dist/varnok.1" 2>&1)
   [[ -z $warnings ]] || fail "groff warns about varnok.1: $warnings"
   text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$src/dist/varnok.1" 2>/dev/null | sed 's/.\x08//g')
-  for option in --desktop --help --version; do
+  for option in --desktop --help --version --csv --plan --station; do
     grep -qF -- "$option" <<<"$text" || fail "varnok.1 does not name $option"
   done
-  echo "varnok.1: no groff warnings; names --desktop, --help, --version"
+  echo "varnok.1: no groff warnings; names --desktop, --help, --version, --csv, --plan, --station"
 else
   echo "SKIP: groff is not installed; the manual page was not checked"
   exit 77

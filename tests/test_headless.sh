@@ -31,6 +31,22 @@ cat > station.json <<'JSON'
 JSON
 "$program" --csv via.csv --station station.json bands.dat 2>err.txt || fail "--station exit $?: $(cat err.txt)"
 grep -q 'source 75 ohm, 400 W' via.csv || fail "the station's source and power are not used"
+# The chain's figures: named in the notes, each element's loss in its column.
+grep -q '^# Feed chain from the antenna: main line .*, 4:1 balun; tuner at the transmitter' via.csv ||
+  fail "the chain is not named: $(head -3 via.csv)"
+header=$(grep '^band,' via.csv | tr -d '\r')
+[[ $header == *',"loss main line (dB)","loss 4:1 balun (dB)"' ]] || fail "no element columns: $header"
+# An ideal 4:1 balun: the input R and X a quarter of the line's alone, no
+# loss of its own, on every row (the first band's first point checked).
+line_row=$(grep -m1 '^1,' sweep.csv)
+via_row=$(grep -m1 '^1,' via.csv)
+awk -F, -v a="$line_row" -v b="$via_row" 'BEGIN {
+  split(a, x, ","); split(b, y, ",")
+  # The 50-ohm run against the 75-ohm station: the same line and load, so
+  # the input impedance (fields 5 and 6) is the same before the balun.
+  if (y[5] == "" || (x[5] / 4 - y[5])^2 > (1e-6 * x[5])^2 || (x[6] / 4 - y[6])^2 > (1e-6 * (x[6] < 0 ? -x[6] : x[6]) + 1e-9)^2) exit 1
+}' || fail "the input is not the line's divided by 4: $line_row / $via_row"
+[[ $(tr -d '\r' < via.csv | grep -c ',0$') -ge 2010 ]] || fail "the balun's loss is not 0 on every row"
 
 "$program" --plan plan.csv bands.dat 2>err.txt || fail "--plan exit $?: $(cat err.txt)"
 [ ! -s err.txt ] || fail "--plan said: $(cat err.txt)"

@@ -668,6 +668,77 @@ class LengthPlanTest : public QObject {
 
     // A measured antenna: its points above 0 MHz, all of them up to the most
     // taken, else that many spread evenly with both ends kept.
+    // A section scanned inside a feed chain, against a plan whose answer is
+    // known without the chain: an ideal 1:1 balun on either side changes
+    // nothing; a lossless half-wave section at the antenna repeats the load;
+    // a 4:1 balun between the section and the tuner is the same as a line of
+    // a quarter of the impedance into a quarter of the load (Zc = R0·(β − jα)/β0
+    // scales with R0, so Zin does too).
+    void sectionInAChain_data() {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("kind"); // 0: 1:1 balun after, 1: 1:1 balun before, 2: half wave before, 3: 4:1 after
+        QTest::newRow("ideal 1:1 balun after the section") << 120.0 << -300.0 << 0;
+        QTest::newRow("ideal 1:1 balun before the section") << 30.0 << 80.0 << 1;
+        QTest::newRow("lossless half wave at the antenna") << 25.0 << -300.0 << 2;
+        QTest::newRow("4:1 balun after the section") << 900.0 << 450.0 << 3;
+    }
+    void sectionInAChain() {
+        QFETCH(double, r);
+        QFETCH(double, x);
+        QFETCH(int, kind);
+        const double mhz = 299.792458 / 30.48; // λ = 100 ft at VF 1
+        PlanInputs chained;
+        chained.bands = {Spot(mhz, {r, x}), Spot(2 * mhz, {r / 2, x})};
+        chained.line = {450, 0, 0.9, 0.3, 30};
+        chained.fromFeet = 40;
+        chained.toFeet = 140;
+        PlanInputs plain = chained;
+        if (kind == 0) chained.after = {ChainBalun{1, 0}};
+        if (kind == 1) chained.before = {ChainBalun{1, 0}};
+        if (kind == 2) chained.before = {ChainLine{{75, 50, 1, 0, 0}, false, {}}};
+        if (kind == 3) {
+            chained.after = {ChainBalun{4, 0}};
+            plain.line.r0 = 450.0 / 4;
+            for (PlanBand &b : plain.bands) b.load = {{b.load[0].Re / 4, b.load[0].Im / 4}};
+        }
+        // The half wave repeats the load at its own frequency only.
+        if (kind == 2) chained.bands.pop_back(), plain.bands.pop_back();
+        const LengthPlan a = PlanLengths(chained), b = PlanLengths(plain);
+        QCOMPARE(a.lengths.size(), b.lengths.size());
+        QCOMPARE(a.cells.size(), b.cells.size());
+        int matched = 0;
+        for (std::size_t c = 0; c < a.cells.size(); ++c) {
+            QCOMPARE(a.cells[c].matched, b.cells[c].matched);
+            QVERIFY(std::fabs(a.cells[c].swrAtTuner - b.cells[c].swrAtTuner) <= 1e-7 * b.cells[c].swrAtTuner);
+            if (!a.cells[c].matched) continue;
+            ++matched;
+            QVERIFY(std::fabs(a.cells[c].totalLossDb - b.cells[c].totalLossDb) <= 1e-6);
+            QVERIFY(std::fabs(a.cells[c].tunerLossDb - b.cells[c].tunerLossDb) <= 1e-6);
+        }
+        QVERIFY(matched > 0);
+    }
+
+    // A stated balun loss adds to every matched cell's total loss.
+    void balunLossAdds() {
+        const double mhz = 7.1;
+        PlanInputs in;
+        in.bands = {Spot(mhz, {300, 200})};
+        in.line = {450, 0, 0.9, 0.3, 30};
+        in.fromFeet = 40;
+        in.toFeet = 90;
+        const LengthPlan plain = PlanLengths(in);
+        in.after = {ChainBalun{1, 0.5}};
+        const LengthPlan lossy = PlanLengths(in);
+        int matched = 0;
+        for (std::size_t c = 0; c < plain.cells.size(); ++c)
+            if (plain.cells[c].matched) {
+                ++matched;
+                QVERIFY(std::fabs(lossy.cells[c].totalLossDb - plain.cells[c].totalLossDb - 0.5) < 1e-9);
+            }
+        QVERIFY(matched > 0);
+    }
+
     void measuredPoints_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("most");
