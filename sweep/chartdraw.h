@@ -47,6 +47,10 @@ struct ChartContent {
     // The station at every point, per entry of results->Bands() (the Station
     // page); null when there is no station.
     const std::vector<std::vector<StationPoint>> *station = nullptr;
+    // Every text whole: the feedline line wrapped into the title rows (in
+    // smaller type where it needs it) rather than shortened. The pages of the
+    // PDF and the printer, which cannot be widened or hovered.
+    bool wholeTexts = false;
 };
 
 // A point of the sweep: band index into SweepResults::Bands() and point index.

@@ -235,10 +235,7 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
         Text(p, fm, r.right(), base, Mhz(e.endMhz), Anchor::Right);
         p.setFont(bold);
         p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5,
-             fmBold.elidedText(QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(e)),
-                               Qt::ElideMiddle, r.width()),
-             Anchor::Left);
+        Text(p, fmBold, r.left(), r.top() - 5, ShortTitle(fmBold, band, r.width()), Anchor::Left);
 
         QString note = NoFiguresNote(band);
         if (note.isEmpty() && !has)
