@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "antennas/analyserread.h"
 #include "antennas/doubletform.h"
 #include "antennas/necrun.h"
 #include "ui/settings.h"
@@ -48,7 +50,8 @@ bool PositivelyGone(const QString &path) {
 
 } // namespace
 
-AntennaSources::AntennaSources(QWidget *window) : QObject(window), window_(window) {
+AntennaSources::AntennaSources(QWidget *window)
+    : QObject(window), AnalyserAnswerSeconds(AnalyserRead::kAnswerSeconds), window_(window) {
     ReadMeasurement = [](const QString &path) {
         return ReadMeasuredFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
     };
@@ -56,6 +59,14 @@ AntennaSources::AntennaSources(QWidget *window) : QObject(window), window_(windo
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
         box.exec();
     };
+    AskRunAnyway = [window](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, window);
+        QPushButton *run = box.addButton(QStringLiteral("&Run anyway"), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+        box.exec();
+        return box.clickedButton() == run;
+    };
+    Nec2cSecondsPerUnit = &AntennaSources::RememberedNec2cSpeed;
     AskOpenFileName = [window](const QString &caption, const QString &folder,
                                const QString &filters) {
         return QFileDialog::getOpenFileName(window, caption, folder, filters);
@@ -123,15 +134,17 @@ bool AntennaSources::AddMeasured(const QString &path) {
     return true;
 }
 
-void AntennaSources::AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled) {
+void AntennaSources::AddPoints(const QString &path, std::vector<MeasuredPoint> points,
+                               bool modelled, std::vector<MhzRange> computed) {
     auto shared = std::make_shared<const std::vector<MeasuredPoint>>(std::move(points));
     const auto same = std::find_if(antennas_.begin(), antennas_.end(),
                                    [&](const Antenna &f) { return f.path == path; });
+    Antenna added{nextId_++, path, std::move(shared), modelled, std::move(computed)};
     // A file added again is read afresh; a new number sweeps it again.
     if (same != antennas_.end())
-        *same = {nextId_++, path, std::move(shared), modelled};
+        *same = std::move(added);
     else
-        antennas_.push_back({nextId_++, path, std::move(shared), modelled});
+        antennas_.push_back(std::move(added));
     Remember();
     emit Changed();
 }

@@ -1,7 +1,8 @@
 // Where the antennas that are not band tables come from: measured files (an
 // analyser's Touchstone or CSV file), remembered from one run to the next,
-// and NEC-2 models run through nec2c (a deck from a file, or the doublet
-// form). The sweep view shows what this list holds after the bands; the list
+// NEC-2 models run through nec2c (a deck from a file, or the doublet form),
+// and sweeps read straight from an analyser on a serial port, kept as a
+// Touchstone file and then added as a measured file. The sweep view shows what this list holds after the bands; the list
 // only reads, runs and remembers, and says when it changed.
 //
 // A file too large to read at once is read off the GUI thread while a window
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analyser.h"
 #include "core/measured.h"
 #include "core/nec.h"
 
@@ -26,6 +28,8 @@ class QWidget;
 
 namespace varnok {
 
+class AnalyserDialog;
+class AnalyserRead;
 class DoubletForm;
 class NecRun;
 
@@ -39,6 +43,10 @@ class AntennaSources : public QObject {
         QString path; // absolute
         std::shared_ptr<const std::vector<MeasuredPoint>> points;
         bool modelled = false; // computed by nec2c: shown, not remembered
+        // Where a model was computed (the bands' ranges, CoveredRanges): it
+        // has figures there and nowhere between. Empty for a measurement,
+        // which covers its whole range.
+        std::vector<MhzRange> computed = {};
     };
     // A remembered file that could not be read now, and why.
     struct Unread {
@@ -52,6 +60,12 @@ class AntennaSources : public QObject {
     // Files of more bytes than this are read off the GUI thread, with a
     // window that shows the reading and offers Cancel.
     static constexpr qint64 kReadInBackgroundBytes = qint64{1} << 20;
+    // A model run estimated to take longer than this asks first, s.
+    static constexpr double kAskAboveSeconds = 300;
+    // Seconds per work unit that no machine running this program is slower
+    // than: ten times what a loaded two-core laptop of 2020 takes (2.5e-9).
+    // A run within kAskAboveSeconds even at this speed needs no measuring.
+    static constexpr double kSlowestSecondsPerUnit = 2.5e-8;
 
     // `window` owns the progress windows, dialogs and the doublet form.
     explicit AntennaSources(QWidget *window);
@@ -67,8 +81,10 @@ class AntennaSources : public QObject {
     // adds nothing: ShowMessage tells the reader's error. Returns whether it
     // was added.
     bool AddMeasured(const QString &path);
-    // Adds (or replaces, for the same path) the points under `path`.
-    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled);
+    // Adds (or replaces, for the same path) the points under `path`; a
+    // model with the ranges it was computed over.
+    void AddPoints(const QString &path, std::vector<MeasuredPoint> points, bool modelled,
+                   std::vector<MhzRange> computed = {});
     // Drops antenna `index` (0.. in the order held); false when there is none.
     bool Remove(int index);
     // Takes unread file `index` off the remembered list; false when there is none.
@@ -97,11 +113,35 @@ class AntennaSources : public QObject {
     // window and Cancel, and adds the model under `path` (its deck, or a name
     // for a deck not saved). A failed or cancelled run adds nothing; a
     // failure shows nec2c's own message, a missing nec2c how to install it.
+    // Before it runs, the deck is checked (CheckNecDeck): a wire of zero
+    // length or without segments is refused with a message naming it;
+    // segments longer than λ/20 at the highest frequency, and a run that
+    // would take longer than kAskAboveSeconds, are told and run only when
+    // the user chooses "Run anyway".
     // Returns at once; false when no run was started.
     bool RunModel(const QString &path, const std::string &deck);
     bool ModelRunning() const { return run_ != nullptr; }
     // Stops a run under way, as its Cancel button does.
     void CancelModel();
+
+    // Reads a sweep from the analyser on `port` (a listed name or a device
+    // path) with a progress window ("AnalyserProgress") and Cancel, the
+    // windows answering meanwhile; keeps it as a Touchstone file in the
+    // working folder (AnalyserFileName: never over another file) and adds
+    // that file as a measured antenna. A failed or cancelled reading adds
+    // nothing and writes nothing; a failure says why. Returns at once; false
+    // when no reading was started.
+    bool ReadAnalyser(const QString &port, AnalyserKind kind, const AnalyserSweep &sweep);
+    bool AnalyserRunning() const { return analyser_ != nullptr; }
+    void CancelAnalyser();
+    // The file the last reading was kept in ("" before one).
+    QString LastAnalyserFile() const { return lastAnalyserFile_; }
+    // The dialog of port, kind, range and points, built on first use, its
+    // range set to `fromMhz` .. `toMhz` (the bands' span).
+    void ReadAnalyser_Click(double fromMhz, double toMhz);
+    AnalyserDialog *Analyser() const { return analyserDialog_; }
+    // Seconds an answer may keep a reading waiting (tests shorten it).
+    double AnalyserAnswerSeconds;
 
     // --- hooks: the defaults do the real thing; tests may replace them ---
     // Reads a measured file; may run on any thread.
@@ -113,6 +153,12 @@ class AntennaSources : public QObject {
     // The open-file dialog: a path, or "" when the user cancels.
     std::function<QString(const QString &caption, const QString &folder, const QString &filters)>
         AskOpenFileName;
+    // A question with "Run anyway" and "Cancel" (the default): true to run.
+    std::function<bool(const QString &title, const QString &text)> AskRunAnyway;
+    // Seconds a work unit of nec2c at `program` takes on this machine
+    // (NecWorkUnits), 0 when unknown: measured once by MeasureNec2cSpeed and
+    // remembered for that program as long as it is the same file.
+    std::function<double(const QString &program)> Nec2cSecondsPerUnit;
     // The frequencies a model is computed at, one sweep per band (set by the view).
     std::function<std::vector<NecSweep>()> BandSweeps;
 
@@ -127,6 +173,12 @@ class AntennaSources : public QObject {
     // A measurement of more than kMostMeasuredPoints points comes back as an
     // error that says so.
     std::optional<Measurement> ReadWatched(const QString &path);
+    // Whether `deck` may run: CheckNecDeck's refusal told, its warnings and a
+    // long estimate asked about.
+    bool DeckAccepted(const QString &name, const QString &program, const std::string &deck,
+                      const std::vector<NecSweep> &sweeps);
+    // The default of Nec2cSecondsPerUnit.
+    static double RememberedNec2cSpeed(const QString &program);
     // The shown measured files, then the unread ones, into the settings.
     void Remember() const;
 
@@ -139,6 +191,10 @@ class AntennaSources : public QObject {
     NecRun *run_ = nullptr;
     QProgressDialog *progress_ = nullptr;
     DoubletForm *doublet_ = nullptr;
+    AnalyserRead *analyser_ = nullptr;
+    QProgressDialog *analyserProgress_ = nullptr;
+    AnalyserDialog *analyserDialog_ = nullptr;
+    QString lastAnalyserFile_;
 };
 
 } // namespace varnok

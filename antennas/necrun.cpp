@@ -1,6 +1,7 @@
 #include "antennas/necrun.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <numeric>
 #include <utility>
@@ -23,6 +24,42 @@ std::string_view View(const QByteArray &bytes) {
 }
 
 } // namespace
+
+double MeasureNec2cSpeed(const QString &program, int waitMs, QString *why) {
+    QTemporaryDir dir;
+    const std::string deck = NecCalibrationDeck();
+    QString failed;
+    if (!dir.isValid() ||
+        !SaveBytes(dir.filePath(QStringLiteral("speed.nec")), QByteArray::fromStdString(deck),
+                   &failed)) {
+        if (why) *why = dir.isValid() ? failed : dir.errorString();
+        return 0;
+    }
+    QProcess nec;
+    nec.setWorkingDirectory(dir.path());
+    QElapsedTimer clock;
+    clock.start();
+    nec.start(program, {QStringLiteral("-i"), QStringLiteral("speed.nec"), QStringLiteral("-o"),
+                        QStringLiteral("speed.out")});
+    const bool ended = nec.waitForFinished(waitMs);
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    if (!ended) {
+        nec.kill();
+        nec.waitForFinished(3000);
+        if (why)
+            *why = nec.error() == QProcess::FailedToStart
+                       ? nec.errorString()
+                       : QStringLiteral("it took more than %1 s").arg(waitMs / 1000);
+        return 0;
+    }
+    const QByteArray printed = Contents(dir.filePath(QStringLiteral("speed.out")));
+    if (nec.exitStatus() != QProcess::NormalExit || nec.exitCode() != 0 ||
+        printed.count("ANTENNA INPUT PARAMETERS") != kNecCalibrationFrequencies) {
+        if (why) *why = QStringLiteral("its test run did not end well");
+        return 0;
+    }
+    return seconds / NecWorkUnits(kNecCalibrationSegments, kNecCalibrationFrequencies, false);
+}
 
 NecRun::NecRun(QString program, std::string deck, QString name, std::vector<NecSweep> sweeps,
                QObject *parent)
@@ -71,11 +108,16 @@ void NecRun::StartBand() {
         Fail(QStringLiteral("%1: %2").arg(name_, QString::fromStdString(deck.error)));
         return;
     }
-    const QString in = dir_->filePath(QStringLiteral("band%1.nec").arg(band_ + 1));
+    // nec2c runs in the run's folder and is handed names relative to it:
+    // nec2c 1.3 refuses an input name of 76 characters or more, which a
+    // temporary folder's path alone may pass.
+    const QString in = QStringLiteral("band%1.nec").arg(band_ + 1);
+    const QString out = QStringLiteral("band%1.out").arg(band_ + 1);
     // Every write checked, so that a full disk cannot hand nec2c half a deck.
     QString why;
-    if (!SaveBytes(in, QByteArray::fromStdString(deck.text), &why)) {
-        Fail(QStringLiteral("The deck could not be written to %1: %2").arg(in, why));
+    if (!SaveBytes(dir_->filePath(in), QByteArray::fromStdString(deck.text), &why)) {
+        Fail(QStringLiteral("The deck could not be written to %1: %2")
+                 .arg(dir_->filePath(in), why));
         return;
     }
     process_ = new QProcess(this);
@@ -88,8 +130,7 @@ void NecRun::StartBand() {
                      .arg(program_, process_->errorString()));
     });
     // An argument list, never a shell: names with blanks or quotes stay whole.
-    process_->start(program_, {QStringLiteral("-i"), in, QStringLiteral("-o"),
-                               dir_->filePath(QStringLiteral("band%1.out").arg(band_ + 1))});
+    process_->start(program_, {QStringLiteral("-i"), in, QStringLiteral("-o"), out});
     poll_.start();
 }
 

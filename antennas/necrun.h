@@ -19,6 +19,12 @@
 
 namespace varnok {
 
+// How long this machine's nec2c at `program` takes for one work unit
+// (NecWorkUnits), seconds: the time of a run of NecCalibrationDeck in a
+// temporary folder, divided by its units. 0 when the run failed or took more
+// than `waitMs`; `why` then says why.
+double MeasureNec2cSpeed(const QString &program, int waitMs, QString *why);
+
 class NecRun : public QObject {
     Q_OBJECT
 

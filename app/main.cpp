@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "antennas/analysercommand.h"
 #include "app/headless.h"
 #include "app/varnok.h"
 #include "ui/datafolder.h"
@@ -18,8 +19,10 @@ namespace {
 // What `varnok --help` prints: how to start it and where its files are.
 constexpr char kUsage[] =
     "Usage: varnok [--desktop] [Qt options]\n"
-    "       varnok --help | --version\n"
+    "       varnok --read-analyser PORT --from MHZ --to MHZ --points N\n"
+    "              --output FILE.s1p [--kind nanovna|rigexpert]\n"
     "       varnok --csv|--plan OUT.csv [--station STATION.json] BANDS.dat\n"
+    "       varnok --help | --version\n"
     "\n"
     "VARNOK plots the SWR a transmitter sees through a lossy feedline, band by\n"
     "band, with the loss, power, voltage and current along the line.\n"
@@ -28,6 +31,14 @@ constexpr char kUsage[] =
     "  --desktop   work in VARNOK's own folder, $XDG_DATA_HOME/varnok\n"
     "              (~/.local/share/varnok), made on first use with copies of the\n"
     "              sample band tables; the menu entry starts VARNOK so\n"
+    "  --read-analyser PORT\n"
+    "              read a sweep from a NanoVNA or RigExpert AA analyser on the\n"
+    "              serial port PORT (ttyACM0, /dev/ttyUSB0, ...) from --from to\n"
+    "              --to MHz at --points points, and write it as the Touchstone\n"
+    "              file --output, which must not exist yet; --kind names the\n"
+    "              analyser, else it is asked. Needs no display; exit status 0\n"
+    "              when written, else 1 (2 for a wrong command line) with the\n"
+    "              reason on one line\n"
     "  --help      print this and exit\n"
     "  --version   print the version and exit\n"
     "  --csv OUT.csv BANDS.dat\n"
@@ -127,6 +138,8 @@ int main(int argc, char *argv[]) {
     }
     // The CSV of the sweep view or of the planner, written without a display.
     if (varnok::WantsHeadless(argc, argv)) return varnok::RunHeadless(argc, argv);
+    // A reading from an analyser needs no display either.
+    if (varnok::WantsReadAnalyser(argc, argv)) return varnok::ReadAnalyserCommand(argc, argv);
     if (!DisplayReachable(argc, argv)) {
         const bool installed = !varnok::InstalledDataFolder(ProgramFolder()).isEmpty();
         std::fputs(NoDisplayMessage(installed).c_str(), stderr);

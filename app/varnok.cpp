@@ -21,6 +21,7 @@
 
 #include "app/tunerquestion.h"
 #include "calc/calcpanel.h"
+#include "chart/chartbox.h"
 #include "chart/chartpanel.h"
 #include "core/numtext.h"
 #include "files/filepanel.h"
@@ -265,12 +266,13 @@ void VARNOK::BuildWindow() {
     project_ = std::make_unique<ProjectBoxes>(g_, boxes_);
 
     calc_ = std::make_unique<CalcPanel>(client, *project_, *commands_);
-    chart_ = std::make_unique<ChartPanel>(client, *project_, *commands_, *calc_);
+    chart_ = std::make_unique<ChartPanel>(client, *project_, *commands_);
     PanelHost &host = *this;
     files_ = std::make_unique<FilePanel>(host, *project_);
     info_ = std::make_unique<InfoPanel>(host);
     lines_ = std::make_unique<LinesPanel>(host, *project_, *commands_);
     sweep_ = std::make_unique<SweepPanel>(host, *project_);
+    chart_->ShowBandTable = [this] { commands_->Run([this] { sweep_->ShowBandTable(); }); };
     // Cable names of a station's chain are looked up in the chooser's table.
     const auto lineTable = [] { return LoadChooserTables().table; };
     station_->RestoreFeed(lineTable);
@@ -287,7 +289,7 @@ void VARNOK::BuildWindow() {
     sweep_->SetStation(*station_);
     planner_ = std::make_unique<PlannerPanel>(host, *project_);
     planner_->SetStation(*station_);
-    // The planner plans for the measured antennas the sweep view shows too.
+    // The planner plans for the measured antennas the sweep view shows too,
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;
         if (const SweepView *view = sweep_->View())
@@ -295,6 +297,8 @@ void VARNOK::BuildWindow() {
                 if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
         return bands;
     };
+    // and follows them as they are added or removed there.
+    sweep_->MeasurementsChanged = [this] { planner_->ProjectChanged(); };
 
     Picture2 = new QWidget(client);
     Picture2->setObjectName("Picture2");
@@ -327,6 +331,10 @@ void VARNOK::SetTabOrder() {
     std::stable_sort(order.begin(), order.end(), [&part](const QWidget *a, const QWidget *b) {
         return std::tuple(part(a), a->y(), a->x()) < std::tuple(part(b), b->y(), b->x());
     });
+    // The chart comes last: its arrow keys read the curves the controls
+    // before it have drawn.
+    std::erase(order, static_cast<QWidget *>(chart_->Chart()));
+    order.push_back(chart_->Chart());
     for (std::size_t k = 1; k < order.size(); ++k)
         setTabOrder(order[k - 1], order[k]);
 }

@@ -12,6 +12,7 @@
 // with the 200,000-point case taken in turns with the others. Printed for
 // information; never a pass or a fail.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStandardPaths>
@@ -113,6 +114,9 @@ int main(int argc, char **argv) {
     const int runs = quick ? 1 : 3;
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir config, dir;
+    // The window's last-state file goes to the temporary folder, never to the
+    // folder the benchmark was started in.
+    QDir::setCurrent(dir.path());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
 

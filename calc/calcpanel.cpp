@@ -1,16 +1,13 @@
 #include "calc/calcpanel.h"
 
 #include <QPushButton>
-#include <cmath>
-#include <string>
 
-#include "core/noresult.h"
 #include "core/numtext.h"
 #include "linemath/complexmath.h"
-#include "linemath/exactline.h"
 #include "linemath/feedline.h"
 #include "linemath/transmissionline.h"
 #include "ui/commands.h"
+#include "ui/linefigures.h"
 #include "ui/toolkit.h"
 
 namespace varnok {
@@ -91,62 +88,17 @@ double CalcPanel::FICALC(double LNZ1, double ZINR1, double ZINX1) {
 
 // SWR at the load (SWROUT) and total line loss in dB (PWLOSS) of sweep point N.
 void CalcPanel::LineLoss(int N) {
-    if (N < 0 || N >= kPointSlots) throw NoResult{"there is no sweep point " + std::to_string(N)};
-    const double r0 = Num(b_.Z0);
-    CheckLineImpedance(r0);
-    const double ml = MatchedLoss(g_.PtFrq[N], Num(b_.FRLOSS), Loss(), Length());
-    const double rho = Reflection(r0, g_.PtLdR[N], g_.PtLdX[N], kRhoAtOneLoss);
-    Show(b_.SWROUT, SwrFromReflection(rho));
-    Show(b_.PWLOSS, TotalLoss(ml, rho));
+    ShowLineLoss(project_, N);
 }
 
 // Power at the load (Pout), line voltage (VOLT) and current (AMPS) from the
-// figures LineLoss has just shown; each figure is read back as shown.
+// figures LineLoss has just shown.
 void CalcPanel::CalcVolts() {
-    const double p = Num(b_.PWR);
-    const double s = Num(b_.SWROUT);
-    const double r0 = Num(b_.Z0);
-    Show(b_.Pout, PowerOut(p, Num(b_.PWLOSS)));
-    Show(b_.VOLT, LineVolts(s, r0, Num(b_.Pout)));
-    Show(b_.AMPS, LineAmps(Num(b_.VOLT), r0));
+    ShowLineVolts(b_);
 }
 
 void CalcPanel::ExactNote(double mhz, double loadR, double loadX) {
-    ExactFeedline line{Num(b_.Z0), Length(), Num(b_.VF), Loss(), Num(b_.FRLOSS)};
-    line.table = project_.TableLine();
-    const ExactPoint p =
-        ExactLinePoint(GuardedFeedline(line, mhz), mhz, {loadR, loadX}, Num(b_.LNZ), Num(b_.PWR));
-    if (!p.Ok() || !p.totalLossDb) return;
-    // The differences the note is for: 0.1 dB of loss, 1 % of power, voltage
-    // or current, beyond what the boxes' own rounding gives. LOSS is shown to
-    // tenths of a dB, and PW OUT follows from it (half a tenth of a dB is
-    // 1.16 % of power, 0.58 % of voltage and current); PW OUT is shown to
-    // tenths of a watt, VOLTS to whole volts, AMPS cut to tenths.
-    constexpr double kLossDb = 0.1, kShare = 0.01, kHalfTenthDb = 0.05;
-    const double powerShare = std::pow(10, kHalfTenthDb / 10) - 1;
-    const double rootShare = std::pow(10, kHalfTenthDb / 20) - 1;
-    const auto off = [](double shown, double exact, double share, double step) {
-        return std::fabs(shown - exact) > share * std::fabs(exact) + step;
-    };
-    // VOLTS and AMPS are the crest of the standing wave at the power that
-    // reaches the antenna (√(SWR·R0·PW OUT)); they are compared with the
-    // exact highest voltage and current taken at that power, so that the
-    // loss on the way to the input end, which the boxes never claimed, is no
-    // difference. The note gives the exact figures at PW IN: the line's rating.
-    const double atLoad = p.wattsIn > 0 ? std::sqrt(p.wattsLoad / p.wattsIn) : 0;
-    if (!(off(Num(b_.PWLOSS), *p.totalLossDb, 0, kLossDb + kHalfTenthDb) ||
-          off(Num(b_.Pout), p.wattsLoad, kShare + powerShare, 0.05) ||
-          off(Num(b_.VOLT), p.volts.rms * atLoad, kShare + rootShare, 0.5) ||
-          off(Num(b_.AMPS), p.amps.rms * atLoad, kShare + rootShare, 0.1)))
-        return;
-    commands_.Note(QStringLiteral("exact line model: %1 dB, %2 W, %3 V RMS, %4 A RMS maximum%5 "
-                                  "\u2014 View > Sweep view")
-                       .arg(QString::number(*p.totalLossDb, 'f', 2),
-                            QString::number(p.wattsLoad, 'f', 1),
-                            QString::number(p.volts.rms, 'f', 0),
-                            p.amps.rms < 0.01 ? QString::number(p.amps.rms, 'g', 3)
-                                              : QString::number(p.amps.rms, 'f', 2),
-                            line.table ? QStringLiteral(", loss from the table") : QString()));
+    NoteExactLine(project_, commands_, mhz, loadR, loadX);
 }
 
 // The user leaves LAMDA after changing it: its wavelengths become feet in LENGTH

@@ -1,4 +1,5 @@
 #include "chain/touchstone2.h"
+#include "core/textkind.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,7 +78,7 @@ Options ReadOptions(std::string_view text, std::size_t line) {
         } else if (w == "h" || w == "g")
             throw Fault{line, "H and G parameters are not read"};
         else
-            throw Fault{line, "\"" + std::string(words[i]) + "\" is not a word of the option line"};
+            throw Fault{line, "\"" + ShownText(words[i]) + "\" is not a word of the option line"};
     }
     return o;
 }
@@ -137,7 +138,7 @@ TwoPortData Read(std::string_view text) {
         for (std::size_t i = 0; i < words.size(); ++i) {
             double v = 0;
             if (!Number(words[i], v))
-                throw Fault{lineNo, "\"" + std::string(words[i]) + "\" is not a number"};
+                throw Fault{lineNo, "\"" + ShownText(words[i]) + "\" is not a number"};
             if (record.empty()) {
                 const double mhz = v * options->hzPerUnit / 1e6;
                 if (i == 0 && !data.points.empty() && mhz <= data.points.back().mhz) {
@@ -158,6 +159,10 @@ TwoPortData Read(std::string_view text) {
                 p.s12 = ValueOf(record[5], record[6], options->pair);
                 p.s22 = ValueOf(record[7], record[8], options->pair);
                 ToS(p, options->kind, recordLine);
+                // A magnitude of 10300 dB overflows: no figure to compute with.
+                for (const Complex *z : {&p.s11, &p.s21, &p.s12, &p.s22})
+                    if (!std::isfinite(z->Re) || !std::isfinite(z->Im))
+                        throw Fault{recordLine, "a parameter is too large to compute with"};
                 data.points.push_back(p);
                 record.clear();
             }

@@ -1,5 +1,6 @@
 #include "chart/chartbox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,6 +9,13 @@ namespace varnok {
 ChartBox::ChartBox(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
+    // Tab only: a click reads the chart out without taking the focus.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ChartBox::SetKeyCursor(std::optional<QPointF> at) {
+    cursor_ = at;
+    update();
 }
 
 QColor ChartBox::Background() const {
@@ -71,6 +79,46 @@ void ChartBox::DrawOffScaleMark(double x, QColor color) {
 void ChartBox::paintEvent(QPaintEvent *event) {
     QPainter p(this);
     p.drawImage(event->rect(), image_, event->rect());
+    if (hasFocus()) PaintKeyCursor(p);
+}
+
+// The focus frame, and over the point the cursor is on a crosshair of the
+// whole chart with a ring: drawn in the highlight colour with a white edge,
+// so that it shows on the grid and on a curve of any colour.
+void ChartBox::PaintKeyCursor(QPainter &p) const {
+    const QColor mark = palette().color(QPalette::Highlight);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(mark, 2, Qt::DotLine));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    if (!cursor_) return;
+    const QPointF at = ToPixel(cursor_->x(), cursor_->y());
+    for (const auto &[colour, thickness] : {std::pair{QColor(Qt::white), 3}, std::pair{mark, 1}}) {
+        p.setPen(QPen(colour, thickness, Qt::DashLine));
+        p.drawLine(QPointF(at.x(), 0), QPointF(at.x(), height()));
+        p.drawLine(QPointF(0, at.y()), QPointF(width(), at.y()));
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawEllipse(at, 6, 6);
+    p.setPen(QPen(mark, 2));
+    p.drawEllipse(at, 6, 6);
+}
+
+void ChartBox::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+        !KeyDown || !KeyDown(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+void ChartBox::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ChartBox::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ChartBox::resizeEvent(QResizeEvent *) {

@@ -1,7 +1,9 @@
 // The chart's picture box: a user scale of 10 by 15 with the origin at the top
 // left, line drawing that persists in an image until cleared, and mouse
 // presses reported in user units. Painting only copies the image, so the cost
-// of a plot does not grow with what the chart already shows.
+// of a plot does not grow with what the chart already shows. Tab gives it the
+// keys (a click does not, so a mouse user sees it as it always was); while it
+// has them, a keyboard cursor is drawn over the image, never into it.
 #pragma once
 
 #include <QColor>
@@ -9,6 +11,7 @@
 #include <QPointF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace varnok {
 
@@ -37,14 +40,26 @@ class ChartBox : public QWidget {
     QColor Foreground() const;
 
     std::function<void(int button, int shift, double x, double y)> MouseDown;
+    // A key pressed while the chart has the focus; true when it was used.
+    std::function<bool(int key)> KeyDown;
+
+    // The keyboard cursor at a point in chart units, or none.
+    void SetKeyCursor(std::optional<QPointF> at);
+    std::optional<QPointF> KeyCursor() const { return cursor_; }
 
   protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
   private:
+    void PaintKeyCursor(QPainter &p) const;
+
     QImage image_;
+    std::optional<QPointF> cursor_;
 };
 
 } // namespace varnok

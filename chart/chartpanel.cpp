@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/calcpanel.h"
 #include "chart/bandlabel.h"
 #include "chart/chartbox.h"
 #include "core/noresult.h"
@@ -18,18 +17,21 @@
 #include "linemath/bandsweep.h"
 #include "linemath/feedline.h"
 #include "ui/commands.h"
+#include "ui/linefigures.h"
 #include "ui/toolkit.h"
 
 namespace varnok {
 
 namespace {
-
-// Chart height of an SWR: y = 15 − 4.343·ln(SWR), kept just inside the chart.
 constexpr double kChartTopY = 0.2;
+} // namespace
+
 double ChartY(double swr) {
     const double y = 15 - kChartDb * std::log(swr);
     return std::clamp(y, kChartTopY, 14.8);
 }
+
+namespace {
 
 // An SWR the chart cannot show: above its top line (SWR 30.2), where the
 // curve lies flat on the top border.
@@ -83,8 +85,8 @@ constexpr Input kReadoutInputs[] = {
 
 } // namespace
 
-ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands, CalcPanel &calc)
-    : project_(project), g_(project.State()), b_(project.Box()), commands_(commands), calc_(calc) {
+ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &commands)
+    : project_(project), g_(project.State()), b_(project.Box()), commands_(commands) {
     for (std::size_t k = 0; k < bandLabels_.size(); ++k) {
         auto *label = new varnok::BandLabel(client);
         label->SetCaption(" ");
@@ -107,6 +109,8 @@ ChartPanel::ChartPanel(QWidget *client, ProjectBoxes &project, Commands &command
             Picture1_MouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
         });
     };
+    Picture1->KeyDown = [this](int key) { return Picture1_KeyDown(key); };
+    UpdateDescription();
 
     Check1 = new QCheckBox("INDEX COLOR", client);
     Check1->setObjectName("Check1");
@@ -158,6 +162,12 @@ void ChartPanel::ClearBandLabels() {
 void ChartPanel::Command2_Click() {
     Picture1->Clear();
     DrawGrid();
+    curves_.clear();
+    cursor_.reset();
+    cursorReadout_.clear();
+    Picture1->SetKeyCursor(std::nullopt);
+    Picture1->setAccessibleName("SWR chart");
+    UpdateDescription();
 }
 
 // After a plot: with INDEX COLOR checked the colour number goes up by one;
@@ -236,6 +246,20 @@ void ChartPanel::PLOT(int L) {
             curve.emplace_back(xa, ChartY(sweep[i - 1].swr), xb, ChartY(p.swr));
         }
         if (!curve.empty()) Picture1->DrawLines(curve, color);
+        Curve drawn{band.startMhz, band.endMhz, {}, {}, {}};
+        for (const SweepPoint &p : sweep) {
+            if (!p.HasResult()) continue;
+            if (!drawn.lowestSwr || p.swr < *drawn.lowestSwr) {
+                drawn.lowestSwr = p.swr;
+                drawn.lowestAtMhz = p.mhz;
+            }
+            drawn.highestSwr = std::max(drawn.highestSwr.value_or(p.swr), p.swr);
+        }
+        if (fullWidth)
+            NoteCurve(true, RoundIndex(bandNumber, kLastBand), drawn);
+        else if (bandNumber == std::floor(bandNumber) && bandNumber >= kFirstBand &&
+                 bandNumber <= kLastBand)
+            NoteCurve(false, static_cast<int>(bandNumber), drawn);
         // Each run of points off the top of the scale: an arrow at its middle.
         for (int i = 0; i <= kSweepSteps; ++i) {
             if (!sweep[i].HasResult() || !OffScale(sweep[i].swr)) continue;
@@ -295,12 +319,13 @@ void ChartPanel::Command3_Click() {
 // nearest sweep point back into the read-out boxes.
 void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     const double ux = x; // single precision in, double arithmetic from here
-    int n = 0;
+    int n = 0, b = 0;
     if (Option1->isChecked()) {
         n = static_cast<int>(std::clamp(std::floor(ux + 0.5), 0.0, 10.0));
-        PLOT(RoundIndex(Num(b_.BAND), kLastBand));
+        b = RoundIndex(Num(b_.BAND), kLastBand);
+        PLOT(b);
     } else {
-        const int b = static_cast<int>(std::clamp(std::floor(ux) + 1, 1.0, 10.0));
+        b = static_cast<int>(std::clamp(std::floor(ux) + 1, 1.0, 10.0));
         SetText(b_.BAND, std::to_string(b));
         project_.FillBandBoxes(b);
         PLOT(b);
@@ -309,7 +334,10 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     commands_.Reads(b_, kReadoutInputs);
     commands_.Writes({b_.FRQ1, b_.LAMDA, b_.ZX01, b_.ZINX, b_.ZINR, b_.SWRIN, b_.LDRF, b_.LDXF,
                       b_.SWROUT, b_.PWLOSS, b_.Pout, b_.VOLT, b_.AMPS});
-    if (Num(b_.FRQ) == 0) return;
+    if (Num(b_.FRQ) == 0) {
+        CursorAt(b, n, false);
+        return;
+    }
 
     Show(b_.FRQ1, g_.PtFrq[n]);
     Show(b_.LAMDA, RoundHalfUp(g_.PtLamda[n], 3));
@@ -327,15 +355,16 @@ void ChartPanel::Picture1_MouseDown(int, int, float x, float) {
     Show(b_.SWRIN, RoundHalfUp(g_.PtSWR[n], 1));
     Show(b_.LDRF, g_.PtLdR[n]);
     Show(b_.LDXF, g_.PtLdX[n]);
-    Show(b_.SWROUT, calc_.FICALC(z0, g_.PtLdR[n], g_.PtLdX[n]));
-    calc_.LineLoss(n);
-    calc_.CalcVolts();
-    calc_.ExactNote(g_.PtFrq[n], g_.PtLdR[n], g_.PtLdX[n]);
+    Show(b_.SWROUT, Swr(z0, g_.PtLdR[n], g_.PtLdX[n]));
+    ShowLineLoss(project_, n);
+    ShowLineVolts(b_);
+    NoteExactLine(project_, commands_, g_.PtFrq[n], g_.PtLdR[n], g_.PtLdX[n]);
     if (OffScale(g_.PtSWR[n]))
         commands_.Note(QStringLiteral("SWR %1 is off the scale: the chart ends at 30")
                            .arg(b_.SWRIN->text()));
     for (std::size_t k = 0; k < std::size(kClickReadout); ++k)
         clickTexts_[k] = (b_.*kClickReadout[k])->text();
+    CursorAt(b, n, true);
 }
 
 } // namespace varnok

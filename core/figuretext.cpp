@@ -56,14 +56,22 @@ std::string Prose(double value, int extra) {
     if (!std::isfinite(value)) return "none";
     const double size = std::fabs(value);
     if (size == 0) return "0";
-    if (Engineered(size)) return EngineeringFigure(value, 3 + extra);
-    return FixedFigure(value, ProseDecimals(size) + extra, true);
+    // Beyond 17 decimals (a figure below 1 told from a near one) the fixed
+    // form runs out of places before the figures differ: the digits go on in
+    // the engineering form, which holds up to 17.
+    const int decimals = ProseDecimals(size) + extra;
+    if (Engineered(size) || decimals > 17) return EngineeringFigure(value, 3 + extra);
+    return FixedFigure(value, decimals, true);
 }
 
 // The figure a text reads as (NaN where it reads as none).
 double ReadBack(const std::string &text) {
     double v = NAN;
-    std::from_chars(text.data(), text.data() + text.size(), v);
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    // Rounded past the largest double ("180E+306"): it reads as infinite,
+    // so that the digits still go on until the two figures differ.
+    if (r.ec == std::errc::result_out_of_range && text.find("E+") != std::string::npos)
+        return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     return v;
 }
 

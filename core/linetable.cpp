@@ -63,7 +63,7 @@ std::optional<double> Number(std::string_view cell) {
 }
 
 std::string Quoted(std::string_view cell) {
-    return "\"" + std::string(cell) + "\"";
+    return "\"" + ShownText(cell) + "\"";
 }
 
 // A row that cannot be taken: the reason, for the problem list.

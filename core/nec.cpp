@@ -1,9 +1,12 @@
 #include "core/nec.h"
+#include "core/textkind.h"
 #include "core/textlines.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace varnok {
@@ -11,7 +14,6 @@ namespace {
 
 constexpr double kLightMetresPerMicrosecond = 299.792458; // c, so λ = c/f with f in MHz
 constexpr int kLeastDoubletSegments = 21;
-constexpr int kMostDoubletSegments = 2001;
 // Printed NEC figures have five significant digits: a printed frequency lies
 // within half a unit of its last digit, 5e-5 of its own size, of the true one.
 constexpr double kPrintedRelative = 1e-4;
@@ -42,6 +44,14 @@ std::string Figure(double value) {
                                                                    : std::chars_format::general;
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format).ptr;
     return std::string(buffer, end);
+}
+
+// A figure to four significant digits, for messages: "0.5047", "1.905".
+std::string Rounded(double value) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value + 0.0, std::chars_format::general, 4);
+    return ec == std::errc() ? std::string(buffer, end) : Figure(value);
 }
 
 // The card's two-letter name in capitals, or "" for a blank line.
@@ -284,7 +294,7 @@ std::string NecFailureText(std::string_view output) {
     std::string out;
     for (std::string_view text : last) {
         if (!out.empty()) out += '\n';
-        out += text;
+        out += ShownText(text); // a broken run may have written any bytes
     }
     return out;
 }
@@ -302,12 +312,191 @@ std::vector<MeasuredPoint> MergeRuns(std::span<const std::vector<MeasuredPoint>>
     return all;
 }
 
+namespace {
+
+// The figures of a card after its name, separated by blanks or commas; a
+// figure that is missing or cannot be read counts as 0, as nec2c reads it.
+std::vector<double> CardFigures(std::string_view line) {
+    std::string text(Trim(line));
+    text = text.size() > 2 ? text.substr(2) : std::string();
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::vector<double> out;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        while (k < text.size() && IsBlank(text[k]))
+            ++k;
+        std::size_t end = k;
+        while (end < text.size() && !IsBlank(text[end]))
+            ++end;
+        if (end == k) break;
+        const char *first = text.data() + k + (text[k] == '+' ? 1 : 0);
+        double value = 0;
+        const auto [ptr, ec] = std::from_chars(first, text.data() + end, value);
+        out.push_back(ec == std::errc() && std::isfinite(value) ? value : 0);
+        k = end;
+    }
+    return out;
+}
+
+double At(const std::vector<double> &figures, std::size_t k) {
+    return k < figures.size() ? figures[k] : 0;
+}
+
+// A count of a card (segments, copies) as a whole number within reason.
+long long Count(double figure) {
+    constexpr double kMost = 1e9;
+    return figure > 0 ? static_cast<long long>(std::min(std::floor(figure), kMost)) : 0;
+}
+
+constexpr double kFillPerSquare = 160;           // free-space fill against the factoring
+constexpr double kSommerfeldFillPerSquare = 640; // the ground's slower fill, added
+constexpr double kSommerfeldPerFrequency = 2e7;  // the ground's grid, every frequency
+
+} // namespace
+
+namespace {
+
+// A range a little wider than computed: the sweep's last frequency, f0 + (f1
+// − f0)·(n − 1)/(n − 1), may miss f1 by the last digit.
+MhzRange Widened(const MhzRange &r) {
+    constexpr double kSlack = 1e-9;
+    return {r.low - kSlack * std::abs(r.low), r.high + kSlack * std::abs(r.high)};
+}
+
+} // namespace
+
+std::vector<MhzRange> CoveredRanges(std::span<const NecSweep> sweeps) {
+    std::vector<MhzRange> ranges;
+    for (const NecSweep &s : sweeps)
+        ranges.push_back({std::min(s.startMhz, s.endMhz), std::max(s.startMhz, s.endMhz)});
+    std::sort(ranges.begin(), ranges.end(),
+              [](const MhzRange &a, const MhzRange &b) { return a.low < b.low; });
+    std::vector<MhzRange> merged;
+    for (const MhzRange &r : ranges) {
+        if (!merged.empty() && r.low <= merged.back().high)
+            merged.back().high = std::max(merged.back().high, r.high);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+std::vector<PointRun> RunsInRanges(std::span<const MeasuredPoint> points,
+                                   std::span<const MhzRange> ranges) {
+    if (ranges.empty())
+        return points.empty() ? std::vector<PointRun>() : std::vector<PointRun>{{0, points.size()}};
+    std::vector<PointRun> runs;
+    const auto below = [](const MeasuredPoint &p, double mhz) { return p.mhz < mhz; };
+    const auto above = [](double mhz, const MeasuredPoint &p) { return mhz < p.mhz; };
+    for (const MhzRange &r : ranges) {
+        const auto first = std::lower_bound(points.begin(), points.end(), Widened(r).low, below);
+        const auto last = std::upper_bound(first, points.end(), Widened(r).high, above);
+        if (first != last)
+            runs.push_back({static_cast<std::size_t>(first - points.begin()),
+                            static_cast<std::size_t>(last - points.begin())});
+    }
+    return runs;
+}
+
+bool WithinOneRange(std::span<const MhzRange> ranges, double low, double high) {
+    if (ranges.empty()) return true;
+    return std::any_of(ranges.begin(), ranges.end(), [&](const MhzRange &r) {
+        return Widened(r).low <= low && high <= Widened(r).high;
+    });
+}
+
+NecDeckCheck CheckNecDeck(std::string_view deck, std::span<const NecSweep> sweeps) {
+    NecDeckCheck out;
+    for (const NecSweep &s : sweeps) {
+        out.frequencies += std::max(s.count, 1);
+        out.highestMhz = std::max({out.highestMhz, s.startMhz, s.endMhz});
+    }
+    const double longest =
+        out.highestMhz > 0 ? kLightMetresPerMicrosecond / out.highestMhz / 20 : 0;
+    TextLines lines(deck);
+    while (lines.Next()) {
+        const std::string_view line = Trim(lines.Text());
+        const std::string name = CardName(line);
+        if (name == "EN") break;
+        const std::vector<double> f = CardFigures(line);
+        const std::string where =
+            "line " + std::to_string(lines.Number()) + ", " + std::string(line);
+        double length = -1;
+        long long segments = 0;
+        if (name == "GW") {
+            segments = Count(At(f, 1));
+            length = std::hypot(At(f, 5) - At(f, 2), At(f, 6) - At(f, 3), At(f, 7) - At(f, 4));
+        } else if (name == "GA") {
+            segments = Count(At(f, 1));
+            length = std::abs(At(f, 2) * (At(f, 4) - At(f, 3))) * std::numbers::pi / 180;
+        } else if (name == "GH") {
+            segments = Count(At(f, 1));
+        } else if (name == "SP") {
+            segments = 1;
+        } else if (name == "SM") {
+            segments = Count(At(f, 0)) * Count(At(f, 1));
+        } else if (name == "GR") {
+            out.segments *= std::max(Count(At(f, 1)), 1LL);
+        } else if (name == "GM") {
+            out.segments *= 1 + Count(At(f, 1));
+        } else if (name == "GN") {
+            out.sommerfeld = At(f, 0) == 2;
+        }
+        out.segments += segments;
+        if (name != "GW" && name != "GA") continue;
+        if (out.refusal.empty() && segments == 0)
+            out.refusal = where + ": the wire has no segments";
+        if (out.refusal.empty() && !(length > 0))
+            out.refusal = where + ": the wire has zero length (both ends at one point), on "
+                                  "which nec2c computes without end";
+        if (segments > 0 && length > 0 && longest > 0 && length / segments > longest * (1 + 1e-9)) {
+            const double needed = std::ceil(length / longest);
+            out.longSegments += (out.longSegments.empty() ? "" : "\n") + where + ": segments of " +
+                                Rounded(length / segments) +
+                                " m, longer than λ/20 = " + Rounded(longest) + " m at " +
+                                Figure(out.highestMhz) + " MHz (it needs " + Figure(needed) +
+                                " segments)";
+        }
+    }
+    out.workUnits = NecWorkUnits(out.segments, out.frequencies, out.sommerfeld);
+    return out;
+}
+
+double NecWorkUnits(long long segments, long long frequencies, bool sommerfeld) {
+    const double n = static_cast<double>(segments);
+    double perFrequency = n * n * n + kFillPerSquare * n * n;
+    if (sommerfeld) perFrequency += kSommerfeldFillPerSquare * n * n + kSommerfeldPerFrequency;
+    return static_cast<double>(frequencies) * perFrequency;
+}
+
+std::string NecCalibrationDeck() {
+    const int middle = (kNecCalibrationSegments + 1) / 2;
+    return "CM the speed of nec2c: a straight wire in free space\nCE\n"
+           "GW 1 " +
+           std::to_string(kNecCalibrationSegments) + " 0 -20 0 0 20 0 0.001\nGE 0\nEX 0 1 " +
+           std::to_string(middle) + " 0 1 0\nPT -1 0 0 0\nFR 0 " +
+           std::to_string(kNecCalibrationFrequencies) + " 0 0 14 0.1\nXQ\nEN\n";
+}
+
+std::string DurationText(double seconds) {
+    const auto rounded = [](double v, int decimals) {
+        std::string s = Figure(std::round(v * std::pow(10, decimals)) / std::pow(10, decimals));
+        return s;
+    };
+    if (!(seconds < 1e12)) return "longer than anyone can wait";
+    if (seconds < 1.5) return "about a second";
+    if (seconds < 90) return "about " + rounded(seconds, 0) + " seconds";
+    if (seconds < 90 * 60) return "about " + rounded(seconds / 60, 0) + " minutes";
+    if (seconds < 72 * 3600) return "about " + rounded(seconds / 3600, 1) + " hours";
+    return "about " + rounded(seconds / 86400, 0) + " days";
+}
+
 int DoubletSegments(const Doublet &d) {
     const double wavelength = kLightMetresPerMicrosecond / d.highestMhz;
     const double wanted = std::ceil(20 * d.lengthMetres / wavelength);
     int n = kLeastDoubletSegments;
-    if (std::isfinite(wanted) && wanted > n)
-        n = wanted >= kMostDoubletSegments ? kMostDoubletSegments : static_cast<int>(wanted);
+    if (!(wanted < INT_MAX - 1) && wanted > n) return INT_MAX; // also +inf
+    if (wanted > n) n = static_cast<int>(wanted);
     return n % 2 == 0 ? n + 1 : n;
 }
 
@@ -320,6 +509,12 @@ std::string DoubletProblem(const Doublet &d) {
         (!(d.heightMetres > 0) || !std::isfinite(d.heightMetres)))
         return "the height must be a number above 0 over ground";
     if (!(d.highestMhz > 0) || !std::isfinite(d.highestMhz)) return "no frequency to run it at";
+    if (const int n = DoubletSegments(d); n > kMostDoubletSegments)
+        return "a wire of " + Figure(d.lengthMetres) + " m needs " +
+               (n == INT_MAX ? std::string("more than 2 billion") : std::to_string(n)) +
+               " segments to keep each within λ/20 at " + Figure(d.highestMhz) +
+               " MHz, and the form makes at most " + std::to_string(kMostDoubletSegments) +
+               " (a shorter wire, or bands that end lower)";
     // NEC's thin-wire kernel wants segments several times longer than thick.
     if (d.diameterMm / 1000 * 2 > d.lengthMetres / DoubletSegments(d))
         return "the wire is too thick for segments of " +

@@ -92,6 +92,75 @@ std::string NecFailureText(std::string_view output);
 // frequency that two runs share taken once (from the earlier run).
 std::vector<MeasuredPoint> MergeRuns(std::span<const std::vector<MeasuredPoint>> runs);
 
+// --- where a model was computed ------------------------------------------------
+
+// A stretch of frequency, MHz, both ends included.
+struct MhzRange {
+    double low = 0, high = 0;
+};
+
+// The stretches `sweeps` cover, rising, those that overlap or touch merged:
+// a model computed at them has figures there and nowhere between.
+std::vector<MhzRange> CoveredRanges(std::span<const NecSweep> sweeps);
+
+// Runs of `points` (rising frequency) that lie in one range each (its ends
+// taken a billionth wider, for the rounding of the last frequency): index
+// pairs [first, last), in order, runs without points left out. Points
+// outside every range belong to no run. Without ranges, one run of all the
+// points.
+struct PointRun {
+    std::size_t first = 0, last = 0;
+};
+std::vector<PointRun> RunsInRanges(std::span<const MeasuredPoint> points,
+                                   std::span<const MhzRange> ranges);
+
+// The range of `ranges` that holds all of [low, high], if any; without
+// ranges, any stretch is held.
+bool WithinOneRange(std::span<const MhzRange> ranges, double low, double high);
+
+// --- before a run: what a deck asks of nec2c ---------------------------------
+
+// Why a deck should not be run as it stands, and what its run would cost.
+struct NecDeckCheck {
+    // Why nec2c cannot run it at all, naming the card and its line: a
+    // straight wire (GW) of zero length, on which nec2c computes without end,
+    // or a wire without segments. Empty when there is none.
+    std::string refusal;
+    // The wires whose segments are longer than a twentieth of the wavelength
+    // at the highest frequency, one line each; empty when there are none.
+    // NEC's thin-wire currents are good to about λ/10; λ/20 is the margin
+    // decks (and the doublet form) are made to.
+    std::string longSegments;
+    double highestMhz = 0;     // of all the sweeps
+    long long segments = 0;    // in all, patches and the copies of GR and GM included
+    long long frequencies = 0; // in all the sweeps
+    bool sommerfeld = false;   // a GN 2 card: real ground by the Sommerfeld-Norton method
+    double workUnits = 0;      // NecWorkUnits of the whole run
+};
+NecDeckCheck CheckNecDeck(std::string_view deck, std::span<const NecSweep> sweeps);
+
+// The work of a run of `segments` segments at `frequencies` frequencies, in
+// units that nec2c takes a fixed time for on a given machine: per frequency
+// N³ (factoring the matrix) + 160·N² (filling it), and with Sommerfeld-Norton
+// ground another 640·N² + 2·10⁷ (the ground's interpolation grid and its
+// slower fill). The shape was fitted to runs of nec2c 1.3 of 21 to 1201
+// segments in free space and over average ground; the time a unit takes is
+// measured on the machine itself (NecCalibrationDeck).
+double NecWorkUnits(long long segments, long long frequencies, bool sommerfeld);
+
+// The deck that measures how fast this machine's nec2c is: a straight wire
+// of kNecCalibrationSegments segments in free space at
+// kNecCalibrationFrequencies frequencies; its run takes
+// NecWorkUnits(kNecCalibrationSegments, kNecCalibrationFrequencies, false)
+// units (a few tenths of a second on a 2020 laptop).
+inline constexpr int kNecCalibrationSegments = 301;
+inline constexpr int kNecCalibrationFrequencies = 4;
+std::string NecCalibrationDeck();
+
+// A run time as people say it: "about 40 seconds", "about 12 minutes",
+// "about 5.6 hours".
+std::string DurationText(double seconds);
+
 // --- a doublet in a minute ---------------------------------------------------
 
 enum class NecGround { FreeSpace, Perfect, AverageReal };
@@ -112,7 +181,13 @@ struct Doublet {
 // Segments of the doublet's wire: odd, so that one sits at the centre feed;
 // each at most a twentieth of the wavelength at the highest frequency
 // (λ = 299.792458/f m), and at least 21: n = max(21, ⌈20·L/λ⌉), made odd.
+// Not capped: a wire that needs more than kMostDoubletSegments is refused
+// by DoubletProblem. A count beyond any int comes back as INT_MAX.
 int DoubletSegments(const Doublet &d);
+
+// The most segments the doublet form makes: 2001 segments take nec2c about
+// 10 s per frequency over ground, an hour and more for the bands.
+inline constexpr int kMostDoubletSegments = 2001;
 
 // Why the doublet cannot be modelled ("the length must be above 0"), or "".
 std::string DoubletProblem(const Doublet &d);

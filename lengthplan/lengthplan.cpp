@@ -1,4 +1,5 @@
 #include "lengthplan/lengthplan.h"
+#include "core/figuretext.h"
 
 #include "linemath/feedline.h"
 
@@ -106,7 +107,8 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
         // afresh every 64 lengths, so that the products' rounding stays far
         // below any figure shown (a few parts in 10^14).
         const bool fresh = k % 64 == 0;
-        PlanCell *cells = &share.cells[static_cast<std::size_t>(k) * bandCount];
+        // data(): with no bands there are no cells, and no element to point at.
+        PlanCell *cells = share.cells.data() + static_cast<std::size_t>(k) * bandCount;
         for (Point &p : share.points) {
             if (!p.ok) continue;
             if (fresh)
@@ -432,10 +434,29 @@ double FeetToUnmatched(const LengthPlan &plan, std::size_t k, int band) {
 
 namespace {
 
+// Through the one formatter: a length of 1e300 ft is "1E+300", not 63 of
+// its 303 digits.
 std::string Fixed(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    return FixedFigure(v, decimals);
+}
+
+// Decimals of the lengths in the CSV: feet to the hundredth and metres to the
+// millimetre (a 0.5 ft step is 152.4 mm), or more where the step needs them:
+// as many as write the step exactly, or at least two digits' room between
+// neighbours, so that no two lengths read the same.
+int LengthDecimals(const LengthPlan &plan, LengthUnit unit) {
+    int d = unit == LengthUnit::Metres ? 3 : 2;
+    if (plan.lengths.size() < 2) return d;
+    const double first = ToUnit(plan.lengths[0], Measure::Length, unit);
+    const double step = ToUnit(plan.lengths[1], Measure::Length, unit) - first;
+    if (!(step > 0)) return d;
+    for (; d < 9; ++d) {
+        const double scale = std::pow(10.0, d), s = step * scale, f = first * scale;
+        const bool exact = s >= 1 - 1e-6 && std::fabs(s - std::round(s)) < 1e-6 &&
+                           std::fabs(f - std::round(f)) < 1e-6;
+        if (exact || s >= 2) break;
+    }
+    return d;
 }
 
 std::string Quoted(const std::string &text) {
@@ -454,12 +475,11 @@ std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &band
                     LengthUnit unit) {
     std::string out = std::string("Length (") + UnitSymbol(unit) + "),Band,Matched across the band,Worst tuner loss (dB),"
                       "Worst total loss (dB),Worst SWR at the tuner (against SOURCE)\r\n";
+    const int decimals = LengthDecimals(plan, unit);
     for (std::size_t k = 0; k < plan.lengths.size(); ++k)
         for (int b = 0; b < plan.bandCount; ++b) {
             const PlanCell &c = plan.At(k, b);
-            // Metres to the millimetre: a 0.5 ft step is 152.4 mm.
-            out += unit == LengthUnit::Metres ? Fixed(plan.lengths[k] * kMetresPerFoot, 3)
-                                              : Fixed(plan.lengths[k], 2);
+            out += Fixed(ToUnit(plan.lengths[k], Measure::Length, unit), decimals);
             out += ',';
             out += Quoted(b < static_cast<int>(bandNames.size()) ? bandNames[b]
                                                                   : "Band " + std::to_string(b + 1));

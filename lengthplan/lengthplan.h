@@ -190,7 +190,8 @@ struct PlanPartSpan {
 std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &inputs, double feet);
 
 // The scan as CSV: a header line, then one row per length and band:
-//   length (ft, or m in metres), band, matched (yes/no), worst tuner loss
+//   length (ft, or m in metres; to the hundredth of a foot or the millimetre,
+//   or finer where the step needs it, so that no two lengths read alike), band, matched (yes/no), worst tuner loss
 //   (dB), worst total loss (dB), worst SWR at the tuner
 // the losses empty where the band is not matched, the SWR empty where no
 // point has one. Lines end in CRLF; a band name with a comma or quote is quoted.

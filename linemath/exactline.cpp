@@ -12,18 +12,25 @@ namespace varnok {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2;
 // Above this 2αl (nepers) e^(2αd) may overflow where e^(−2αl) has already
 // underflowed; the standing wave then takes two exponentials instead of one.
 constexpr double kOneExpLimit = 600;
-// Places at which one period of the standing wave is sampled before the
-// highest of them is refined. The wave is a cosine on a convex background:
-// one maximum per period, which seven steps never jump over.
-constexpr int kPeriodSamples = 8;
-// Refining steps at most towards a maximum (Newton, kept inside a shrinking
-// bracket; a bisection where Newton would leave it).
+// dB per foot to nepers per metre.
+constexpr double kNepersPerDbFoot = kNepersPerDb / kMetresPerFoot;
+// Newton steps at most towards the top of one crest; from its closed-form
+// place one step nearly always reaches it.
 constexpr int kRefineSteps = 60;
-// Refining stops once a step is shorter than this part of a period.
+// Refining stops once a step is shorter than this part of a period...
 constexpr double kStepTolerance = 1e-12;
+// ... or once the rest of the rise to the top is below this part of it: the
+// top is then exact to the rounding of the figures.
+constexpr double kGainTolerance = 1e-16;
+// Places at which half a period is sampled where the closed form does not
+// hold (a wave so weak against the loss that its crest may have no top).
+constexpr int kHalfSamples = 8;
+// Arguments up to this size take the short series of SinCosNear and ExpNear.
+constexpr double kSeriesLimit = 1.0 / 64;
 
 bool Finite(const Complex &z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im);
@@ -41,11 +48,58 @@ std::optional<double> SwrAgainst(const Complex &z, double ref) {
     const double num = (z.Re - ref) * (z.Re - ref) + z.Im * z.Im;
     const double den = (z.Re + ref) * (z.Re + ref) + z.Im * z.Im;
     if (!(num < den)) return std::nullopt;
-    const double rho = std::sqrt(num / den);
-    const double swr = (1 + rho) / (1 - rho);
+    // (1 + |Γ|)/(1 − |Γ|) = (den + num + 2√(num·den)) / (den − num), and
+    // den − num = 4·ref·Re z: one root and one division.
+    const double swr = (den + num + 2 * std::sqrt(num * den)) / (4 * ref * z.Re);
     if (!std::isfinite(swr)) return std::nullopt;
     return swr;
 }
+
+// sin φ and cos φ, and e^x, near 0: for arguments up to kSeriesLimit (2^−6)
+// by their Taylor series, whose first terms left out (φ^8/8!, φ^9/9!, x^8/8!)
+// are below 10^−19 of the result, far below its rounding; beyond it by the
+// library. The top of a crest nearly always lies this close to it, and a few
+// multiplications cost far less than the library's calls.
+void SinCosNear(double phi, double &sinPhi, double &cosPhi) {
+    if (std::fabs(phi) > kSeriesLimit) {
+        sinPhi = std::sin(phi);
+        cosPhi = std::cos(phi);
+        return;
+    }
+    const double p2 = phi * phi, p4 = p2 * p2;
+    cosPhi = (1 - p2 / 2) + p4 * (1.0 / 24 - p2 / 720);
+    sinPhi = phi * ((1 - p2 / 6) + p4 * (1.0 / 120 - p2 / 5040));
+}
+
+double ExpNear(double x) {
+    if (std::fabs(x) > kSeriesLimit) return std::exp(x);
+    // Grouped in pairs (Estrin's scheme): fewer steps that wait on each other.
+    const double x2 = x * x, x4 = x2 * x2;
+    return ((1 + x) + x2 * (1.0 / 2 + x / 6)) +
+           x4 * ((1.0 / 24 + x / 120) + x2 * (1.0 / 720 + x / 5040));
+}
+
+// One crest of the standing wave seen from its centre c (θ = 2πk there):
+// with φ = 2β(d − c) radians from it and r = α/β,
+//   f(φ)   = U·e^(rφ) + D·e^(−rφ) + A·cos φ,
+//   f'(φ)  = r(U·e^(rφ) − D·e^(−rφ)) − A·sin φ,
+//   f''(φ) = r²(U·e^(rφ) + D·e^(−rφ)) − A·cos φ,
+// U and D the rising and falling parts of the background at the crest, A the
+// amplitude of the wave.
+struct Crest {
+    double centre = 0; // metres from the load, perhaps beyond an end
+    double up = 0, down = 0;
+
+    double At(double r, double amp, double phi, double &slope, double &curve) const {
+        double s = 0, c = 0;
+        SinCosNear(phi, s, c);
+        const double x = ExpNear(r * phi);
+        const double rise = up * x, fall = down / x;
+        slope = r * (rise - fall) - amp * s;
+        curve = r * r * (rise + fall) - amp * c;
+        return rise + fall + amp * c;
+    }
+};
 
 // The standing wave along the line, normalised to |a|² (a: forward wave at the
 // input): u(d) = e^(−2α(l−d)) + ρ²·e^(−2α(l+d)) + 2ρ·e^(−2αl)·cos(2βd − ψ)
@@ -57,6 +111,14 @@ struct Wave {
     double len = 0;   // metres
     double rho = 0;   // |Γ| at the load against Zc
     double e3 = 0;    // e^(−2αl)
+    double r = 0;     // α/β
+    double amp = 0;   // 2ρ·e^(−2αl), the amplitude of the standing wave
+    double edge = 1;  // e^(απ/2β): the background's growth over a quarter period
+    double inner = 1; // e^(−απ/2β)
+
+    Wave(double alpha_, double beta_, double len_, double rho_, double e3_)
+        : alpha(alpha_), beta(beta_), len(len_), rho(rho_), e3(e3_), r(alpha_ / beta_),
+          amp(2 * rho_ * e3_), edge(ExpNear(r * kHalfPi)), inner(ExpNear(-r * kHalfPi)) {}
 
     // Rising and falling parts e^(−2α(l−d)) and ρ²·e^(−2α(l+d)).
     void Parts(double d, double &up, double &down) const {
@@ -70,31 +132,46 @@ struct Wave {
         }
     }
 
-    // u(d) and, when asked, its slope and curvature:
-    //   u'  = 2α(up − down) − 4βρe^(−2αl)·sin θ,
-    //   u'' = 4α²(up + down) − 8β²ρe^(−2αl)·cos θ,  θ = 2βd − ψ.
-    double At(double psi, double d, double *slope = nullptr, double *curve = nullptr) const {
+    // The same parts at a crest near an end, taken from that end: e^(2αc) at
+    // the load, e^(−2α(l−c)) at the input. The exponent is then small (a
+    // crest lies within a period and a half of an end, or on a short line),
+    // which ExpNear nearly always takes without a call.
+    void PartsNearEnd(double c, double &up, double &down) const {
+        if (c <= len / 2) {
+            const double t = ExpNear(2 * alpha * c);
+            up = e3 * t;
+            down = rho * rho * e3 / t;
+        } else {
+            up = ExpNear(-2 * alpha * (len - c));
+            down = rho * rho * e3 * e3 / up;
+        }
+    }
+
+    // u(d).
+    double At(double psi, double d) const {
         double up = 0, down = 0;
         Parts(d, up, down);
-        const double amp = 2 * rho * e3;
-        const double theta = 2 * beta * d - psi;
-        const double c = std::cos(theta);
-        if (slope) *slope = 2 * alpha * (up - down) - 2 * beta * amp * std::sin(theta);
-        if (curve) *curve = 4 * alpha * alpha * (up + down) - 4 * beta * beta * amp * c;
-        return up + down + amp * c;
+        return up + down + amp * std::cos(2 * beta * d - psi);
     }
 
     // The highest u on [0, l] with its place, given u at both ends.
     //
-    // The crests of the standing wave (θ = 2πk) cut the line into periods
-    // of π/β, each centred on a crest. Within a period u is a cosine on the
-    // convex background e^(−2α(l−d)) + ρ²e^(−2α(l+d)), so each whole period
-    // has one maximum, and the height of that maximum, as a function of the
-    // crest's place, is the upper envelope of convex functions: convex. Of the
-    // periods wholly on the line only the first and the last can hold the
-    // highest point. The periods cut by an end of the line (a crest just
-    // beyond the load puts the maximum a little way onto the line) are
-    // searched as well, and the ends themselves are always compared.
+    // The crests of the standing wave (θ = 2βd − ψ = 2πk) cut the line into
+    // periods of π/β, each centred on a crest. In the half of a period away
+    // from its crest (cos θ ≤ 0) u is convex; in the half around it u'' is
+    // convex, so u' falls through 0 at most once there: each period has one
+    // top at most, within a quarter period of its crest. As a function of the
+    // crest's place the height of a period's top is the upper envelope of
+    // convex functions (a cosine on the convex background e^(−2α(l−d)) +
+    // ρ²e^(−2α(l+d))), so of the periods wholly on the line only the first
+    // and the last can hold the highest point. Those and the periods cut by
+    // an end of the line (a crest just beyond the load puts the top a little
+    // way onto the line) are the candidates, and the ends themselves are
+    // always compared: the true maximum wherever it falls.
+    //
+    // Over a quarter period the background grows by e^(απ/2β) at most, which
+    // bounds each candidate's top: one whose bound does not beat the best so
+    // far is not searched.
     void Highest(double psi, double atLoad, double atInput, double &best, double &where) const {
         best = atLoad;
         where = 0;
@@ -103,31 +180,88 @@ struct Wave {
             where = len;
         }
         if (rho == 0 || len == 0) return; // no standing wave: u is convex, highest at an end
-        const double period = std::numbers::pi / beta;
+        const double period = std::numbers::pi / beta, quarter = period / 4; // metres
         // Crest index of a place: θ/2π; the period of crest k holds k ± 1/2.
         const auto index = [&](double d) { return (2 * beta * d - psi) / kTwoPi; };
         const double kA = std::floor(index(0) + 0.5), kB = std::floor(index(len) + 0.5);
-        const double candidates[] = {kA, kA + 1, kB - 1, kB};
-        for (int i = 0; i < 4; ++i) {
-            const double k = candidates[i];
-            if (k < kA || k > kB) continue;
-            if (std::find(candidates, candidates + i, k) != candidates + i) continue; // searched
-            const double centre = (kTwoPi * k + psi) / (2 * beta);
-            const double a = std::clamp(centre - period / 2, 0.0, len);
-            const double b = std::clamp(centre + period / 2, 0.0, len);
-            HighestOn(psi, a, b, period, best, where);
+        const double first = (kTwoPi * kA + psi) / (2 * beta); // the crest nearest the load
+        // Crests kA + j: the last two, then the first two, each once. The
+        // background is highest at the input (e^(−2αl)(1 + ρ²) ≤ 1 + ρ²e^(−4αl)
+        // for ρ ≤ 1), so the crests there usually leave those at the load
+        // nothing to beat.
+        const double m = kB - kA;
+        double last = m + 1;
+        for (const double j : {m, m - 1, 1.0, 0.0}) {
+            if (j < 0 || j >= last) continue;
+            last = j;
+            Crest c;
+            c.centre = first + j * period;
+            if (c.centre + quarter < 0 || c.centre - quarter > len) continue;
+            PartsNearEnd(c.centre, c.up, c.down);
+            const double bound =
+                std::max(c.up * edge + c.down * inner, c.up * inner + c.down * edge) + amp;
+            if (bound > best) TopOfCrest(psi, c, best, where);
         }
     }
 
-    // The highest u on [a, b] (one period at most) if above `best`: sampled
-    // at kPeriodSamples places, each sample at least as high as its
+    // The top of `crest`, if it lies on the line and is higher than `best`.
+    //
+    // The top is where f' falls through 0. One Newton step from the crest
+    // itself gives its place in closed form,
+    //   φ1 = −f'(0)/f''(0) = r(U − D) / (A − r²(U + D)),
+    // and Newton steps from there, kept inside the bracket that the signs of
+    // f' at ±π/2 (closed form too, through e^(±rπ/2)) and at each step give,
+    // refine it; the first step nearly always finds the top already reached.
+    // Where f''(0) is not negative or f' does not fall from + to − across the
+    // half period, the half period is sampled and its highest samples refined
+    // instead.
+    void TopOfCrest(double psi, const Crest &crest, double &best, double &where) const {
+        const double loSlope = r * (crest.up * inner - crest.down * edge) + amp;
+        const double hiSlope = r * (crest.up * edge - crest.down * inner) - amp;
+        const double curve0 = r * r * (crest.up + crest.down) - amp;
+        if (!(loSlope > 0 && hiSlope < 0 && curve0 < 0)) {
+            const double quarter = std::numbers::pi / (4 * beta);
+            SampleHalf(psi, std::max(crest.centre - quarter, 0.0),
+                       std::min(crest.centre + quarter, len), best, where);
+            return;
+        }
+        const auto offer = [&](double phi, double u) {
+            const double d = crest.centre + phi / (2 * beta);
+            if (u > best && d >= 0 && d <= len) {
+                best = u;
+                where = d;
+            }
+        };
+        double lo = -kHalfPi, hi = kHalfPi;
+        double phi = -r * (crest.up - crest.down) / curve0;
+        if (!(phi > lo && phi < hi)) phi = 0;
+        for (int i = 0; i < kRefineSteps; ++i) {
+            double slope = 0, curve = 0;
+            const double u = crest.At(r, amp, phi, slope, curve);
+            offer(phi, u);
+            if (slope == 0) return;
+            if (slope > 0)
+                lo = phi;
+            else
+                hi = phi;
+            // Near the top f rises by f'²/2|f''| more: below the rounding of
+            // f, the top is reached.
+            if (curve < 0 && slope * slope <= -2 * curve * kGainTolerance * u) return;
+            double next = phi - slope / curve;
+            if (!(curve < 0) || !(next > lo && next < hi)) next = (lo + hi) / 2;
+            if (std::fabs(next - phi) < kStepTolerance * kTwoPi) return;
+            phi = next;
+        }
+    }
+
+    // The highest u on [a, b] (half a period at most) if above `best`:
+    // sampled at kHalfSamples places, each sample at least as high as its
     // neighbours refined between them.
-    void HighestOn(double psi, double a, double b, double period, double &best,
-                   double &where) const {
+    void SampleHalf(double psi, double a, double b, double &best, double &where) const {
         if (!(b > a)) return;
-        double x[kPeriodSamples], u[kPeriodSamples];
-        for (int i = 0; i < kPeriodSamples; ++i) {
-            x[i] = i == kPeriodSamples - 1 ? b : a + (b - a) * i / (kPeriodSamples - 1);
+        double x[kHalfSamples], u[kHalfSamples];
+        for (int i = 0; i < kHalfSamples; ++i) {
+            x[i] = i == kHalfSamples - 1 ? b : a + (b - a) * i / (kHalfSamples - 1);
             u[i] = At(psi, x[i]);
             if (u[i] > best) {
                 best = u[i];
@@ -136,37 +270,33 @@ struct Wave {
         }
         // An end sample is refined too: the top may lie between it and its
         // neighbour, just short of the end.
-        for (int i = 0; i < kPeriodSamples; ++i) {
-            const int before = std::max(i - 1, 0), after = std::min(i + 1, kPeriodSamples - 1);
-            if (u[i] >= u[before] && u[i] >= u[after])
-                Refine(psi, x[before], x[after], x[i], period, best, where);
+        for (int i = 0; i < kHalfSamples; ++i) {
+            const int before = std::max(i - 1, 0), after = std::min(i + 1, kHalfSamples - 1);
+            if (u[i] >= u[before] && u[i] >= u[after]) Refine(psi, x[before], x[after], best, where);
         }
     }
 
-    // Newton steps on u' = 0 from d towards the maximum inside (lo, hi),
-    // the bracket narrowed by the sign of u' at each step, a bisection where
-    // Newton would leave it or u'' is not negative. Every place evaluated
-    // that is higher than `best` becomes the best.
-    void Refine(double psi, double lo, double hi, double d, double period, double &best,
-                double &where) const {
-        for (int i = 0; i < kRefineSteps; ++i) {
-            double slope = 0, curve = 0;
-            At(psi, d, &slope, &curve);
-            if (slope == 0) return;
-            if (slope > 0)
-                lo = d;
-            else
-                hi = d;
-            double next = d - slope / curve;
-            if (!(curve < 0) || !(next > lo && next < hi)) next = (lo + hi) / 2;
-            const double h = At(psi, next);
-            if (h > best) {
-                best = h;
-                where = next;
+    // Golden-section steps towards the highest u inside [lo, hi]; every place
+    // evaluated that is higher than `best` becomes the best.
+    void Refine(double psi, double lo, double hi, double &best, double &where) const {
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        const double tolerance = kStepTolerance * std::numbers::pi / beta;
+        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        double u1 = At(psi, x1), u2 = At(psi, x2);
+        for (int i = 0; i < 2 * kRefineSteps && hi - lo > tolerance; ++i) {
+            if (u1 > u2) {
+                hi = x2, x2 = x1, u2 = u1;
+                x1 = hi - g * (hi - lo), u1 = At(psi, x1);
+            } else {
+                lo = x1, x1 = x2, u1 = u2;
+                x2 = lo + g * (hi - lo), u2 = At(psi, x2);
             }
-            if (std::fabs(next - d) < kStepTolerance * period) return;
-            d = next;
         }
+        for (const auto &[x, u] : {std::pair{x1, u1}, std::pair{x2, u2}})
+            if (u > best) {
+                best = u;
+                where = x;
+            }
     }
 };
 
@@ -218,11 +348,12 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
     const double db100 = line.LossDb100At(mhz);
     if (!std::isfinite(db100)) return Without(p, "the table has no loss figure at this frequency");
     const double dbPerFoot = db100 / kFeetPer100;
-    const double alpha = dbPerFoot * kNepersPerDb / kMetresPerFoot;
+    const double alpha = dbPerFoot * kNepersPerDbFoot;
     const double beta0 = kTwoPi * mhz / (line.vf * kExactLightSpeed);
     const double beta = std::sqrt(beta0 * beta0 + alpha * alpha);
     const double len = line.lengthFeet * kMetresPerFoot;
-    const Complex zc{line.r0 * beta / beta0, -line.r0 * alpha / beta0};
+    const double zcScale = line.r0 / beta0;
+    const Complex zc{zcScale * beta, -zcScale * alpha};
     const double al = alpha * len, bl = beta * len;
     p.zc = zc;
     p.gammaL = {al, bl};
@@ -251,7 +382,8 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
     const Complex gammaIn = CMul(gamma, e);
     const double zcSq = CAbsSq(zc);
     // |a|² per watt from P_in = |I_in|²·Re Zin, I_in = a·(1 − Γin)/Zc.
-    const double a2PerWatt = zcSq * sumSq / (denSq * p.zin.Re);
+    const double perInput = 1 / (denSq * p.zin.Re);
+    const double a2PerWatt = zcSq * sumSq * perInput;
     const double a2 = watts * a2PerWatt;
 
     p.swrTx = SwrAgainst(p.zin, sourceOhms);
@@ -262,13 +394,13 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
         p.totalLossDb = 0;
     } else {
         // P_load / P_in = e^(−2αl)·q with P_load = |I_L|²·R_L, I_L = 2a·e^(−γl)/(ZL + Zc).
-        const double q = 4 * load.Re * a2PerWatt / sumSq;
+        const double q = 4 * load.Re * zcSq * perInput;
         p.wattsLoad = watts * e3 * q;
         if (q > 0) p.totalLossDb = p.matchedLossDb - 10 * std::log10(q);
     }
     p.wattsLine = std::max(0.0, watts - p.wattsLoad);
 
-    const Wave wave{alpha, beta, len, std::sqrt(CAbsSq(gamma)), e3};
+    const Wave wave(alpha, beta, len, std::sqrt(CAbsSq(gamma)), e3);
     const double psi = std::atan2(gamma.Im, gamma.Re);
     const auto sq = [](double re, double im) { return re * re + im * im; };
     double best = 0, where = 0;

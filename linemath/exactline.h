@@ -111,10 +111,11 @@ struct ExactPoint {
 // standing wave; its greatest value lies at an end of the line or at the top
 // of one period of the standing wave. Of the periods wholly on the line only
 // the first or the last can be the highest (the heights of their tops are
-// convex in d); those and the periods cut by either end (a crest just beyond
-// the load puts the highest point a little way onto the line) are sampled
-// and refined by Newton steps on d|V|²/dd = 0, and both ends are compared:
-// the true maximum wherever it falls. |I| likewise.
+// convex in d); in those and the periods cut by either end (a crest just
+// beyond the load puts the highest point a little way onto the line) the top
+// is found by Newton steps on d|V|²/dd = 0 from its closed-form place next to
+// the crest, and both ends are compared: the true maximum wherever it falls.
+// |I| likewise.
 //
 // A lossless line (lossDb100 = 0) loses nothing: total loss 0, P_load = P_in.
 // A line of length 0 passes the load through.

@@ -1,8 +1,13 @@
 #include "linemath/sweepcsv.h"
 
 #include "core/figuretext.h"
+#include "core/numtext.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace varnok {
@@ -79,6 +84,39 @@ std::string CsvNoteLines(const CsvStyle &style) {
         out += "\r\n";
     }
     return out;
+}
+
+namespace {
+
+// A figure for a note: six significant digits, so that a length converted to
+// metres reads 20, not 20.00000064.
+std::string NoteFigure(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return BoxForm(std::strtod(buf, nullptr));
+}
+
+} // namespace
+
+std::string LossNote(const ExactFeedline &line, LengthUnit unit) {
+    if (line.table) return "loss from the table: " + line.table->name;
+    if (line.lossDb100 == 0) return "no loss (DB/100 is 0)";
+    return "loss " + NoteFigure(ToUnit(line.lossDb100, Measure::LossPer100, unit)) + " dB/100 " +
+           UnitSymbol(unit) + " at " + BoxForm(line.lossMhz) +
+           " MHz as typed, scaled with the square root of frequency";
+}
+
+std::string FeedlineNote(const ExactFeedline &l, double sourceOhms, double watts, LengthUnit unit,
+                         bool withLength) {
+    std::string text = "Feedline: ";
+    if (l.table) text += l.table->name + " (";
+    text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
+    if (l.table) text += ")";
+    if (withLength)
+        text += ", " + NoteFigure(ToUnit(l.lengthFeet, Measure::Length, unit)) + " " + UnitSymbol(unit);
+    text += ", " + LossNote(l, unit) + "; source " + BoxForm(sourceOhms) + " ohm, " +
+            BoxForm(watts) + " W";
+    return text;
 }
 
 std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style) {

@@ -62,4 +62,14 @@ std::string SweepCsv(std::span<const CsvBand> bands, const CsvStyle &style);
 // The note lines of `style` as SweepCsv writes them before its header.
 std::string CsvNoteLines(const CsvStyle &style);
 
+// Where the loss comes from, in one line: "loss from the table: <line>" for a
+// table line, else the typed figure and its √f scaling, per 100 ft or 100 m.
+std::string LossNote(const ExactFeedline &line, LengthUnit unit = LengthUnit::Feet);
+// The feedline, source and power in one line, as the exports' notes name them:
+// "Feedline: Window line (ZR 400 ohm, VF 0.902), 58 ft, loss from the table:
+// Window line; source 50 ohm, 100 W", lengths in `unit`. Without the length
+// when `withLength` is false (a scan of lengths has none of its own).
+std::string FeedlineNote(const ExactFeedline &line, double sourceOhms, double watts,
+                         LengthUnit unit, bool withLength = true);
+
 } // namespace varnok

@@ -96,14 +96,10 @@ void LinesPanel::FeedlineUse_Click() {
     if (!line) return;
     // Every figure first, so a line without a loss figure there writes no box.
     const FeedlineFill fill = FillFor(*line, Frequency().mhz, project_.Unit());
-    SetText(b_.Z0, fill.z0);
-    SetText(b_.VF, fill.vf);
-    SetText(b_.LOSS, fill.loss);
-    SetText(b_.FRLOSS, fill.lossMhz);
-    // Typed into the main window, these would be stored when it loses the
-    // activation; it lost it when this window came up, and its next
-    // activation fills the boxes from the state. So they are stored now.
-    project_.StoreLineBoxes();
+    project_.TypeIn({{&Boxes::Z0, fill.z0},
+                     {&Boxes::VF, fill.vf},
+                     {&Boxes::LOSS, fill.loss},
+                     {&Boxes::FRLOSS, fill.lossMhz}});
     // The exact model takes this line's own loss at every frequency, as long
     // as these boxes show what was filled in.
     project_.SetTableLine(*line);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,11 +22,14 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
+#include "core/numtext.h"
+#include "linemath/sweepcsv.h"
 #include "ui/boxes.h"
 #include "ui/exports.h"
 #include "ui/project.h"
@@ -41,11 +45,6 @@ constexpr double kMostFeet = 5000; // the longest length the range boxes take
 const QString kHint =
     QStringLiteral("Point at the picture for a band's figures at that length; click to use the length.");
 
-bool Fail(QString *why, const QString &text) {
-    if (why) *why = text;
-    return false;
-}
-
 bool SameBand(const PlanBand &a, const PlanBand &b) {
     if (a.name != b.name || a.lineStartMhz != b.lineStartMhz || a.mhz != b.mhz ||
         a.load.size() != b.load.size())
@@ -53,6 +52,31 @@ bool SameBand(const PlanBand &a, const PlanBand &b) {
     for (std::size_t i = 0; i < a.load.size(); ++i)
         if (a.load[i].Re != b.load[i].Re || a.load[i].Im != b.load[i].Im) return false;
     return true;
+}
+
+// The settings key of a row's choice of counting.
+QString CountKey(const PlanRow &row) {
+    return QStringLiteral("LengthPlanner/counts/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(row.key)));
+}
+
+// The lengths a scan of `in` takes.
+long long LengthCount(const PlanInputs &in) {
+    if (!(in.stepFeet > 0) || !(in.toFeet >= in.fromFeet)) return 0;
+    const double n = std::floor((in.toFeet - in.fromFeet) / in.stepFeet + 1e-6) + 1;
+    return n < 9e18 ? static_cast<long long>(n) : std::numeric_limits<long long>::max();
+}
+
+// The finest round step coarser than the scan's that keeps a scan of `in`
+// within `most` lengths; 0 when none does.
+double CoarserStep(PlanInputs in, long long most) {
+    const double fine = in.stepFeet;
+    for (double step : {0.01, 0.02, 0.05, 0.1, 0.2, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
+        if (step <= fine) continue;
+        in.stepFeet = step;
+        if (LengthCount(in) <= most) return step;
+    }
+    return 0;
 }
 
 bool SameRange(const PartRange &a, const PartRange &b) {
@@ -77,7 +101,7 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
 
 } // namespace
 
-LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
+LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
     : QMainWindow(parent), project_(project), g_(project.State()), b_(project.Box()) {
     setObjectName("LengthPlanner");
     setWindowTitle("Feedline length planner - VARNOK");
@@ -112,6 +136,10 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     toLabel->setBuddy(to_);
     step_ = new QLabel(client);
     step_->setObjectName("PlannerStep");
+    step_->setWordWrap(true);
+    coarser_ = new QPushButton(client);
+    coarser_->setObjectName("btnPlannerCoarser");
+    coarser_->hide();
     progress_ = new QProgressBar(client);
     progress_->setObjectName("PlannerProgress");
     progress_->setRange(0, 100);
@@ -125,9 +153,16 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     controls->addWidget(to_);
     controls->addSpacing(12);
     controls->addWidget(step_, 1);
+    controls->addWidget(coarser_);
     controls->addWidget(progress_);
     controls->addWidget(stop_);
     column->addLayout(controls);
+    rangeNote_ = new QLabel(client);
+    rangeNote_->setObjectName("PlannerRangeNote");
+    rangeNote_->setWordWrap(true);
+    rangeNote_->setStyleSheet(QStringLiteral("color: #a01010"));
+    rangeNote_->hide();
+    column->addWidget(rangeNote_);
 
     chart_ = new PlanChart(client);
     chart_->setObjectName("PlannerChart");
@@ -141,8 +176,8 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     auto *lower = new QWidget(client);
     auto *lowerColumn = new QVBoxLayout(lower);
     lowerColumn->setContentsMargins(0, 0, 0, 0);
-    auto *listTitle = new QLabel("Lengths where &every band matches, best first (by the worst "
-                                 "band's total loss at the stretch's best length):",
+    auto *listTitle = new QLabel("Lengths where &every band counted matches, best first (by the "
+                                 "worst band's total loss at the stretch's best length):",
                                  lower);
     ranges_ = new QTableWidget(0, 10, lower);
     ranges_->setObjectName("PlannerRanges");
@@ -163,8 +198,21 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     ranges_->horizontalHeader()->setStretchLastSection(true);
     use_ = new QPushButton("&Use the best length of the chosen stretch", lower);
     use_->setObjectName("btnPlannerUse");
-    lowerColumn->addWidget(listTitle);
-    lowerColumn->addWidget(ranges_, 1);
+    rowList_ = new QListWidget(lower);
+    rowList_->setObjectName("PlannerRows");
+    rowList_->setAccessibleName("Rows that count toward All bands");
+    auto *rowsTitle = new QLabel("Rows that count toward &All bands:", lower);
+    rowsTitle->setBuddy(rowList_);
+    auto *rowsColumn = new QVBoxLayout;
+    rowsColumn->addWidget(rowsTitle);
+    rowsColumn->addWidget(rowList_, 1);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(listTitle);
+    listColumn->addWidget(ranges_, 1);
+    auto *lists = new QHBoxLayout;
+    lists->addLayout(listColumn, 3);
+    lists->addLayout(rowsColumn, 1);
+    lowerColumn->addLayout(lists, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(use_);
     buttons->addStretch(1);
@@ -191,6 +239,13 @@ LengthPlanner::LengthPlanner(const ProjectBoxes &project, QWidget *parent)
     connect(use_, &QPushButton::clicked, this, [this] { UseChosen(); });
     connect(ranges_, &QTableWidget::cellDoubleClicked, this, [this] { UseChosen(); });
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
+    connect(coarser_, &QPushButton::clicked, this, [this] { UseOfferedStep(); });
+    connect(rowList_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int row = rowList_->row(item);
+        if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+        Settings().setValue(CountKey(rows_[row]), item->checkState() == Qt::Checked);
+        CountsChanged();
+    });
     connect(from_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(from_, fromFeet_); });
     connect(to_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(to_, toFeet_); });
 
@@ -268,7 +323,7 @@ double LengthPlanner::CurrentFeet() const {
     return project_.Held(&Boxes::LENGTH);
 }
 
-PlanInputs LengthPlanner::ReadInputs(std::vector<std::string> *names) const {
+PlanInputs LengthPlanner::ReadInputs(std::vector<PlanRow> *rows) const {
     PlanInputs in;
     in.line = {Num(b_.Z0), 0, Num(b_.VF), project_.Held(&Boxes::LOSS), Num(b_.FRLOSS)};
     // A line chosen from the cable table brings its own loss at every frequency.
@@ -283,31 +338,43 @@ PlanInputs LengthPlanner::ReadInputs(std::vector<std::string> *names) const {
                              g_.BandFrqEnd[b].ToNumber(),
                              {g_.BandLdR[b].ToNumber(), g_.BandLdX[b].ToNumber()},
                              {g_.BandLdREnd[b].ToNumber(), g_.BandLdXEnd[b].ToNumber()}};
-        in.bands.push_back(PlanBandFromTable("Band " + std::to_string(b), band));
+        const std::string name = BandRowName(b, band.startMhz, band.endMhz);
+        in.bands.push_back(PlanBandFromTable(name, band));
+        rows->push_back({name, "band " + std::to_string(b), true});
     }
-    if (MeasuredBands)
-        for (PlanBand &m : MeasuredBands())
-            if (!m.mhz.empty()) in.bands.push_back(std::move(m));
+    // The antennas after the bands, numbered as the sweep view numbers them.
+    if (MeasuredBands) {
+        int number = 0;
+        for (PlanBand &m : MeasuredBands()) {
+            ++number;
+            if (m.mhz.empty()) continue;
+            const std::string file = m.name;
+            m.name = MeasuredRowName(number, file, m.mhz);
+            rows->push_back({m.name, "antenna " + file, false});
+            in.bands.push_back(std::move(m));
+        }
+    }
     in.fromFeet = fromFeet_;
-    in.toFeet = std::max(toFeet_, fromFeet_);
-    in.stepFeet = PlanStepFeet(in);
-    for (const PlanBand &band : in.bands) names->push_back(band.name);
+    in.toFeet = toFeet_;
+    in.stepFeet = std::max(PlanStepFeet(in), stepOverride_);
     return in;
 }
 
 void LengthPlanner::ScanNow() {
     follow_.stop();
-    std::vector<std::string> names;
-    PlanInputs in = ReadInputs(&names);
+    std::vector<PlanRow> rows;
+    PlanInputs in = ReadInputs(&rows);
     if (rangeUnit_ != project_.Unit()) {
         rangeUnit_ = project_.Unit();
         ShowRange();
     }
-    // LENGTH (or the unit shown) alone moves the mark.
+    // LENGTH (or the unit shown) alone moves the mark; the unit changes the
+    // title's loss too.
     PlanPicture picture = chart_->Picture();
     if (picture.currentFeet != CurrentFeet() || picture.unit != project_.Unit()) {
         picture.currentFeet = CurrentFeet();
         picture.unit = project_.Unit();
+        if (!picture.plan.lengths.empty()) picture.title = Title();
         chart_->SetPicture(std::move(picture));
         FillRanges();
     }
@@ -321,10 +388,15 @@ void LengthPlanner::ScanNow() {
                                                       (in.line.vf * kExactLightSpeed)
                                                 : 0,
                                             'f', 1))
-                       .arg(highest));
+                       .arg(highest) +
+                   (stepOverride_ > 0 ? QStringLiteral(" Coarser than the line needs, as chosen: "
+                                                       "a narrow stretch may fall between two lengths.")
+                                      : QString()));
     if (haveInputs_ && SameInputs(in, inputs_)) return;
     inputs_ = in;
     haveInputs_ = true;
+    coarser_->hide();
+    offeredStep_ = 0;
 
     // Abandon the scan under way: its result is not shown.
     if (running_) {
@@ -338,10 +410,14 @@ void LengthPlanner::ScanNow() {
     auto run = std::make_unique<Running>();
     run->cancel = std::make_shared<std::atomic<bool>>(false);
     run->done = std::make_shared<std::atomic<int>>(0);
+    if (const long long count = LengthCount(in); count > kMostLengths) {
+        TooLarge(in, count);
+        return;
+    }
     run->watcher = new QFutureWatcher<LengthPlan>(this);
     Running *raw = run.get();
     connect(run->watcher, &QFutureWatcherBase::finished, this,
-            [this, raw, names] { Finished(raw, names); });
+            [this, raw, rows] { Finished(raw, rows); });
     const auto cancel = run->cancel;
     const auto done = run->done;
     run->watcher->setFuture(QtConcurrent::run([in = std::move(in), cancel, done] {
@@ -356,12 +432,47 @@ void LengthPlanner::ScanNow() {
 
 void LengthPlanner::ShowProgress() {
     if (!running_) return;
-    const int total = static_cast<int>(
-        std::floor((inputs_.toFeet - inputs_.fromFeet) / inputs_.stepFeet + 1e-6) + 1);
+    const long long total = LengthCount(inputs_);
     progress_->setValue(total > 0 ? static_cast<int>(100.0 * running_->done->load() / total) : 0);
 }
 
-void LengthPlanner::Finished(Running *run, std::vector<std::string> names) {
+void LengthPlanner::TooLarge(const PlanInputs &in, long long lengths) {
+    const LengthUnit unit = project_.Unit();
+    offeredStep_ = CoarserStep(in, kMostLengths);
+    PlanPicture picture;
+    picture.unit = unit;
+    picture.currentFeet = CurrentFeet();
+    picture.title = QStringLiteral("Feedline length planner: not scanned");
+    picture.note =
+        QStringLiteral("A scan from %1 to %2 in steps of %3 takes %4 lengths; the planner takes "
+                       "at most %5.\n%6")
+            .arg(LengthText(in.fromFeet, unit), LengthText(in.toFeet, unit),
+                 LengthText(in.stepFeet, unit), QString::number(lengths),
+                 QString::number(kMostLengths))
+            .arg(offeredStep_ > 0
+                     ? QStringLiteral("Scan with a coarser step (%1), or choose a shorter range.")
+                           .arg(LengthText(offeredStep_, unit))
+                     : QStringLiteral("Choose a shorter range."));
+    chart_->SetPicture(std::move(picture));
+    rows_.clear();
+    FillRowList();
+    FillRanges();
+    progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("Not scanned"));
+    if (offeredStep_ > 0) {
+        coarser_->setText(QStringLiteral("Scan with a &coarser step (%1)")
+                              .arg(LengthText(offeredStep_, unit)));
+        coarser_->show();
+    }
+}
+
+void LengthPlanner::UseOfferedStep() {
+    if (!(offeredStep_ > 0)) return;
+    stepOverride_ = offeredStep_;
+    ScanNow();
+}
+
+void LengthPlanner::Finished(Running *run, std::vector<PlanRow> rows) {
     if (!running_ || running_.get() != run) return;
     LengthPlan plan = run->watcher->result();
     run->watcher->deleteLater();
@@ -371,20 +482,65 @@ void LengthPlanner::Finished(Running *run, std::vector<std::string> names) {
     if (plan.cancelled) return;
     progress_->setValue(100);
     progress_->setFormat(QStringLiteral("Done"));
+    rows_ = std::move(rows);
     PlanPicture picture;
     picture.plan = std::move(plan);
-    picture.bandNames = std::move(names);
+    for (const PlanRow &row : rows_)
+        picture.bandNames.push_back(row.name);
+    picture.counts = CountsOf(rows_);
+    picture.plan.ranges = CountingRanges(picture.plan, picture.counts);
     picture.currentFeet = CurrentFeet();
     picture.unit = project_.Unit();
-    picture.title = QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3 through a %4")
-                        .arg(QString::number(inputs_.line.r0, 'g', 6),
-                             QString::number(inputs_.line.vf, 'g', 4),
-                             inputs_.line.lossDb100 > 0
-                                 ? QStringLiteral("%1 dB/100 ft at %2 MHz")
-                                       .arg(QString::number(inputs_.line.lossDb100, 'g', 4),
-                                            QString::number(inputs_.line.lossMhz, 'g', 6))
-                                 : QStringLiteral("lossless"),
-                             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)));
+    picture.title = Title();
+    chart_->SetPicture(std::move(picture));
+    FillRowList();
+    FillRanges();
+}
+
+QString LengthPlanner::Title() const {
+    const ExactFeedline &line = inputs_.line;
+    const LengthUnit unit = project_.Unit();
+    QString loss;
+    if (line.table)
+        loss = QStringLiteral("loss from the table: %1").arg(QString::fromStdString(line.table->name));
+    else if (line.lossDb100 > 0)
+        loss = QStringLiteral("%1 dB/100 %2 at %3 MHz")
+                   .arg(QString::number(ToUnit(line.lossDb100, Measure::LossPer100, unit), 'g', 4),
+                        QString::fromUtf8(UnitSymbol(unit)), QString::number(line.lossMhz, 'g', 6));
+    else
+        loss = QStringLiteral("lossless");
+    return QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3, through a %4")
+        .arg(QString::number(line.r0, 'g', 6), QString::number(line.vf, 'g', 4), loss,
+             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)));
+}
+
+bool LengthPlanner::RowCounts(const PlanRow &row) const {
+    return Settings().value(CountKey(row), row.table).toBool();
+}
+
+std::vector<bool> LengthPlanner::CountsOf(const std::vector<PlanRow> &rows) const {
+    std::vector<bool> counts;
+    for (const PlanRow &row : rows)
+        counts.push_back(RowCounts(row));
+    return counts;
+}
+
+void LengthPlanner::FillRowList() {
+    const QSignalBlocker quiet(rowList_);
+    rowList_->clear();
+    for (const PlanRow &row : rows_) {
+        auto *item = new QListWidgetItem(QString::fromStdString(row.name), rowList_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(RowCounts(row) ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(row.table ? QStringLiteral("A band of the band table")
+                                   : QStringLiteral("An antenna of the sweep view, for comparison"));
+    }
+}
+
+void LengthPlanner::CountsChanged() {
+    PlanPicture picture = chart_->Picture();
+    picture.counts = CountsOf(rows_);
+    picture.plan.ranges = CountingRanges(picture.plan, picture.counts);
     chart_->SetPicture(std::move(picture));
     FillRanges();
 }
@@ -474,7 +630,7 @@ void LengthPlanner::UseLength(double feet) {
     if (!std::isfinite(feet)) return;
     // The length to the thousandth of a foot (or of a metre), as a user would type it.
     const double shown = ToUnit(feet, Measure::Length, project_.Unit());
-    Show(b_.LENGTH, std::round(shown * 1000) / 1000);
+    project_.TypeIn({{&Boxes::LENGTH, BoxForm(std::round(shown * 1000) / 1000)}});
 }
 
 bool LengthPlanner::UseChosen() {
@@ -483,82 +639,6 @@ bool LengthPlanner::UseChosen() {
     const int row = ranges_->currentRow();
     UseLength(list[row >= 0 && row < static_cast<int>(list.size()) ? row : 0].bestFeet);
     return true;
-}
-
-void LengthPlanner::PaintPicture(QPainter &p, const QRectF &area) const {
-    PaintPlan(p, area, chart_->Picture());
-}
-
-bool LengthPlanner::SavePicture(const QString &path, QSize size, QString *why) const {
-    if (size.isEmpty()) return Fail(why, QStringLiteral("the picture has no size"));
-    if (path.endsWith(".svg", Qt::CaseInsensitive))
-        return SaveSvg(path, size, chart_->Picture().title, Page(), why);
-    return SavePng(path, size, Page(), why);
-}
-
-bool LengthPlanner::SaveCsv(const QString &path, QString *why) const {
-    const QByteArray bytes =
-        QByteArray::fromStdString(PlanCsv(Plan(), chart_->Picture().bandNames, project_.Unit()));
-    return SaveBytes(path, bytes, why);
-}
-
-bool LengthPlanner::SavePdf(const QString &path, QString *why) const {
-    return varnok::SavePdf(path, chart_->Picture().title, {Page()}, why);
-}
-
-bool LengthPlanner::PrintTo(QPrinter &printer, QString *why) const {
-    printer.setDocName(chart_->Picture().title);
-    return PrintPictures(printer, {Page()}, why);
-}
-
-// The picture as the shared savers draw it: into a file, a page or a printer.
-std::function<void(QPainter &, const QRectF &)> LengthPlanner::Page() const {
-    return [this](QPainter &p, const QRectF &area) { PaintPicture(p, area); };
-}
-
-void LengthPlanner::SaveFailed(const QString &path, const QString &why) {
-    ShowMessage("Feedline length planner",
-                QStringLiteral("%1 could not be saved: %2.\n\nAny file of that name is as it was.")
-                    .arg(QFileInfo(path).fileName(), why));
-}
-
-void LengthPlanner::SavePicture_Click() {
-    QString filter = "PNG image (*.png)";
-    const QString name = AskFileName("Save picture", "Length-plan.png",
-                                     "PNG image (*.png);;SVG drawing (*.svg)", &filter);
-    if (name.isEmpty()) return;
-    QString path = name;
-    if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))
-        path += filter.startsWith("SVG") ? ".svg" : ".png";
-    QString why;
-    if (!SavePicture(path, chart_->size(), &why)) SaveFailed(path, why);
-}
-
-void LengthPlanner::SaveCsv_Click() {
-    QString path = AskFileName("Save the scan as CSV", "Length-plan.csv",
-                               "Comma-separated values (*.csv)", nullptr);
-    if (path.isEmpty()) return;
-    if (!path.endsWith(".csv", Qt::CaseInsensitive)) path += ".csv";
-    QString why;
-    if (!SaveCsv(path, &why)) SaveFailed(path, why);
-}
-
-void LengthPlanner::SavePdf_Click() {
-    QString path = AskFileName("Save PDF", "Length-plan.pdf", "PDF (*.pdf)", nullptr);
-    if (path.isEmpty()) return;
-    if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
-    QString why;
-    if (!SavePdf(path, &why)) SaveFailed(path, why);
-}
-
-void LengthPlanner::Print_Click() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle("Print the length plan");
-    if (dialog.exec() != QDialog::Accepted) return;
-    QString why;
-    if (!PrintTo(printer, &why))
-        ShowMessage("Feedline length planner", QStringLiteral("Nothing was printed: %1.").arg(why));
 }
 
 void LengthPlanner::showEvent(QShowEvent *event) {
@@ -594,6 +674,10 @@ void LengthPlanner::RestoreSettings() {
     };
     fromFeet_ = feet("LengthPlanner/fromFeet", kPlanFromFeet);
     toFeet_ = feet("LengthPlanner/toFeet", kPlanToFeet);
+    if (!(fromFeet_ < toFeet_)) { // a range the boxes would refuse
+        fromFeet_ = kPlanFromFeet;
+        toFeet_ = kPlanToFeet;
+    }
     ShowRange();
 }
 
@@ -611,8 +695,26 @@ void LengthPlanner::ShowRange() {
     to_->setValue(toFeet_ * per);
 }
 
-void LengthPlanner::RangeEdited(const QDoubleSpinBox *box, double &feet) {
-    feet = box->value() / (rangeUnit_ == LengthUnit::Metres ? kMetresPerFoot : 1);
+void LengthPlanner::RangeEdited(QDoubleSpinBox *box, double &feet) {
+    const double per = rangeUnit_ == LengthUnit::Metres ? kMetresPerFoot : 1;
+    const double typed = box->value() / per;
+    const double from = box == from_ ? typed : fromFeet_;
+    const double to = box == to_ ? typed : toFeet_;
+    if (!(from < to)) {
+        // Refused: the box shows the range as it was.
+        rangeNote_->setText(
+            QStringLiteral("From %1 to %2 is no range: the lengths must run from a shorter one to "
+                           "a longer one. The range stays from %3 to %4.")
+                .arg(LengthText(from, rangeUnit_), LengthText(to, rangeUnit_),
+                     LengthText(fromFeet_, rangeUnit_), LengthText(toFeet_, rangeUnit_)));
+        rangeNote_->show();
+        const QSignalBlocker quiet(box);
+        box->setValue(feet * per);
+        return;
+    }
+    rangeNote_->hide();
+    feet = typed;
+    stepOverride_ = 0; // the step the line needs, for the new range
     Follow();
 }
 

@@ -20,9 +20,11 @@
 #include "core/units.h"
 #include "lengthplan/lengthplan.h"
 #include "planner/planchart.h"
+#include "planner/planrows.h"
 
 class QDoubleSpinBox;
 class QLabel;
+class QListWidget;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
@@ -41,14 +43,15 @@ class LengthPlanner : public QMainWindow {
     // Pause after the last edit before the planner scans again, ms.
     static constexpr int kFollowDelayMs = 150;
 
-    LengthPlanner(const ProjectBoxes &project, QWidget *parent = nullptr);
+    LengthPlanner(ProjectBoxes &project, QWidget *parent = nullptr);
     ~LengthPlanner() override;
 
     // The station's tuner; the default tuner until the program gives one.
     std::function<Tuner()> StationTuner;
     // Plans with the station's tuner and follows its changes.
     void SetStation(const Station *station);
-    // The measured antennas to plan for beside the bands (none by default).
+    // The measured and modelled antennas to plan for after the bands, named
+    // by their files (none by default).
     std::function<std::vector<PlanBand>()> MeasuredBands;
 
     // A box, the tuner or the measurements may have changed: scans again
@@ -66,9 +69,26 @@ class LengthPlanner : public QMainWindow {
     const PlanInputs &Inputs() const { return inputs_; }
     PlanChart *Chart() const { return chart_; }
     QTableWidget *RangeList() const { return ranges_; }
+    // The rows of the last finished scan, and the list whose check boxes say
+    // which of them count toward "All bands": the band table's bands by
+    // default, not the measured or modelled antennas. Each choice is
+    // remembered (by band number, or by the antenna's file name).
+    const std::vector<PlanRow> &Rows() const { return rows_; }
+    QListWidget *RowList() const { return rowList_; }
+    // Whether `row` counts toward "All bands", as chosen or by default.
+    bool RowCounts(const PlanRow &row) const;
 
-    // Writes `feet` into LENGTH as typing would, in the unit LENGTH shows
-    // (the main window's change handlers run and the sweep view follows).
+    // The most lengths a scan takes, and the step the planner offers when a
+    // scan would take more (0 when none is needed).
+    static constexpr int kMostLengths = kPlanMaxLengths;
+    double OfferedStep() const { return offeredStep_; }
+    // Scans with the step offered (the Scan with a coarser step button).
+    void UseOfferedStep();
+
+    // Writes `feet` into LENGTH as typing it there and leaving the main
+    // window would, in the unit LENGTH shows: the main window's change
+    // handlers run, the sweep view follows, and the length is stored, so that
+    // it stays when the main window is active again and Save writes it.
     void UseLength(double feet);
     // Use: the best length of the stretch chosen in the list (the first when
     // none is chosen). False when there is none.
@@ -107,10 +127,21 @@ class LengthPlanner : public QMainWindow {
         int total = 0;
     };
 
-    PlanInputs ReadInputs(std::vector<std::string> *names) const;
+    PlanInputs ReadInputs(std::vector<PlanRow> *rows) const;
     double CurrentFeet() const;
-    void Finished(Running *run, std::vector<std::string> names);
+    void Finished(Running *run, std::vector<PlanRow> rows);
+    // A scan of more lengths than kMostLengths: not started; says so and
+    // offers a coarser step.
+    void TooLarge(const PlanInputs &in, long long lengths);
     void FillRanges();
+    // The rows' names and check boxes into the list.
+    void FillRowList();
+    // A check box changed: the picture, the stretches and the scale follow,
+    // without scanning again.
+    void CountsChanged();
+    std::vector<bool> CountsOf(const std::vector<PlanRow> &rows) const;
+    // The picture's title for the scan shown, in the unit shown.
+    QString Title() const;
     void ShowProgress();
     void SaveFailed(const QString &path, const QString &why);
     void SaveSettings() const;
@@ -118,10 +149,12 @@ class LengthPlanner : public QMainWindow {
     // The range of lengths into the From and To boxes, in the unit of the
     // main window's boxes.
     void ShowRange();
-    // A box of the range edited: its figure, in the unit shown, into `feet`.
-    void RangeEdited(const QDoubleSpinBox *box, double &feet);
+    // A box of the range edited: its figure, in the unit shown, into `feet`;
+    // a range that would be reversed or empty is refused, the box put back
+    // and the reason shown.
+    void RangeEdited(QDoubleSpinBox *box, double &feet);
 
-    const ProjectBoxes &project_;
+    ProjectBoxes &project_;
     const Global &g_;
     const Boxes &b_;
     PlanInputs inputs_;     // of the scan shown or under way
@@ -135,9 +168,13 @@ class LengthPlanner : public QMainWindow {
     // and back leaves it as it was (the boxes round to their decimals).
     double fromFeet_ = kPlanFromFeet, toFeet_ = kPlanToFeet;
     LengthUnit rangeUnit_ = LengthUnit::Feet; // the unit the boxes show
-    QLabel *step_, *readout_;
+    QLabel *step_, *readout_, *rangeNote_;
     QProgressBar *progress_;
-    QPushButton *stop_, *use_;
+    QPushButton *stop_, *use_, *coarser_;
+    QListWidget *rowList_;
+    std::vector<PlanRow> rows_; // of the scan shown
+    double stepOverride_ = 0;   // feet; 0: the step the line and bands need
+    double offeredStep_ = 0;    // feet; the coarser step offered, 0: none
 };
 
 } // namespace varnok

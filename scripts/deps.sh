@@ -10,10 +10,12 @@ set -euo pipefail
 
 # Building and running: Qt's development package brings the compiler-facing
 # parts of Qt (and the OpenGL headers its CMake files ask for); Qt SVG is for
-# the sweep view's SVG pictures; Liberation Sans stands in for
+# the sweep view's SVG pictures; Qt Serial Port talks to a NanoVNA or a
+# RigExpert AA analyser on its USB serial port (File, Read from analyser in
+# the sweep view, and varnok --read-analyser); Liberation Sans stands in for
 # Arial, the face the windows are laid out for; nec2c runs the NEC-2 models
 # of modelled antennas (and its test, in the test set, which holds the run set).
-run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-liberation nec2c)
+run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-serialport-dev fonts-liberation nec2c)
 # CPack's Debian generator: dpkg-shlibdeps (dpkg-dev) turns the libraries the
 # program links into package dependencies, and needs file to find them.
 deb=(dpkg-dev file)

@@ -195,6 +195,25 @@ void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QS
     }
 }
 
+// The feedline, source and power right of the description, so that a
+// picture names the line it was drawn for. Drawn with the curves, not into the
+// background, since an edit of the line changes it.
+void PaintFeedlineNote(QPainter &p, const QRectF &area, const ChartContent &c) {
+    const SweepInputs &in = c.results->Inputs();
+    const QString title = in.description.empty() ? QStringLiteral("VARNOK sweep")
+                                                 : QString::fromStdString(in.description);
+    const QFont label = Font(kLabelPx);
+    const QFontMetricsF fm(label), fmTitle(Font(kTitlePx, true));
+    const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
+    const double room = area.right() - kMargin - left;
+    if (room > 40) {
+        p.setFont(label);
+        p.setPen(kTextColor);
+        p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
+                   fm.elidedText(QString::fromStdString(FeedlineNote(in)), Qt::ElideRight, room));
+    }
+}
+
 // Why a band has no figures anywhere (the first point's reason), or empty.
 QString NoFiguresNote(const SweptBand &band) {
     if (band.sweeping) return QStringLiteral("sweeping\u2026");
@@ -234,7 +253,13 @@ QString SweptName(const SweptBand &band) {
 // "Band 3: …7.3 MHz", or in less room "3 …MHz"), so that two measurements
 // whose names begin alike stay apart and every panel says which band it is.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
-    const QString full = QStringLiteral("%1: %2 MHz").arg(SweptName(band), BandRange(band.input.ends));
+    return ShortTitle(fm, band, width, band.input.ends.startMhz, band.input.ends.endMhz);
+}
+
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width, double lowMhz,
+                   double highMhz) {
+    const QString full =
+        QStringLiteral("%1: %2 MHz").arg(SweptName(band), Mhz(lowMhz) + kTo + Mhz(highMhz));
     if (fm.horizontalAdvance(full) <= width) return full;
     const QString ellipsis(QChar(0x2026));
     QString head = band.Measured() ? SweptTag(band) + " "
@@ -285,12 +310,24 @@ QString PointReadout(const SweepResults &results, const SweepHit &hit) {
     if (hit.point < 0 || hit.point >= n) return {};
     const ExactPoint &pt = band.points[hit.point];
     const SweepInputs &in = results.Inputs();
-    QString s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
-                    .arg(SweptName(band))
-                    .arg(Mhz(pt.mhz))
-                    .arg(band.Measured() ? QStringLiteral("measured ") : QString())
-                    .arg(hit.point + 1)
-                    .arg(n);
+    QString s;
+    if (band.modelled) {
+        // A model's points are counted within the band's run they belong to.
+        const PointRun run = band.RunOf(hit.point).value_or(PointRun{0, std::size_t(n)});
+        s = QStringLiteral("%1, %2 MHz (modelled point %3 of %4, %5 MHz)")
+                .arg(SweptName(band))
+                .arg(Mhz(pt.mhz))
+                .arg(hit.point - static_cast<int>(run.first) + 1)
+                .arg(run.last - run.first)
+                .arg(Mhz(band.points[run.first].mhz) + kTo + Mhz(band.points[run.last - 1].mhz));
+    } else {
+        s = QStringLiteral("%1, %2 MHz (%3point %4 of %5)")
+                .arg(SweptName(band))
+                .arg(Mhz(pt.mhz))
+                .arg(band.Measured() ? QStringLiteral("measured ") : QString())
+                .arg(hit.point + 1)
+                .arg(n);
+    }
     if (!pt.Ok()) return s + QStringLiteral(": no figures, ") + QString::fromUtf8(pt.why) + ".";
     const auto offScale = [](const std::optional<double> &swr) {
         return swr && *swr > kSwrAxisTop ? QStringLiteral(" (off the scale)") : QString();

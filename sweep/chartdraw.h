@@ -47,6 +47,9 @@ struct ChartContent {
     // The station at every point, per entry of results->Bands() (the Station
     // page); null when there is no station.
     const std::vector<std::vector<StationPoint>> *station = nullptr;
+    // A modelled antenna's runs drawn in the panels of the bands they lie in,
+    // rather than in panels of their own (the SWR and Station pages).
+    bool modelInBands = false;
     // Every text whole: the feedline line wrapped into the title rows (in
     // smaller type where it needs it) rather than shortened. The pages of the
     // PDF and the printer, which cannot be widened or hovered.
@@ -73,6 +76,9 @@ inline constexpr double kSwrAxisTop = 200;
 // pixels of `fm`: too long, it keeps the band number or M-number and the end
 // of the rest, so that names that begin alike stay apart.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width);
+// The same for the stretch from `lowMhz` to `highMhz` of it (a run of a model).
+QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width, double lowMhz,
+                   double highMhz);
 
 QString PointReadout(const SweepResults &results, const SweepHit &hit);
 
@@ -142,6 +148,9 @@ QString PaintHeading(QPainter &p, const QRectF &area, const SweepInputs &in,
 // The description and the legend of the line styles, in the title rows.
 void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QString &txLabel,
                 const QString &antLabel);
+// The feedline, source and power right of the title PaintTitle drew: drawn
+// over the background with the curves.
+void PaintFeedlineNote(QPainter &p, const QRectF &area, const ChartContent &c);
 // Why a band has no figures anywhere (the first point's reason), or empty.
 QString NoFiguresNote(const SweptBand &band);
 

@@ -166,6 +166,7 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintFeedlineNote(p, area, c);
     const double ref = c.results->Inputs().sourceOhms;
     const SmithLayout l = LayOutSmithChart(area);
     const QFont bold = Font(kLabelPx, true);
@@ -191,34 +192,38 @@ void PaintSmithCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
                     if (!run.isEmpty()) DrawRun(p, run, SweptColor(band), antenna);
                     run.clear();
                 };
-                std::optional<QPointF> first;
-                for (const ExactPoint &pt : band.points) {
-                    const auto z = EndImpedance(pt, antenna);
-                    const auto at = z ? SmithPlace(l, *z, ref) : std::nullopt;
-                    if (!at) {
-                        flush();
-                        continue;
+                // A model's runs are drawn apart: it has no figures between
+                // them, and each starts with its own dot.
+                for (const PointRun &points : band.Runs()) {
+                    std::optional<QPointF> first;
+                    for (std::size_t i = points.first; i < points.last; ++i) {
+                        const auto z = EndImpedance(band.points[i], antenna);
+                        const auto at = z ? SmithPlace(l, *z, ref) : std::nullopt;
+                        if (!at) {
+                            flush();
+                            continue;
+                        }
+                        if (!first) first = at;
+                        if (!run.isEmpty() && sameCell(run.back(), *at)) {
+                            skipped = at;
+                            continue;
+                        }
+                        skipped.reset();
+                        run.append(*at);
                     }
-                    if (!first) first = at;
-                    if (!run.isEmpty() && sameCell(run.back(), *at)) {
-                        skipped = at;
-                        continue;
+                    flush();
+                    if (first) {
+                        // The start of the band: a dot and the band's number.
+                        const QColor colour = SweptColor(band);
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(colour);
+                        p.drawEllipse(*first, 3.5, 3.5);
+                        p.setBrush(Qt::NoBrush);
+                        p.setFont(bold);
+                        p.setPen(colour);
+                        Text(p, fmBold, first->x() + 5, first->y() - 4,
+                             SweptTag(band) + (antenna ? "a" : ""), Anchor::Left);
                     }
-                    skipped.reset();
-                    run.append(*at);
-                }
-                flush();
-                if (first) {
-                    // The start of the band: a dot and the band's number.
-                    const QColor colour = SweptColor(band);
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(colour);
-                    p.drawEllipse(*first, 3.5, 3.5);
-                    p.setBrush(Qt::NoBrush);
-                    p.setFont(bold);
-                    p.setPen(colour);
-                    Text(p, fmBold, first->x() + 5, first->y() - 4,
-                         SweptTag(band) + (antenna ? "a" : ""), Anchor::Left);
                 }
             }
         }
@@ -267,17 +272,22 @@ std::optional<QPointF> SmithPointPlace(const SmithLayout &l, const ChartContent 
 
 QString BackgroundKey(const ChartContent &c) {
     const SweepInputs &in = c.results->Inputs();
-    QString key = QString::fromStdString(in.description + "|" + FeedlineNote(in));
+    QString key = QString::fromStdString(in.description);
     key += QStringLiteral("|%1|%2|%3%4")
                .arg(in.sourceOhms, 0, 'g', 17)
                .arg(in.line.r0, 0, 'g', 17)
                .arg(int(c.showTx))
                .arg(int(c.showAnt));
-    for (const SweptBand &band : c.results->Bands())
+    key += c.modelInBands ? QStringLiteral("|in bands") : QStringLiteral("|apart");
+    for (const SweptBand &band : c.results->Bands()) {
         key += QStringLiteral("|%1:%2:%3")
                    .arg(SweptName(band))
                    .arg(band.input.ends.startMhz, 0, 'g', 17)
                    .arg(band.input.ends.endMhz, 0, 'g', 17);
+        // A model's panels follow its runs.
+        for (const PointRun &run : band.runs)
+            key += QStringLiteral(":%1-%2").arg(run.first).arg(run.last);
+    }
     return key;
 }
 

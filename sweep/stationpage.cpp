@@ -36,12 +36,35 @@ bool Unmatched(const ExactPoint &pt, const StationPoint &s) {
 // The stretch of frequency that point i of n stands for: from half way to
 // its neighbour below to half way to its neighbour above, the ends of the plot
 // at the first and last points.
-std::pair<double, double> Stretch(const QRectF &plot, const SweptBand &band, int i) {
-    const int n = static_cast<int>(band.points.size());
-    const double x = SweptX(plot, band, i);
-    const double left = i > 0 ? (SweptX(plot, band, i - 1) + x) / 2 : plot.left();
-    const double right = i + 1 < n ? (SweptX(plot, band, i + 1) + x) / 2 : plot.right();
+std::pair<double, double> Stretch(const SwrPanel &panel, const SweptBand &band, int i) {
+    const int first = static_cast<int>(panel.run.first), last = static_cast<int>(panel.run.last);
+    const double x = PanelX(panel, band, i);
+    const double left = i > first ? (PanelX(panel, band, i - 1) + x) / 2 : panel.plot.left();
+    const double right = i + 1 < last ? (PanelX(panel, band, i + 1) + x) / 2 : panel.plot.right();
     return {left, right};
+}
+
+// The total loss of a model's run drawn over a band's panel: its top edge
+// alone, dashed, run by run of matched points.
+void PaintLossEdge(QPainter &p, const SwrPanel &panel, const SweptBand &band,
+                   const std::vector<StationPoint> &st, PointRun run, double top) {
+    QPolygonF edge;
+    const auto flush = [&] {
+        if (edge.size() > 1) {
+            p.setPen(QPen(SweptColor(band), 1.5, Qt::DashLine));
+            p.drawPolyline(edge);
+        }
+        edge.clear();
+    };
+    for (std::size_t k = run.first; k < run.last && k < st.size(); ++k) {
+        if (!st[k].station.matched || !std::isfinite(st[k].station.totalLossDb)) {
+            flush();
+            continue;
+        }
+        edge << QPointF(PanelX(panel, band, static_cast<int>(k)),
+                        LossY(panel.plot, st[k].station.totalLossDb, top));
+    }
+    flush();
 }
 
 QString LossLabel(double db) {
@@ -156,26 +179,28 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
             p.save();
             p.setClipRect(r);
             const auto &st = (*c.station)[panel.band];
-            int i = 0;
-            while (i < n) {
+            const int end = static_cast<int>(std::min<std::size_t>(panel.run.last, n));
+            int i = static_cast<int>(panel.run.first);
+            while (i < end) {
                 if (!st[i].station.matched) {
                     ++i;
                     continue;
                 }
                 int j = i;
-                while (j + 1 < n && st[j + 1].station.matched)
+                while (j + 1 < end && st[j + 1].station.matched)
                     ++j;
                 QPolygonF lineArea, tunerArea, edge;
-                lineArea << QPointF(SweptX(r, band, i), r.bottom());
+                lineArea << QPointF(PanelX(panel, band, i), r.bottom());
                 for (int k = i; k <= j; ++k) {
-                    const double x = SweptX(r, band, k);
+                    const double x = PanelX(panel, band, k);
                     lineArea << QPointF(x, LossY(r, st[k].station.lineLossDb, top));
                     edge << QPointF(x, LossY(r, st[k].station.totalLossDb, top));
                 }
-                lineArea << QPointF(SweptX(r, band, j), r.bottom());
+                lineArea << QPointF(PanelX(panel, band, j), r.bottom());
                 tunerArea = edge;
                 for (int k = j; k >= i; --k)
-                    tunerArea << QPointF(SweptX(r, band, k), LossY(r, st[k].station.lineLossDb, top));
+                    tunerArea << QPointF(PanelX(panel, band, k),
+                                         LossY(r, st[k].station.lineLossDb, top));
                 p.setPen(Qt::NoPen);
                 p.setBrush(light);
                 p.drawPolygon(lineArea);
@@ -191,17 +216,22 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
                 }
                 i = j + 1;
             }
+            for (const SwrCurve &over : panel.over)
+                if (over.band < static_cast<int>(c.station->size()))
+                    PaintLossEdge(p, panel, bands[over.band], (*c.station)[over.band], over.run,
+                                  top);
             p.restore();
             // What the tuner cannot match: red hatching over the panel's
             // height and a solid red strip along its bottom, drawn without
             // antialiasing so that its edges are the stretch's own.
             p.setRenderHint(QPainter::Antialiasing, false);
-            for (int k = 0; k < n; ++k) {
+            for (int k = static_cast<int>(panel.run.first); k < end; ++k) {
                 if (!Unmatched(band.points[k], st[k])) continue;
                 int m = k;
-                while (m + 1 < n && Unmatched(band.points[m + 1], st[m + 1]))
+                while (m + 1 < end && Unmatched(band.points[m + 1], st[m + 1]))
                     ++m;
-                const double left = Stretch(r, band, k).first, right = Stretch(r, band, m).second;
+                const double left = Stretch(panel, band, k).first,
+                             right = Stretch(panel, band, m).second;
                 const QRectF whole(left, r.top(), std::max(1.0, right - left), r.height());
                 QColor wash = unmatched;
                 wash.setAlpha(40);
@@ -229,13 +259,21 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
                      Anchor::Right);
         }
         const double base = r.bottom() + kLabelPx + 2;
-        const ExactBand &e = band.input.ends;
-        Text(p, fm, r.left(), base, Mhz(e.startMhz), Anchor::Left);
-        Text(p, fm, r.center().x(), base, Mhz((e.startMhz + e.endMhz) / 2), Anchor::Centre);
-        Text(p, fm, r.right(), base, Mhz(e.endMhz), Anchor::Right);
+        Text(p, fm, r.left(), base, Mhz(panel.lowMhz), Anchor::Left);
+        Text(p, fm, r.center().x(), base, Mhz((panel.lowMhz + panel.highMhz) / 2),
+             Anchor::Centre);
+        Text(p, fm, r.right(), base, Mhz(panel.highMhz), Anchor::Right);
         p.setFont(bold);
+        double right = r.right();
+        for (auto it = panel.over.rbegin(); it != panel.over.rend(); ++it) {
+            const SweptBand &model = bands[it->band];
+            p.setPen(SweptColor(model));
+            Text(p, fmBold, right, r.top() - 5, SweptTag(model), Anchor::Right);
+            right -= fmBold.horizontalAdvance(SweptTag(model) + " ");
+        }
         p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5, ShortTitle(fmBold, band, r.width()), Anchor::Left);
+        Text(p, fmBold, r.left(), r.top() - 5,
+             ShortTitle(fmBold, band, right - r.left(), panel.lowMhz, panel.highMhz), Anchor::Left);
 
         QString note = NoFiguresNote(band);
         if (note.isEmpty() && !has)
@@ -258,17 +296,22 @@ void PaintStationChart(QPainter &p, const QRectF &area, const ChartContent &c) {
 
 std::optional<QPointF> StationPointPlace(const SwrLayout &layout, const ChartContent &c,
                                          const SweepHit &hit) {
-    for (const SwrPanel &panel : layout.panels) {
-        if (panel.band != hit.band) continue;
-        const SweptBand &band = c.results->Bands()[hit.band];
-        if (hit.point < 0 || hit.point >= static_cast<int>(band.points.size())) return std::nullopt;
-        const StationPoint *s = StationOf(c, hit.band, hit.point);
-        if (!s || !band.points[hit.point].Ok()) return std::nullopt;
-        const double x = SweptX(panel.plot, band, hit.point);
-        if (!s->station.matched)
-            return QPointF(x, panel.plot.bottom() - kUnmatchedStrip / 2);
-        return QPointF(x, LossY(panel.plot, s->station.totalLossDb, StationAxisTopDb(c)));
-    }
+    const auto &bands = c.results->Bands();
+    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return std::nullopt;
+    const SweptBand &band = bands[hit.band];
+    if (hit.point < 0 || hit.point >= static_cast<int>(band.points.size())) return std::nullopt;
+    for (const SwrPanel &panel : layout.panels)
+        for (const SwrCurve &curve : PanelCurves(panel)) {
+            if (curve.band != hit.band || std::size_t(hit.point) < curve.run.first ||
+                std::size_t(hit.point) >= curve.run.last)
+                continue;
+            const StationPoint *s = StationOf(c, hit.band, hit.point);
+            if (!s || !band.points[hit.point].Ok()) return std::nullopt;
+            const double x = PanelX(panel, band, hit.point);
+            if (!s->station.matched)
+                return QPointF(x, panel.plot.bottom() - kUnmatchedStrip / 2);
+            return QPointF(x, LossY(panel.plot, s->station.totalLossDb, StationAxisTopDb(c)));
+        }
     return std::nullopt;
 }
 

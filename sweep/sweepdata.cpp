@@ -31,36 +31,8 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b) {
            Same(a.ends.loadEnd, b.ends.loadEnd);
 }
 
-namespace {
-
-// A figure for a note: six significant digits, so that a length converted to
-// metres reads 20, not 20.00000064.
-std::string Figure(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    return BoxForm(std::strtod(buf, nullptr));
-}
-
-} // namespace
-
-std::string LossNote(const ExactFeedline &line, LengthUnit unit) {
-    if (line.table) return "loss from the table: " + line.table->name;
-    if (line.lossDb100 == 0) return "no loss (DB/100 is 0)";
-    return "loss " + Figure(ToUnit(line.lossDb100, Measure::LossPer100, unit)) + " dB/100 " +
-           UnitSymbol(unit) + " at " + BoxForm(line.lossMhz) +
-           " MHz as typed, scaled with the square root of frequency";
-}
-
 std::string FeedlineNote(const SweepInputs &in) {
-    const ExactFeedline &l = in.line;
-    std::string text = "Feedline: ";
-    if (l.table) text += l.table->name + " (";
-    text += "ZR " + BoxForm(l.r0) + " ohm, VF " + BoxForm(l.vf);
-    if (l.table) text += ")";
-    text += ", " + Figure(ToUnit(l.lengthFeet, Measure::Length, in.unit)) + " " +
-            UnitSymbol(in.unit) + ", " + LossNote(l, in.unit) + "; source " +
-            BoxForm(in.sourceOhms) + " ohm, " + BoxForm(in.watts) + " W";
-    return text;
+    return FeedlineNote(in.line, in.sourceOhms, in.watts, in.unit);
 }
 
 namespace {
@@ -88,12 +60,22 @@ SweptBand SweepMeasured(const MeasuredSweepJob &job) {
     return s;
 }
 
+std::optional<PointRun> SweptBand::RunOf(int i) const {
+    for (const PointRun &run : Runs())
+        if (i >= 0 && static_cast<std::size_t>(i) >= run.first &&
+            static_cast<std::size_t>(i) < run.last)
+            return run;
+    return std::nullopt;
+}
+
 bool SweepResults::Deliver(const MeasuredSweepJob &job, SweptBand band) {
     if (first_ || !SameLine(job.line, inputs_)) return false;
     for (SweptBand &old : bands_)
         if (old.measuredId == job.id && old.sweeping) {
             band.measured = old.measured;
             band.name = std::move(old.name);
+            band.modelled = old.modelled;
+            band.runs = std::move(old.runs);
             old = std::move(band);
             return true;
         }
@@ -180,6 +162,8 @@ bool SweepResults::Update(const SweepInputs &inputs) {
         s.measured = place;
         s.measuredId = m.id;
         s.name = m.name;
+        s.modelled = m.modelled;
+        if (m.modelled) s.runs = RunsInRanges(*m.points, m.computed);
         bands.push_back(std::move(s));
     }
     first_ = false;

@@ -7,13 +7,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/nec.h"
 #include "core/state.h"
 #include "core/units.h"
 #include "linemath/exactsweep.h"
+#include "linemath/sweepcsv.h"
 
 namespace varnok {
 
@@ -30,6 +33,8 @@ struct SweepMeasuredInput {
     int id = 0;       // the view's own number for it, never reused while the view lives
     std::string name; // the file's name, for legends and labels
     std::shared_ptr<const std::vector<MeasuredPoint>> points; // rising frequency
+    bool modelled = false;               // computed by NEC rather than measured
+    std::vector<MhzRange> computed = {}; // where a model was computed; empty: everywhere
 };
 
 // Everything a sweep of the project depends on.
@@ -53,12 +58,8 @@ bool SameBand(const SweepBandInput &a, const SweepBandInput &b);
 // length in feet and the loss per 100 ft whatever unit the boxes show.
 SweepInputs ReadSweepInputs(const ProjectBoxes &project);
 
-// Where the loss comes from, in one line: "loss from the table: <line>" for a
-// table line, else the typed figure and its √f scaling, per 100 ft or 100 m.
-std::string LossNote(const ExactFeedline &line, LengthUnit unit = LengthUnit::Feet);
-// The feedline, source and power in one line, as exports name them:
-// "Feedline: Window line (ZR 400 ohm, VF 0.902), 58 ft, loss from the table:
-// Window line; source 50 ohm, 100 W", lengths in the unit of the inputs.
+// FeedlineNote of linemath/sweepcsv.h for the view's inputs, lengths in
+// their unit.
 std::string FeedlineNote(const SweepInputs &in);
 
 // A band swept, or a measured antenna carried through the line: its points
@@ -73,8 +74,20 @@ struct SweptBand {
     std::string name = {}; // the measurement's file name, empty for a band
     // A large measurement being swept off the GUI thread: no points yet.
     bool sweeping = false;
+    bool modelled = false; // a measurement computed by NEC
+    // A model's runs of points, one per range it was computed over
+    // (RunsInRanges); the points of a band or measurement are one run.
+    std::vector<PointRun> runs = {};
 
     bool Measured() const { return measured > 0; }
+    // The runs of points, never joined one to the next: `runs`, or all the
+    // points as one when it is empty.
+    std::vector<PointRun> Runs() const {
+        if (!runs.empty() || points.empty()) return runs;
+        return {{0, points.size()}};
+    }
+    // The run that holds point i, if any.
+    std::optional<PointRun> RunOf(int i) const;
 };
 
 // A measured antenna to be carried through the line off the GUI thread: all

@@ -15,6 +15,9 @@ void SweepPanel::mnuSweepView_Click() {
         building_ = true;
         view_ = new SweepView(project_, host_.Window());
         view_->SetStation(station_);
+        QObject::connect(view_, &SweepView::MeasurementsChanged, view_, [this] {
+            if (MeasurementsChanged) MeasurementsChanged();
+        });
         building_ = false;
     }
     host_.ShowForm(view_);
@@ -23,6 +26,11 @@ void SweepPanel::mnuSweepView_Click() {
     if (built)
         if (const QString report = view_->TakeReloadReport(); !report.isEmpty())
             host_.Message("Sweep view", report);
+}
+
+void SweepPanel::ShowBandTable() {
+    mnuSweepView_Click();
+    if (view_) view_->ShowPage(SweepView::Page::Table);
 }
 
 void SweepPanel::ProjectChanged() {

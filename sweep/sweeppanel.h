@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 namespace varnok {
 
@@ -18,12 +19,16 @@ class SweepPanel {
     void SetStation(const Station &station) { station_ = &station; }
 
     void mnuSweepView_Click();
+    // The view shown at its Band table page (the main chart's T key).
+    void ShowBandTable();
     // The project state may have changed without a box changing (a file was
     // opened): an open view looks again.
     void ProjectChanged();
     void CloseWindows();
     // The view, once built (null before).
     const SweepView *View() const { return view_; }
+    // Called whenever the view's measured or modelled antennas change.
+    std::function<void()> MeasurementsChanged;
 
   private:
     PanelHost &host_;

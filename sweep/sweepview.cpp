@@ -39,6 +39,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "antennas/doubletform.h"
+#include "core/numtext.h"
 #include "linemath/sweepcsv.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
@@ -51,6 +53,16 @@ namespace varnok {
 
 namespace {
 
+// The frequency the doublet's segments are made for: the highest band's end,
+// 30 MHz without bands.
+double HighestMhz(const SweepInputs &in) {
+    double highest = 0;
+    for (const SweepBandInput &band : in.bands)
+        highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
+    return highest > 0 ? highest : 30;
+}
+
+
 constexpr QSize kDefaultSize{1100, 760};
 const QString kHint = QStringLiteral("Point at a curve for the figures of its nearest point.");
 
@@ -61,7 +73,7 @@ std::string FileName(const QString &path) {
 
 } // namespace
 
-SweepView::SweepView(const ProjectBoxes &project, QWidget *parent)
+SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
     : QMainWindow(parent), sources_(new AntennaSources(this)),
       ReadMeasurement(sources_->ReadMeasurement), FindNec2c(sources_->FindNec2c),
       ShowMessage(sources_->ShowMessage), AskOpenFileName(sources_->AskOpenFileName),
@@ -219,6 +231,9 @@ void SweepView::BuildMenu() {
     QAction *doublet = file->addAction(QString::fromUtf8("Model a d&oublet…"));
     doublet->setObjectName("mnuSweepDoublet");
     connect(doublet, &QAction::triggered, this, &SweepView::Doublet_Click);
+    QAction *analyser = file->addAction(QString::fromUtf8("Read from a&nalyser…"));
+    analyser->setObjectName("mnuSweepReadAnalyser");
+    connect(analyser, &QAction::triggered, this, &SweepView::ReadAnalyser_Click);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
     useAsBand_ = file->addAction(QString::fromUtf8("&Use as band…"));
@@ -227,6 +242,18 @@ void SweepView::BuildMenu() {
     FillRemoveMenu();
     file->addSeparator();
     QAction *close = file->addAction("C&lose");
+    QMenu *view = menuBar()->addMenu("&View");
+    view->setObjectName("mnuSweepView");
+    modelInBands_ = view->addAction(QString::fromUtf8("&Modelled antennas in the bands' panels"));
+    modelInBands_->setObjectName("mnuSweepModelInBands");
+    modelInBands_->setCheckable(true);
+    modelInBands_->setToolTip("A model has figures only at the bands it was computed at: draw "
+                              "each of its bands in that band's panel, rather than in a panel "
+                              "of its own");
+    connect(modelInBands_, &QAction::toggled, this, [this] {
+        ApplyShown();
+        Settings().setValue("SweepView/modelInBands", modelInBands_->isChecked());
+    });
     close->setObjectName("mnuSweepClose");
     // The platform's Close (Ctrl+W) and Escape, as every window of VARNOK.
     close->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close)
@@ -242,9 +269,11 @@ void SweepView::RecomputeNow() {
     follow_.stop();
     SweepInputs inputs = ReadSweepInputs(project_);
     for (const AntennaSources::Antenna &m : sources_->Antennas())
-        inputs.measured.push_back({m.id, FileName(m.path), m.points});
+        inputs.measured.push_back({m.id, FileName(m.path), m.points, m.modelled, m.computed});
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     lossNote_->setToolTip(lossNote_->text());
+    // The doublet form follows the bands (it keeps a deck the user edited).
+    if (DoubletForm *form = sources_->Doublet()) form->SetHighestMhz(HighestMhz(inputs));
     const bool changed = results_.Update(inputs);
     StartSweeps();
     // Large figures replaced are freed on another thread.
@@ -353,6 +382,8 @@ void SweepView::FillTable() {
 void SweepView::ApplyShown() {
     swr_->SetShown(showTx_->isChecked(), showAnt_->isChecked());
     smith_->SetShown(showTx_->isChecked(), showAnt_->isChecked());
+    for (SweepChart *chart : {swr_, smith_, stationChart_})
+        chart->SetModelInBands(modelInBands_->isChecked());
 }
 
 SweepChart *SweepView::Chart(Page page) const {
@@ -539,6 +570,7 @@ void SweepView::RestoreSettings() {
     tabs_->setCurrentIndex(std::clamp(s.value("SweepView/page", 0).toInt(), 0, 3));
     showTx_->setChecked(s.value("SweepView/showTx", true).toBool());
     showAnt_->setChecked(s.value("SweepView/showAnt", true).toBool());
+    modelInBands_->setChecked(s.value("SweepView/modelInBands", false).toBool());
 }
 
 // --- the antenna list ----------------------------------------------------------
@@ -571,6 +603,16 @@ void SweepView::AddMeasured_Click() {
     sources_->AddMeasured_Click();
 }
 
+void SweepView::ReadAnalyser_Click() {
+    // The range of the bands shown, from the lowest start to the highest end.
+    double low = 0, high = 0;
+    for (const NecSweep &band : sources_->BandSweeps()) {
+        low = low > 0 ? std::min(low, band.startMhz) : band.startMhz;
+        high = std::max(high, band.endMhz);
+    }
+    sources_->ReadAnalyser_Click(low, high);
+}
+
 bool SweepView::RunModel(const QString &path, const std::string &deck) {
     return sources_->RunModel(path, deck);
 }
@@ -588,11 +630,7 @@ void SweepView::AddModelled_Click() {
 }
 
 void SweepView::Doublet_Click() {
-    // Segments short enough for the highest band.
-    double highest = 0;
-    for (const SweepBandInput &band : ReadSweepInputs(project_).bands)
-        highest = std::max({highest, band.ends.startMhz, band.ends.endMhz});
-    sources_->ShowDoublet(highest > 0 ? highest : 30);
+    sources_->ShowDoublet(HighestMhz(ReadSweepInputs(project_)));
 }
 
 DoubletForm *SweepView::Doublet() const {
@@ -631,6 +669,7 @@ void SweepView::FillRemoveMenu() {
 void SweepView::MeasuredChanged() {
     FillRemoveMenu();
     RecomputeNow();
+    emit MeasurementsChanged();
 }
 
 bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, QString *why) {
@@ -651,16 +690,28 @@ bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, Q
     if (!start || !end)
         return refuse(QStringLiteral("the measurement runs from %1 to %2 MHz only")
                           .arg(Mhz(points.front().mhz), Mhz(points.back().mhz)));
-    // The band number first, so that the band boxes show that band and the
-    // entries below are stored into it by their change handlers.
-    SetText(b_.BAND, std::to_string(band));
+    // A model has figures only where it was computed: nothing to take between.
+    const std::vector<MhzRange> &computed = antennas[index].computed;
+    if (antennas[index].modelled && !WithinOneRange(computed, startMhz, endMhz)) {
+        QStringList ranges;
+        for (const MhzRange &r : computed)
+            ranges << Mhz(r.low) + QStringLiteral(" – ") + Mhz(r.high);
+        return refuse(QStringLiteral("%1 – %2 MHz reaches into a gap of the model: it was "
+                                     "computed only at %3 MHz")
+                          .arg(Mhz(startMhz), Mhz(endMhz), ranges.join(QStringLiteral(", "))));
+    }
     // R and X to the milliohm, far finer than any analyser measures, so that
     // the boxes show no digits of the interpolation's rounding (nor "-0").
-    const auto ohms = [](double v) { return std::round(v * 1000) / 1000 + 0.0; };
-    const double values[] = {start->mhz, ohms(start->r), ohms(start->x),
-                             end->mhz,   ohms(end->r),   ohms(end->x)};
-    for (std::size_t k = 0; k < kBandBoxes.size(); ++k)
-        Show(b_.*kBandBoxes[k].box, values[k]);
+    const auto ohms = [](double v) { return BoxForm(std::round(v * 1000) / 1000 + 0.0); };
+    // The band number first, so that the band boxes show that band and the
+    // entries after it are stored into it by their change handlers.
+    project_.TypeIn({{&Boxes::BAND, std::to_string(band)},
+                     {&Boxes::FRQ, BoxForm(start->mhz)},
+                     {&Boxes::LDR, ohms(start->r)},
+                     {&Boxes::LDX, ohms(start->x)},
+                     {&Boxes::FRQEND, BoxForm(end->mhz)},
+                     {&Boxes::LDREND, ohms(end->r)},
+                     {&Boxes::LDXEND, ohms(end->x)}});
     return true;
 }
 

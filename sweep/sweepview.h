@@ -57,7 +57,7 @@ class SweepView : public QMainWindow {
     // number sweeps once, not once per key.
     static constexpr int kFollowDelayMs = 150;
 
-    SweepView(const ProjectBoxes &project, QWidget *parent = nullptr);
+    SweepView(ProjectBoxes &project, QWidget *parent = nullptr);
     ~SweepView() override;
 
     // A box or the state may have changed: sweeps again after the pause
@@ -105,9 +105,12 @@ class SweepView : public QMainWindow {
     // the band number first, then the start frequency with R and X measured
     // there and the end frequency with R and X there, each interpolated
     // between the measured points (MeasuredAt; R and X to the milliohm),
-    // written into the boxes as typing would. The range must lie inside the
-    // measurement and start below its end, above 0 MHz. Gives the reason of a
-    // refusal in `why`.
+    // written into the boxes as typing would (ProjectBoxes::TypeIn): they
+    // stay when the main window is active again, and Save writes them. The
+    // range must lie inside the measurement and start below its end, above
+    // 0 MHz, and for a model inside one of the ranges it was computed over
+    // (never across a gap between bands). Gives the reason of a refusal in
+    // `why`.
     bool UseAsBand(int index, double startMhz, double endMhz, int band, QString *why);
     // The remembered measurements that could not be read when the view was
     // built: kept on the list, marked in the Remove menu, and read again when
@@ -137,6 +140,9 @@ class SweepView : public QMainWindow {
     void CancelModel();
     void AddModelled_Click();
     void Doublet_Click(); // the doublet form, built on first use
+    // The analyser dialog (AntennaSources::ReadAnalyser_Click), its range
+    // the span of the bands.
+    void ReadAnalyser_Click();
     DoubletForm *Doublet() const;
 
     // The hooks of the antenna list, here for the view's tests: the reader of
@@ -152,6 +158,10 @@ class SweepView : public QMainWindow {
     std::function<QString(const QString &caption, const QString &suggested, const QString &filters,
                           QString *filter)>
         AskFileName;
+
+  signals:
+    // A measured or modelled antenna was added, read again or removed.
+    void MeasurementsChanged();
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -175,7 +185,7 @@ class SweepView : public QMainWindow {
     // Tells the user why a save failed.
     void SaveFailed(const QString &path, const QString &why);
 
-    const ProjectBoxes &project_;
+    ProjectBoxes &project_;
     const Boxes &b_;
     SweepResults results_;
     QTimer follow_;
@@ -183,6 +193,7 @@ class SweepView : public QMainWindow {
     SweepChart *swr_, *smith_, *stationChart_;
     QTableWidget *table_;
     QCheckBox *showTx_, *showAnt_;
+    QAction *modelInBands_ = nullptr; // View, Modelled antennas in the bands' panels
     QLabel *readout_;
     QLabel *lossNote_; // where the loss comes from
     std::set<int> sweepsRunning_;                   // measurement ids

@@ -97,14 +97,16 @@ void DrawOffScaleRun(QPainter &p, const QPolygonF &run, const QColor &colour) {
 // What lies above the top of the axis is cut where it crosses the top edge
 // and shown by DrawOffScaleRun, so that no device draws outside the panel
 // (an SVG file ignores the painter's clip).
-void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool antenna) {
+void PaintSwrCurve(QPainter &p, const SwrPanel &panel, const SweptBand &band, PointRun points,
+                   bool antenna) {
+    const QRectF &plot = panel.plot;
     const auto &pts = band.points;
-    const int n = static_cast<int>(pts.size());
+    const int n = static_cast<int>(std::min(points.last, pts.size()));
     const QColor colour = SweptColor(band);
     const double top = plot.top();
     const double width = ColumnWidth(p);
     QPolygonF run, off;
-    run.reserve(std::min(n, 4 * static_cast<int>(plot.width() / width + 2)));
+    run.reserve(std::min(std::max(n, 0), 4 * static_cast<int>(plot.width() / width + 2)));
     std::optional<ColumnRun> columns;
     // In-scale points go through the columns: a few per pixel column.
     const auto add = [&](QPointF pt) {
@@ -122,7 +124,7 @@ void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool 
     };
     bool havePrev = false;
     QPointF prev;
-    for (int i = 0; i < n; ++i) {
+    for (int i = static_cast<int>(points.first); i < n; ++i) {
         if (!HasSwr(pts[i], antenna)) {
             flushRun();
             flushOff();
@@ -130,7 +132,7 @@ void PaintSwrCurve(QPainter &p, const QRectF &plot, const SweptBand &band, bool 
             continue;
         }
         const double s = antenna ? *pts[i].swrAnt : *pts[i].swrTx;
-        const QPointF at(SweptX(plot, band, i), SwrY(plot, s));
+        const QPointF at(PanelX(panel, band, i), SwrY(plot, s));
         const bool above = at.y() < top;
         if (havePrev && (prev.y() < top) != above) {
             // The crossing of the top edge, straight between the two points.
@@ -180,11 +182,62 @@ double SweptX(const QRectF &plot, const SweptBand &band, int i) {
     return plot.left() + plot.width() * (band.points[i].mhz - f0) / (f1 - f0);
 }
 
+double PanelX(const SwrPanel &panel, const SweptBand &band, int i) {
+    if (!band.modelled) return SweptX(panel.plot, band, i);
+    const QRectF &r = panel.plot;
+    if (!(panel.highMhz > panel.lowMhz)) return r.center().x();
+    return r.left() +
+           r.width() * (band.points[i].mhz - panel.lowMhz) / (panel.highMhz - panel.lowMhz);
+}
+
+std::vector<SwrCurve> PanelCurves(const SwrPanel &panel) {
+    std::vector<SwrCurve> curves{{panel.band, panel.run}};
+    curves.insert(curves.end(), panel.over.begin(), panel.over.end());
+    return curves;
+}
+
+namespace {
+
+// Whether [low, high] lies inside the band's range (to a billionth).
+bool InsideBand(const ExactBand &e, double low, double high) {
+    const double slack = 1e-9 * std::max(std::abs(e.startMhz), std::abs(e.endMhz));
+    return e.startMhz - slack <= low && high <= e.endMhz + slack;
+}
+
+} // namespace
+
 SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content) {
     SwrLayout layout{area, {}};
-    const int n = static_cast<int>(content.results->Bands().size());
+    const auto &bands = content.results->Bands();
+    // The panels first, then their places.
+    for (int k = 0; k < static_cast<int>(bands.size()); ++k) {
+        const SweptBand &band = bands[k];
+        const ExactBand &e = band.input.ends;
+        if (!band.modelled) {
+            layout.panels.push_back({k, {}, {0, band.points.size()}, e.startMhz, e.endMhz});
+            continue;
+        }
+        const std::vector<PointRun> runs = band.Runs();
+        if (runs.empty()) layout.panels.push_back({k, {}, {}, e.startMhz, e.endMhz});
+        for (const PointRun &run : runs) {
+            const double low = band.points[run.first].mhz, high = band.points[run.last - 1].mhz;
+            SwrPanel *home = nullptr;
+            if (content.modelInBands)
+                for (SwrPanel &panel : layout.panels)
+                    if (!bands[panel.band].Measured() &&
+                        InsideBand(bands[panel.band].input.ends, low, high)) {
+                        home = &panel;
+                        break;
+                    }
+            if (home)
+                home->over.push_back({k, run});
+            else
+                layout.panels.push_back({k, {}, run, low, high});
+        }
+    }
+    const int n = static_cast<int>(layout.panels.size());
     if (n == 0) return layout;
-    const int rows = n <= 3 ? 1 : 2;
+    const int rows = n <= 3 ? 1 : n <= 12 ? 2 : 3;
     const int cols = (n + rows - 1) / rows;
     const QRectF body = area.adjusted(kMargin, kMargin + kTitleHeight, -kMargin, -kMargin);
     const double rowHeight = (body.height() - (rows - 1) * kGapY) / rows;
@@ -194,7 +247,7 @@ SwrLayout LayOutSwrChart(const QRectF &area, const ChartContent &content) {
         const double left = body.left() + kAxisWidth + col * (colWidth + kGapX);
         const double top = body.top() + row * (rowHeight + kGapY) + kPanelTitle;
         const double height = std::max(1.0, rowHeight - kPanelTitle - kFrequencyRow);
-        layout.panels.push_back({k, QRectF(left, top, std::max(1.0, colWidth), height)});
+        layout.panels[k].plot = QRectF(left, top, std::max(1.0, colWidth), height);
     }
     return layout;
 }
@@ -266,15 +319,23 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
         }
         // Frequencies at both ends and in the middle.
         const double base = r.bottom() + kLabelPx + 2;
-        const ExactBand &e = band.input.ends;
-        Text(p, fm, r.left(), base, Mhz(e.startMhz), Anchor::Left);
-        Text(p, fm, r.center().x(), base, Mhz((e.startMhz + e.endMhz) / 2), Anchor::Centre);
-        Text(p, fm, r.right(), base, Mhz(e.endMhz), Anchor::Right);
+        Text(p, fm, r.left(), base, Mhz(panel.lowMhz), Anchor::Left);
+        Text(p, fm, r.center().x(), base, Mhz((panel.lowMhz + panel.highMhz) / 2), Anchor::Centre);
+        Text(p, fm, r.right(), base, Mhz(panel.highMhz), Anchor::Right);
 
-        // The band's name in its colour, with its frequencies.
+        // The band's name in its colour, with its frequencies; the marks of
+        // the models drawn over it at the right, each in its colour.
         p.setFont(bold);
+        double right = r.right();
+        for (auto it = panel.over.rbegin(); it != panel.over.rend(); ++it) {
+            const SweptBand &model = bands[it->band];
+            p.setPen(SweptColor(model));
+            Text(p, fmBold, right, r.top() - 5, SweptTag(model), Anchor::Right);
+            right -= fmBold.horizontalAdvance(SweptTag(model) + " ");
+        }
         p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5, ShortTitle(fmBold, band, r.width()), Anchor::Left);
+        Text(p, fmBold, r.left(), r.top() - 5,
+             ShortTitle(fmBold, band, right - r.left(), panel.lowMhz, panel.highMhz), Anchor::Left);
     }
     p.restore();
 }
@@ -283,6 +344,7 @@ void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintFeedlineNote(p, area, c);
     const SwrLayout layout = LayOutSwrChart(area, c);
     const auto &bands = c.results->Bands();
     for (const SwrPanel &panel : layout.panels) {
@@ -290,8 +352,10 @@ void PaintSwrCurves(QPainter &p, const QRectF &area, const ChartContent &c) {
         const SweptBand &band = bands[panel.band];
         p.save();
         p.setClipRect(r.adjusted(-kTxPen, -kTxPen, kTxPen, kTxPen));
-        if (c.showAnt) PaintSwrCurve(p, r, band, true);
-        if (c.showTx) PaintSwrCurve(p, r, band, false);
+        for (const SwrCurve &curve : PanelCurves(panel)) {
+            if (c.showAnt) PaintSwrCurve(p, panel, bands[curve.band], curve.run, true);
+            if (c.showTx) PaintSwrCurve(p, panel, bands[curve.band], curve.run, false);
+        }
         p.restore();
 
         const QString note = NoFiguresNote(band);
@@ -309,46 +373,81 @@ void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &c) {
     PaintSwrCurves(p, area, c);
 }
 
+namespace {
+
+// The point of `run` of `band` in `panel` whose x is nearest to `x`.
+int NearestInRun(const SwrPanel &panel, const SweptBand &band, PointRun run, double x) {
+    const int first = static_cast<int>(run.first), last = static_cast<int>(run.last) - 1;
+    if (!band.modelled && !band.Measured()) {
+        // A band's points are evenly spaced across its panel.
+        const int n = static_cast<int>(band.points.size());
+        const double t = panel.plot.width() > 0 ? (x - panel.plot.left()) / panel.plot.width() : 0;
+        return std::clamp(static_cast<int>(std::lround(t * (n - 1))), first, last);
+    }
+    // Frequencies rise along the run, and x with them.
+    int lo = first, hi = last;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (PanelX(panel, band, mid) < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo > first && x - PanelX(panel, band, lo - 1) < PanelX(panel, band, lo) - x) --lo;
+    return lo;
+}
+
+// The SWR a panel shows of a point, if it has one.
+std::optional<double> ShownSwr(const ChartContent &c, const ExactPoint &pt) {
+    const bool antenna = !c.showTx && c.showAnt;
+    if (!HasSwr(pt, antenna)) return std::nullopt;
+    return antenna ? pt.swrAnt : pt.swrTx;
+}
+
+} // namespace
+
 std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &c, QPointF at) {
     constexpr double kReach = 6; // pixels beside a panel that still count as in it
+    const auto &bands = c.results->Bands();
     for (const SwrPanel &panel : layout.panels) {
         const QRectF r = panel.plot.adjusted(-kReach, -kReach, kReach, kReach);
         if (!r.contains(at)) continue;
-        const SweptBand &band = c.results->Bands()[panel.band];
-        const int n = static_cast<int>(band.points.size());
-        if (n == 0) return std::nullopt;
-        const double t =
-            panel.plot.width() > 0 ? (at.x() - panel.plot.left()) / panel.plot.width() : 0;
-        if (band.Measured()) {
-            // The measured frequency nearest to the one under the mouse.
-            const double f0 = band.points.front().mhz, f1 = band.points.back().mhz;
-            const double f = f0 + (f1 - f0) * std::clamp(t, 0.0, 1.0);
-            const auto above =
-                std::lower_bound(band.points.begin(), band.points.end(), f,
-                                 [](const ExactPoint &p, double mhz) { return p.mhz < mhz; });
-            int i = static_cast<int>(std::min(above - band.points.begin(), std::ptrdiff_t{n - 1}));
-            if (i > 0 && f - band.points[i - 1].mhz < band.points[i].mhz - f) --i;
-            return SweepHit{panel.band, i, false};
+        // Of the curves in the panel, the point nearest in height to the mouse.
+        std::optional<SweepHit> best;
+        double bestDistance = 0;
+        for (const SwrCurve &curve : PanelCurves(panel)) {
+            if (curve.run.last <= curve.run.first) continue;
+            const SweptBand &band = bands[curve.band];
+            const int i = NearestInRun(panel, band, curve.run, at.x());
+            const auto swr = ShownSwr(c, band.points[i]);
+            const double distance =
+                swr ? std::abs(std::max(panel.plot.top(), SwrY(panel.plot, *swr)) - at.y()) : 1e9;
+            if (!best || distance < bestDistance) {
+                best = SweepHit{curve.band, i, false};
+                bestDistance = distance;
+            }
         }
-        const int i = std::clamp(static_cast<int>(std::lround(t * (n - 1))), 0, n - 1);
-        return SweepHit{panel.band, i, false};
+        return best;
     }
     return std::nullopt;
 }
 
 std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent &c,
                                      const SweepHit &hit) {
-    for (const SwrPanel &panel : layout.panels) {
-        if (panel.band != hit.band) continue;
-        const auto &pts = c.results->Bands()[hit.band].points;
-        if (hit.point < 0 || hit.point >= static_cast<int>(pts.size())) return std::nullopt;
-        const ExactPoint &pt = pts[hit.point];
-        const bool antenna = !c.showTx && c.showAnt;
-        if (!HasSwr(pt, antenna)) return std::nullopt;
-        const double s = antenna ? *pt.swrAnt : *pt.swrTx;
-        return QPointF(SweptX(panel.plot, c.results->Bands()[hit.band], hit.point),
-                       std::max(panel.plot.top(), SwrY(panel.plot, s)));
-    }
+    const auto &bands = c.results->Bands();
+    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return std::nullopt;
+    const SweptBand &band = bands[hit.band];
+    if (hit.point < 0 || hit.point >= static_cast<int>(band.points.size())) return std::nullopt;
+    for (const SwrPanel &panel : layout.panels)
+        for (const SwrCurve &curve : PanelCurves(panel)) {
+            if (curve.band != hit.band || std::size_t(hit.point) < curve.run.first ||
+                std::size_t(hit.point) >= curve.run.last)
+                continue;
+            const auto swr = ShownSwr(c, band.points[hit.point]);
+            if (!swr) return std::nullopt;
+            return QPointF(PanelX(panel, band, hit.point),
+                           std::max(panel.plot.top(), SwrY(panel.plot, *swr)));
+        }
     return std::nullopt;
 }
 

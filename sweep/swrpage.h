@@ -1,5 +1,8 @@
 // The SWR page: the SWR against frequency in one panel per band and
-// measurement, on a shared logarithmic axis.
+// measurement, on a shared logarithmic axis. A modelled antenna, which has
+// figures only where it was computed (the bands' ranges), has a panel for
+// each run of points it holds, or, when the content asks for it, each run
+// drawn in the panel of the band it lies in; a curve never joins two runs.
 #pragma once
 
 #include <QPointF>
@@ -14,9 +17,18 @@ namespace varnok {
 
 // --- SWR against frequency --------------------------------------------------
 
-struct SwrPanel {
+// A run of points of an entry of Bands() drawn in a panel.
+struct SwrCurve {
     int band = -1; // index into Bands()
-    QRectF plot;   // the plotting area; x from the first to the last point
+    PointRun run;
+};
+
+struct SwrPanel {
+    int band = -1;                   // index into Bands(): the entry the panel is named after
+    QRectF plot;                     // the plotting area; x from the first to the last point
+    PointRun run = {};               // the points of `band` drawn in it
+    double lowMhz = 0, highMhz = 0;  // the frequencies at its left and right edges
+    std::vector<SwrCurve> over = {}; // model runs drawn in this band's panel
 };
 
 struct SwrLayout {
@@ -34,6 +46,11 @@ double PointX(const QRectF &plot, int i, int n);
 // evenly spaced), at its frequency for a measurement, whose first and last
 // frequencies are the ends of the plot.
 double SweptX(const QRectF &plot, const SweptBand &band, int i);
+// x of point i of `band` in `panel`: SweptX for the entry the panel is
+// named after, by frequency between the panel's edges for a run drawn over it.
+double PanelX(const SwrPanel &panel, const SweptBand &band, int i);
+// The curves of a panel: its own run first, then those drawn over it.
+std::vector<SwrCurve> PanelCurves(const SwrPanel &panel);
 // The chart is its background (titles, legend, grid, labels), which an edit
 // of the line leaves as it is, and its curves over it.
 void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &content);

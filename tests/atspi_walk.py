@@ -6,6 +6,9 @@
                                  control without a name, and exits 1 if any
     atspi_walk.py APP --find TEXT  exits 0 once an object whose name or text
                                  holds TEXT is in the tree (waits up to 20 s)
+    atspi_walk.py APP --focused TEXT  prints the name of the object that has
+                                 the focus; exits 0 when it holds TEXT (waits
+                                 up to 0.6 s for it to)
 """
 import sys
 import time
@@ -63,6 +66,22 @@ def texts(acc, depth=0):
         return
 
 
+def focused(acc, depth=0):
+    if acc is None or depth > 60:
+        return None
+    try:
+        states = acc.getState()
+        if states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING):
+            return acc
+        for i in range(acc.childCount):
+            found = focused(acc.getChildAtIndex(i), depth + 1)
+            if found is not None:
+                return found
+    except Exception:
+        return None
+    return None
+
+
 def main():
     app = find_app(sys.argv[1])
     if app is None:
@@ -78,6 +97,22 @@ def main():
             time.sleep(0.5)
         print(f"{wanted!r} is not in the tree")
         return 1
+    if sys.argv[2] == "--focused":
+        wanted = sys.argv[3]
+        end = time.time() + 0.6
+        name = ""
+        while True:
+            # In the active window: a window closed or left keeps its own
+            # focused control in the tree.
+            active = [w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                      if w is not None and w.getState().contains(pyatspi.STATE_ACTIVE)]
+            acc = focused(active[0]) if active else focused(app)
+            name = (acc.name or "") if acc is not None else ""
+            if wanted in name or time.time() > end:
+                break
+            time.sleep(0.2)
+        print(name)
+        return 0 if wanted in name else 1
     titles = sys.argv[2:]
     unnamed, seen = [], []
     end = time.time() + 20

@@ -11,11 +11,13 @@
 # incrementally. In the sanitizer build's run (its CMakeCache.txt sets
 # VARNOK_SANITIZE) only the regressions run: the fuzzers carry the sanitizers
 # themselves, so fuzzing a second time finds nothing new.
-# VARNOK_FUZZ_SECONDS sets the time per target (20 s); 0 skips fuzzing.
+# VARNOK_FUZZ_SECONDS sets the time per target (5 s: with a dozen targets the
+# pass stays near a minute; the corpus replay is the regression net, a longer
+# run is for a developer's machine); 0 skips fuzzing.
 set -euo pipefail
 build=$(cd "$(dirname "$1")" && pwd)
 src=$(cd "$2" && pwd)
-seconds=${VARNOK_FUZZ_SECONDS:-20}
+seconds=${VARNOK_FUZZ_SECONDS:-5}
 targets=()
 for d in "$src"/tests/fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
 

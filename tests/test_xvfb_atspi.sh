@@ -2,7 +2,8 @@
 # What a screen reader sees, through the real accessibility bus (AT-SPI) of a
 # session of the test's own: every focusable control of the main window, the
 # sweep view, the Tuner window and the length planner has a name; a window
-# with a nameless box (a fixture, not the program) fails the same walk.
+# with a nameless box (a fixture, not the program) fails the same walk; after
+# PLOT ALL BANDS and a key on the chart, the point's readout is in the tree.
 set -euo pipefail
 varnok=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,6 +40,12 @@ grep -q "without a name" "$work/walk.txt" || { cat "$work/walk.txt"; fail "the f
 kill "$fixture_pid"
 echo "fixture: the nameless box is found"
 
+# One band in the last state, for the chart to read.
+{
+  printf '%s\r\n' "Walk" "$band1"
+  for _ in $(seq 9); do printf '%s\r\n' "$empty"; done
+  printf '%s\r\n' ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 '
+} >last.dat
 "$varnok" >"$work/out.txt" 2>&1 &
 started_pids+=($!)
 id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
@@ -55,3 +62,12 @@ xdotool key --delay 300 alt+s l
 wait_for_window "length planner" >/dev/null || fail "no length planner"
 "$python" "$here/atspi_walk.py" varnok "VARNOK - Last.dat" "Sweep view" "Tuner" "length planner" ||
   fail "a control without a name"
+
+# Back in the main window: PLOT ALL BANDS, Tab on to the chart, one key.
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+tab_to "PLOT ALL BANDS" || fail "Tab does not reach PLOT ALL BANDS"
+xdotool key space
+tab_to "SWR chart" || fail "Tab does not reach the chart"
+xdotool key Right
+"$python" "$here/atspi_walk.py" varnok --find "SWR chart: Band 1, point 1 of 11: 7 MHz" ||
+  fail "the chart's readout is not in the tree"

@@ -142,6 +142,8 @@ private slots:
     void notTransmitting();
     void resolveMain();
     void touchstone_data();
+    void touchstoneRefused_data();
+    void touchstoneRefused();
     void touchstone();
     void tunerAtAntenna_data();
     void tunerAtAntenna();
@@ -355,6 +357,29 @@ void TestChain::touchstone() {
     const LineResult expected = IndependentAbcd(SeriesThenShunt(kZs, kZp), za);
     QVERIFY(Near(p.zin, expected.zin, 1e-9));
     QVERIFY(std::fabs(p.wattsLoad - 100 * expected.gain) < 1e-7);
+}
+
+void TestChain::touchstoneRefused_data() {
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::string>("error");
+    QTest::newRow("record cut short")
+        << std::string("# MHz S RI\n14 0 0 1 0 1 0 0\n")
+        << std::string("choke.s2p, line 2: the last frequency has fewer than nine numbers");
+    QTest::newRow("magnitude overflowing")
+        << std::string("# MHz S DB\n1 10300 0 1000 0 1000 0 1000 0\n")
+        << std::string("choke.s2p, line 2: a parameter is too large to compute with");
+    // A file's stray bytes (NUL, DEL, no UTF-8) never reach the message.
+    QTest::newRow("stray bytes in a figure")
+        << std::string("# MHz S RI\n14 0\0\x7F\xFF 1 0 1 0 0 0\n", 31)
+        << std::string("choke.s2p, line 2: \"0???\" is not a number");
+}
+
+void TestChain::touchstoneRefused() {
+    QFETCH(std::string, text);
+    QFETCH(std::string, error);
+    const TwoPortRead r = ReadTouchstone2(text, "choke.s2p");
+    QVERIFY(!r.data);
+    QCOMPARE(QString::fromStdString(r.error), QString::fromStdString(error));
 }
 
 // A remote tuner at the feedpoint: the chain behind it is loaded with SOURCE.

@@ -502,6 +502,12 @@ class ExactLine : public QObject {
             << ladder(FeetForWaves((8 * std::numbers::pi - .03) / (4 * std::numbers::pi), 28, .9))
             << 28.0 << Complex{2000, 0};
         QTest::addRow("ladder into the doublet") << kDoubletLine << 1.85 << Complex{3.1, 2301.3};
+        // 15.5 dB per 100 ft at 56 MHz on 468 ft at 0.84 MHz, nearly open: the
+        // wave is weak against the loss and its top lies 25 ft short of the
+        // input, 0.06 % above the input's figure.
+        QTest::addRow("very lossy coax, top short of the input")
+            << ExactFeedline{50, 468.130964, .666694724, 15.5099451, 56.3138789} << 0.840268941
+            << Complex{8701.92502, 1.02548809};
         QTest::addRow("lossless coax, crest just beyond the load")
             << ExactFeedline{50, FeetForWaves(.7, 7, .66), .66, 0, 0} << 7.0 << LoadFor(50, .5, -.05);
     }

@@ -143,6 +143,15 @@ class TestFigureText : public QObject {
         QTest::newRow("equal") << 30.0 << 30.0 << "30" << "30";
         QTest::newRow("one ulp apart") << 1.0 << std::nextafter(1.0, 2.0) << "1"
                                        << "1.0000000000000002";
+        // Below 1 a fixed form of 17 decimals holds fewer than 17 digits of
+        // the figure: two neighbours went on reading as one.
+        QTest::newRow("one ulp apart, a thousandth and more")
+            << 0.002 << std::nextafter(0.002, 1.0) << "2E-3" << "2.0000000000000005E-3";
+        QTest::newRow("near the largest double")
+            << kLargest << std::nextafter(kLargest, 0.0) << "179.76931348623157E+306"
+            << "179.76931348623155E+306";
+        QTest::newRow("one ulp apart, hundredths")
+            << 0.0123 << std::nextafter(0.0123, 1.0) << "12.3E-3" << "12.300000000000002E-3";
     }
     void apart() {
         QFETCH(double, a);

@@ -727,13 +727,17 @@ class LengthPlanTest : public QObject {
         QTest::addColumn<double>("zr");
         QTest::addColumn<double>("r");
         QTest::addColumn<int>("lengths");
-        QTest::newRow("step of 0") << 10.0 << 300.0 << 0.0 << 450.0 << 50.0 << 0;
-        QTest::newRow("reversed range") << 300.0 << 10.0 << 0.5 << 450.0 << 50.0 << 0;
-        QTest::newRow("too many lengths") << 0.0 << 1e9 << 0.001 << 450.0 << 50.0 << 0;
-        QTest::newRow("NaN step") << 10.0 << 300.0 << std::nan("") << 450.0 << 50.0 << 0;
-        QTest::newRow("ZR of 0: no line figures") << 10.0 << 20.0 << 0.5 << 0.0 << 50.0 << 21;
-        QTest::newRow("load without resistance") << 10.0 << 20.0 << 0.5 << 450.0 << 0.0 << 21;
-        QTest::newRow("negative load resistance") << 10.0 << 20.0 << 0.5 << 450.0 << -5.0 << 21;
+        QTest::addColumn<bool>("band");
+        QTest::newRow("step of 0") << 10.0 << 300.0 << 0.0 << 450.0 << 50.0 << 0 << true;
+        QTest::newRow("reversed range") << 300.0 << 10.0 << 0.5 << 450.0 << 50.0 << 0 << true;
+        QTest::newRow("too many lengths") << 0.0 << 1e9 << 0.001 << 450.0 << 50.0 << 0 << true;
+        QTest::newRow("NaN step") << 10.0 << 300.0 << std::nan("") << 450.0 << 50.0 << 0 << true;
+        QTest::newRow("ZR of 0: no line figures") << 10.0 << 20.0 << 0.5 << 0.0 << 50.0 << 21 << true;
+        QTest::newRow("load without resistance") << 10.0 << 20.0 << 0.5 << 450.0 << 0.0 << 21 << true;
+        QTest::newRow("negative load resistance") << 10.0 << 20.0 << 0.5 << 450.0 << -5.0 << 21 << true;
+        // No band at all: lengths and no cells (the scan pointed into an
+        // empty table of cells).
+        QTest::newRow("no band") << 10.0 << 20.0 << 0.5 << 450.0 << 50.0 << 21 << false;
     }
     void unusableInputs() {
         QFETCH(double, from);
@@ -742,8 +746,9 @@ class LengthPlanTest : public QObject {
         QFETCH(double, zr);
         QFETCH(double, r);
         QFETCH(int, lengths);
+        QFETCH(bool, band);
         PlanInputs in;
-        in.bands = {Spot(7.1, {r, 100})};
+        if (band) in.bands = {Spot(7.1, {r, 100})};
         in.line = {zr, 0, 0.9, 0.2, 10};
         in.fromFeet = from;
         in.toFeet = to;

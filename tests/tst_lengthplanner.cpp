@@ -189,7 +189,7 @@ class LengthPlannerTest : public QObject {
         const QPointF at(l.X(150), l.rows.top() + 2.5 * l.rowHeight);
         QCOMPARE(chart->LengthAt(at), p->Plan().NearestLength(150));
         const QString text = chart->ReadoutAt(at);
-        QVERIFY2(text.startsWith("Band 2 at 150 ft: "), qPrintable(text));
+        QVERIFY2(text.startsWith("Band 2: 14 \u2013 14.35 MHz at 150 ft: "), qPrintable(text));
         const varnok::PlanCell &c = p->Plan().At(static_cast<std::size_t>(chart->LengthAt(at)), 1);
         QVERIFY(text.contains(c.matched ? "matched;" : "not matched"));
         QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -281,8 +281,8 @@ class LengthPlannerTest : public QObject {
         QFile csv(folder_->File("plan.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(csv.readAll());
-        QVERIFY(text.startsWith("Length (m),Band,"));
-        QVERIFY(text.contains("\r\n3.048,Band 1,"));
+        QVERIFY(text.contains("\r\nLength (m),Band,"));
+        QVERIFY(text.contains("\r\n3.048,Band 1: 7 \u2013 7.3 MHz,"));
 
         // The range of lengths in metres too: 10 to 300 ft are 3.05 to 91.44 m;
         // 30 m typed are 98.425 ft, so the last length is 98 ft. Back in feet
@@ -317,11 +317,17 @@ class LengthPlannerTest : public QObject {
         QFile csv(folder_->File("plan.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1 + 581 * 2);
-        QVERIFY(lines[0].startsWith("Length (ft),Band,Matched across the band,"));
-        QVERIFY(lines[1].startsWith("10.00,Band 1,"));
-        QVERIFY(lines[2].startsWith("10.00,Band 2,"));
-        QVERIFY(lines.last().startsWith("300.00,Band 2,"));
+        // The note lines as the sweep view's CSV begins, then the scan.
+        QCOMPARE(lines.size(), 4 + 1 + 581 * 2);
+        QCOMPARE(lines[0], QString("# VARNOK length plan"));
+        QCOMPARE(lines[1], QString("# Feedline: ZR 400 ohm, VF 0.902, loss 0.26 dB/100 ft at 7 MHz as "
+                                   "typed, scaled with the square root of frequency; source 50 ohm, 100 W"));
+        QVERIFY2(lines[2].startsWith("# Tuner: High-pass T, C1 10 to 250 pF"), qPrintable(lines[2]));
+        QCOMPARE(lines[3], QString("# Lengths in ft, from 10 ft to 300 ft in steps of 0.5 ft"));
+        QVERIFY(lines[4].startsWith("Length (ft),Band,Matched across the band,"));
+        QVERIFY(lines[5].startsWith("10.00,Band 1: 7 \u2013 7.3 MHz,"));
+        QVERIFY(lines[6].startsWith("10.00,Band 2: 14 \u2013 14.35 MHz,"));
+        QVERIFY(lines.last().startsWith("300.00,Band 2: 14 \u2013 14.35 MHz,"));
 
         QVERIFY2(p->SavePicture(folder_->File("plan.png"), QSize(800, 500), &why), qPrintable(why));
         QImage png(folder_->File("plan.png"));

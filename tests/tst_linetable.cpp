@@ -462,6 +462,9 @@ void LineTableTest::malformedRows_data() {
         "the loss at 14 MHz is not a number (it reads \"nan\")");
     row("loss overflowing",    "RG-X | coax | 50 | 0.66 | 1e999 | 0.62 | | | | test",
         "the loss at 7 MHz is not a number (it reads \"1e999\")");
+    // A file's stray bytes (a tab, DEL, no UTF-8) never reach the message.
+    row("loss of stray bytes", "RG-X | coax | 50 | 0.66 | 0.4\t3\x98\x7F | 0.62 | | | | test",
+        "the loss at 7 MHz is not a number (it reads \"0.4?3??\")");
     row("one loss figure",     "RG-X | coax | 50 | 0.66 | 0.43 | | | | | test",
         "the row needs the loss at two frequencies at least");
     row("Z0 0",                "RG-X | coax | 0 | 0.66 | 0.43 | 0.62 | | | | test",

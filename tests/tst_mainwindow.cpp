@@ -163,7 +163,8 @@ class MainWindow : public QObject {
 
     // Tab walks the window as it reads: the description, then the load data
     // left of the dividing line, then the feedline and calculator right of it,
-    // each row from the left; and round to the description again. The two
+    // each row from the left; the chart last, whose arrow keys read the
+    // curves; and round to the description again. The two
     // options are one stop, as a group of radio buttons is (arrows choose).
     void tabFollowsTheWindow() {
         const QStringList order = {"DESC",
@@ -174,7 +175,8 @@ class MainWindow : public QObject {
                                    "LNZ", "PWR", "Z0", "LENGTH", "VF", "LOSS", "FRLOSS", "Pout",
                                    "FRQ1", "SWRIN", "ZX01", "LAMDA", "VOLT", "AMPS", "PWLOSS",
                                    "SWROUT", "ZINR", "ZINX", "LDRF", "LDXF", "Command4", "Command5",
-                                   "DESC"};
+                                   // the chart
+                                   "Picture1", "DESC"};
         VARNOK w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -245,6 +245,9 @@ class Nec : public QObject {
                                                        "ITAG OF 1\n\n")),
                  QString("b\nc\nNO SEGMENT HAS AN ITAG OF 1"));
         QCOMPARE(QString::fromStdString(NecFailureText("")), QString());
+        // A broken run's stray bytes are shown as "?", never as themselves.
+        QCOMPARE(QString::fromStdString(NecFailureText(std::string("ERROR \0\x01 in \x98GW\x7F\n", 17))),
+                 QString("ERROR ?? in ?GW?"));
     }
 
     void mergeRuns() {
@@ -328,6 +331,161 @@ class Nec : public QObject {
         QCOMPARE(QString::fromStdString(
                      DoubletProblem({length, height, diameter, NecGround(ground), 30})),
                  problem);
+    }
+
+    // A doublet longer than the form's most segments is refused, saying how
+    // many segments it would need: 20·9999 m·29.7 MHz/299.792458 = 19812.2,
+    // up to 19813 (odd). Never capped quietly.
+    void doubletTooLongForTheForm() {
+        const Doublet d{9999, 12, 2, NecGround::AverageReal, 29.7};
+        QCOMPARE(DoubletSegments(d), 19813);
+        const QString problem = QString::fromStdString(DoubletProblem(d));
+        QVERIFY2(problem.contains("needs 19813 segments"), qPrintable(problem));
+        QVERIFY2(problem.contains("at most 2001"), qPrintable(problem));
+        // 2001 segments exactly: 20·L·f/c = 2001 at f = 30 MHz gives L = 999.82 m.
+        QCOMPARE(DoubletSegments({999.8, 12, 2, NecGround::FreeSpace, 30}), 2001);
+        QCOMPARE(QString::fromStdString(DoubletProblem({999.8, 12, 2, NecGround::FreeSpace, 30})),
+                 QString());
+        QVERIFY(!DoubletProblem({1e300, 12, 2, NecGround::FreeSpace, 30}).empty());
+    }
+
+    // Where a model of the bands was computed: the bands' ranges, merged where
+    // they overlap or touch; the points fall into one run per range, and a
+    // stretch counts as computed only inside one range.
+    void coveredRanges() {
+        const NecSweep sweeps[] = {
+            {14, 14.35, 201}, {3.5, 3.8, 201}, {3.7, 4, 11}, {4, 4.2, 3}, {7, 7, 1}};
+        const std::vector<MhzRange> ranges = CoveredRanges(sweeps);
+        QCOMPARE(int(ranges.size()), 3);
+        QCOMPARE(ranges[0].low, 3.5);
+        QCOMPARE(ranges[0].high, 4.2);
+        QCOMPARE(ranges[1].low, 7.0);
+        QCOMPARE(ranges[1].high, 7.0);
+        QCOMPARE(ranges[2].low, 14.0);
+        QCOMPARE(ranges[2].high, 14.35);
+
+        // The last point of a sweep, f0 + (f1 − f0)·(n − 1)/(n − 1), within its range.
+        std::vector<MeasuredPoint> points;
+        const NecSweep wide{14, 14.35, 201};
+        for (double f : {3.5, 3.6, 4.2, 5.0, 7.0})
+            points.push_back({f, 50, 0});
+        for (int k = 0; k < wide.count; ++k)
+            points.push_back({wide.At(k), 50, 0});
+        const std::vector<PointRun> runs = RunsInRanges(points, ranges);
+        QCOMPARE(int(runs.size()), 3);
+        QCOMPARE(int(runs[0].first), 0);
+        QCOMPARE(int(runs[0].last), 3); // 5 MHz lies in no range
+        QCOMPARE(int(runs[1].first), 4);
+        QCOMPARE(int(runs[1].last), 5);
+        QCOMPARE(int(runs[2].first), 5);
+        QCOMPARE(int(runs[2].last), 206);
+        QCOMPARE(int(RunsInRanges(points, {}).size()), 1);
+        QCOMPARE(int(RunsInRanges(points, {}).front().last), 206);
+
+        QVERIFY(WithinOneRange(ranges, 3.6, 4.1));
+        QVERIFY(WithinOneRange(ranges, 14, 14.35));
+        QVERIFY(!WithinOneRange(ranges, 4.1, 7));
+        QVERIFY(!WithinOneRange(ranges, 14, 14.36));
+        QVERIFY(WithinOneRange({}, 1, 30));
+    }
+
+    // What a deck asks of nec2c, read before it runs. λ/20 at 29.7 MHz is
+    // 299.792458/29.7/20 = 0.5047 m; at 14.35 MHz 1.045 m.
+    void deckCheck_data() {
+        QTest::addColumn<QByteArray>("deck");
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<QString>("refusal"); // a part of it, or "" for none
+        QTest::addColumn<QString>("tooLong"); // a part of it, or "" for none
+        QTest::addColumn<qlonglong>("segments");
+        QTest::addColumn<bool>("sommerfeld");
+        const QByteArray tail = "GE 0\nEX 0 1 11 0 1 0\nFR 0 1 0 0 14 0\nEN\n";
+        QTest::newRow("dipole: fine")
+            << "CM d\nCE\nGW 1 21 0 -5.1 0 0 5.1 0 0.001\n" + tail << 14.35 << ""
+            << "" << 21LL << false;
+        QTest::newRow("zero length, named with its line")
+            << "CE\nGW 1 21 0 0 10 0 0 10 0.001\n" + tail << 14.35
+            << "line 2, GW 1 21 0 0 10 0 0 10 0.001: the wire has zero length"
+            << "" << 21LL << false;
+        QTest::newRow("zero length, commas")
+            << "CE\nGW 1 21 0 -5 0 0 5 0 0.001\nGW,2,5,1,1,1,1,1,1,0.001\n" + tail << 14.35
+            << "line 3, GW,2,5,1,1,1,1,1,1,0.001: the wire has zero length"
+            << "" << 26LL << false;
+        QTest::newRow("zero length, figures missing read as 0")
+            << "CE\nGW 1 21\n" + tail << 14.35 << "line 2, GW 1 21: the wire has zero length"
+            << "" << 21LL << false;
+        QTest::newRow("no segments")
+            << "CE\nGW 1 0 0 -5 0 0 5 0 0.001\n" + tail << 14.35 << "the wire has no segments"
+            << "" << 0LL << false;
+        QTest::newRow("zero length arc") << "CE\nGA 1 11 2 30 30 0.001\n" + tail << 14.35
+                                         << "GA 1 11 2 30 30 0.001: the wire has zero length"
+                                         << "" << 11LL << false;
+        // 40 m in 21 segments: 1.905 m each; 40/0.5047 = 79.25, up to 80.
+        QTest::newRow("segments too long at the highest band")
+            << QByteArray("CE\nGW 1 21 0 -20 10 0 20 10 0.001\nGE 1\nGN 2 0 0 0 13 0.005\n"
+                          "EX 0 1 11 0 1 0\nEN\n")
+            << 29.7 << QString()
+            << "line 2, GW 1 21 0 -20 10 0 20 10 0.001: segments of 1.905 m, longer than "
+               "λ/20 = 0.5047 m at 29.7 MHz (it needs 80 segments)"
+            << 21LL << true;
+        QTest::newRow("copies counted: GR makes 4, GM one more")
+            << "CE\nGW 1 21 0 -5 0 0 5 0 0.001\nGW 2 11 0 -5 1 0 5 1 0.001\nGR 2 4\n"
+               "GM 0 1 0 0 0 0 0 5\nGW 9 7 0 -3 9 0 3 9 0.001\n" +
+                   tail
+            << 14.35 << ""
+            << "" << (21LL + 11) * 4 * 2 + 7 << false;
+        QTest::newRow("nothing after EN counts")
+            << "CE\nGW 1 21 0 -5.1 0 0 5.1 0 0.001\n" + tail + "GW 2 5 0 0 0 0 0 0 0.001\n"
+            << 14.35 << ""
+            << "" << 21LL << false;
+    }
+    void deckCheck() {
+        QFETCH(QByteArray, deck);
+        QFETCH(double, mhz);
+        QFETCH(QString, refusal);
+        QFETCH(QString, tooLong);
+        QFETCH(qlonglong, segments);
+        QFETCH(bool, sommerfeld);
+        const NecSweep sweeps[] = {{3.5, 3.8, 201}, {mhz - 0.1, mhz, 201}};
+        const NecDeckCheck check = CheckNecDeck(deck.toStdString(), sweeps);
+        const QString gotRefusal = QString::fromStdString(check.refusal);
+        const QString gotLong = QString::fromStdString(check.longSegments);
+        QVERIFY2(refusal.isEmpty() ? gotRefusal.isEmpty() : gotRefusal.contains(refusal),
+                 qPrintable(gotRefusal));
+        QVERIFY2(tooLong.isEmpty() ? gotLong.isEmpty() : gotLong == tooLong, qPrintable(gotLong));
+        QCOMPARE(check.segments, segments);
+        QCOMPARE(check.frequencies, 402LL);
+        QCOMPARE(check.highestMhz, mhz);
+        QCOMPARE(check.sommerfeld, sommerfeld);
+        QCOMPARE(check.workUnits, NecWorkUnits(segments, 402, sommerfeld));
+    }
+
+    // The work grows with the cube of the segments and in proportion to the
+    // frequencies; Sommerfeld ground adds to each frequency.
+    void workUnits() {
+        QCOMPARE(NecWorkUnits(100, 2, false), 2 * (1e6 + 160 * 1e4));
+        QCOMPARE(NecWorkUnits(100, 2, true), 2 * (1e6 + 800 * 1e4 + 2e7));
+        QCOMPARE(NecWorkUnits(2001, 2010, false) / NecWorkUnits(2001, 201, false), 10.0);
+        QCOMPARE(NecWorkUnits(0, 2010, false), 0.0);
+        const NecDeckCheck check = CheckNecDeck(NecCalibrationDeck(), std::span<const NecSweep>());
+        QVERIFY(check.refusal.empty());
+        QCOMPARE(check.segments, qlonglong(kNecCalibrationSegments));
+    }
+
+    void durations_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a moment") << 0.2 << "about a second";
+        QTest::newRow("seconds") << 40.4 << "about 40 seconds";
+        QTest::newRow("minutes") << 600.0 << "about 10 minutes";
+        QTest::newRow("hours") << 5.6 * 3600 << "about 5.6 hours";
+        QTest::newRow("days") << 10 * 86400.0 << "about 10 days";
+        QTest::newRow("endless") << 1e300 << "longer than anyone can wait";
+        QTest::newRow("not a figure") << std::nan("") << "longer than anyone can wait";
+    }
+    void durations() {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(DurationText(seconds)), text);
     }
 
     // A free-space dipole through nec2c: the impedances read are the ones

@@ -100,3 +100,16 @@ wait_for_window() {
   done
   return 1
 }
+
+# Presses Tab (or the keys given after the text) until the object with the
+# focus, as AT-SPI shows it, has a name holding $1; at most 60 presses. Needs
+# $python and $here (the tests folder) and an accessibility bus.
+tab_to() {
+  local wanted=$1 i; shift
+  local keys=("${@:-Tab}")
+  for ((i = 0; i < 60; i++)); do
+    "$python" "$here/atspi_walk.py" varnok --focused "$wanted" >>"${work:-/tmp}/focus.txt" 2>&1 && return 0
+    xdotool key "${keys[@]}"
+  done
+  return 1
+}

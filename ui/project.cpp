@@ -67,6 +67,12 @@ void ProjectBoxes::StoreLineBoxes() {
             HeldCell((b_.*line.box)->text().toStdString(), g_.*line.cell, line.measure, unit_);
 }
 
+void ProjectBoxes::TypeIn(std::initializer_list<Typed> writes) {
+    for (const Typed &w : writes)
+        SetText(b_.*w.box, w.text);
+    StoreLineBoxes();
+}
+
 void ProjectBoxes::SetUnit(LengthUnit unit) {
     if (unit == unit_) return;
     const LengthUnit old = std::exchange(unit_, unit);

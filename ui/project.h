@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,22 @@ class ProjectBoxes {
     // Stores the feedline boxes, the band number and the colour number into
     // the state as the texts they show.
     void StoreLineBoxes();
+
+    // A box of the main window and the text another window writes into it.
+    struct Typed {
+        QLineEdit *Boxes::*box;
+        std::string text;
+    };
+    // Writes boxes of the main window from another window, in the order
+    // given, as a user typing them there and then leaving the main window
+    // would: each box's change handler runs (the band entries and the
+    // description store themselves), and the line boxes, the band number and
+    // the colour number are stored into the state at once, as leaving the
+    // main window stores them. The main window lost its activation when the
+    // other window came up, so without this its next activation would fill
+    // the boxes back from the state. Every window that writes a main-window
+    // box does it through here.
+    void TypeIn(std::initializer_list<Typed> writes);
 
     // Band number of the BAND box as an index into the band table.
     int BandIndex() const;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -53,6 +55,48 @@ inline std::string Quote(std::string_view s) {
         }
     }
     return out + "\"";
+}
+
+// Text a reader can read on one line: printable ASCII only.
+inline bool PrintableAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// Text a reader can read on one line: well-formed UTF-8 without control
+// characters (C0, DEL, C1), so that names a user wrote may stay as written.
+inline bool PrintableText(std::string_view s) {
+    for (std::size_t k = 0; k < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[k]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return false;
+            ++k;
+            continue;
+        }
+        const int more = c >= 0xF0 && c <= 0xF4   ? 3
+                         : c >= 0xE0 && c < 0xF0 ? 2
+                         : c >= 0xC2 && c < 0xE0 ? 1
+                                                 : -1;
+        if (more < 0 || k + static_cast<std::size_t>(more) >= s.size()) return false;
+        std::uint32_t code = c & (0x3F >> more);
+        for (int i = 1; i <= more; ++i) {
+            const unsigned char t = static_cast<unsigned char>(s[k + i]);
+            if ((t & 0xC0) != 0x80) return false;
+            code = code << 6 | (t & 0x3F);
+        }
+        const std::uint32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            (code >= 0x80 && code < 0xA0))
+            return false;
+        k += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
+}
+
+// Any double the bits make: huge, tiny, subnormal, negative zero, infinite, NaN.
+inline double FromBits(std::uint64_t bits) {
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
 }
 
 inline std::string Describe(const StateValue &v) {
