@@ -13,11 +13,18 @@
 # themselves, so fuzzing a second time finds nothing new.
 # VARNOK_FUZZ_SECONDS sets the time per target (5 s: with a dozen targets the
 # pass stays near a minute; the corpus replay is the regression net, a longer
-# run is for a developer's machine); 0 skips fuzzing.
+# run is for a developer's machine); 0 skips fuzzing. The fuzzing follows a
+# fixed seed (VARNOK_FUZZ_SEED, 1) for at most VARNOK_FUZZ_RUNS inputs
+# (30000): the same inputs in the same order every time, so a red run means
+# the change under test broke something, never that chance found an old
+# fault; a slower machine runs a shorter part of the same sequence. Set
+# another seed for a hunt of new inputs.
 set -euo pipefail
 build=$(cd "$(dirname "$1")" && pwd)
 src=$(cd "$2" && pwd)
 seconds=${VARNOK_FUZZ_SECONDS:-5}
+seed=${VARNOK_FUZZ_SEED:-1}
+runs=${VARNOK_FUZZ_RUNS:-30000}
 targets=()
 for d in "$src"/tests/fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
 
@@ -85,7 +92,8 @@ for t in "${targets[@]}"; do
     cp -r "$src/tests/fuzz/corpus/$t" "$scratch/$t"
     log=$scratch/$t.log
     mkdir "$scratch/found-$t"
-    if "$cache/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+    if "$cache/$t" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -timeout=10 -max_len=4096 \
         -print_final_stats=1 -artifact_prefix="$scratch/found-$t/" "$scratch/$t" >"$log" 2>&1; then
         echo "$t: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${seconds} s, nothing found"
     else
