@@ -141,6 +141,58 @@ void PaintTitle(QPainter &p, const QRectF &area, const ChartContent &c, const QS
         p.drawText(QPointF(x + 30, y), text);
         x += 30 + fm.horizontalAdvance(text) + 24;
     }
+    // The feedline, source and power right of the description, so that a
+    // picture names the line it was drawn for.
+    const QFontMetricsF fmTitle(Font(kTitlePx, true));
+    const double left = area.left() + kMargin + fmTitle.horizontalAdvance(title) + 16;
+    const double right = area.right() - kMargin;
+    const QString note = QString::fromStdString(FeedlineNote(in));
+    if (!c.wholeTexts) {
+        // On the screen on one line, shortened: the window shows it whole above.
+        if (right - left > 40)
+            p.drawText(QPointF(left, area.top() + kMargin + kTitlePx),
+                       fm.elidedText(note, Qt::ElideRight, right - left));
+        return;
+    }
+    // Whole: on from the description's row to the legend's (right of the
+    // legend), in smaller type until it fits; the smallest type has room for
+    // more rows under the legend, across the width.
+    const double bottom = area.top() + kMargin + kTitleHeight;
+    const double legendEnd = std::max(left, x - 8);
+    constexpr double kSmallestNotePx = 6;
+    for (double px = kLabelPx;; px -= 0.5) {
+        const bool last = px <= kSmallestNotePx;
+        const QFont font = Font(px);
+        const QFontMetricsF f(font);
+        struct Row {
+            double left, baseline;
+        };
+        std::vector<Row> rows{{left, area.top() + kMargin + kTitlePx}, {legendEnd, y}};
+        if (last)
+            for (double b = y + f.lineSpacing(); b + f.descent() <= bottom; b += f.lineSpacing())
+                rows.push_back({area.left() + kMargin, b});
+        QStringList words = note.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::vector<QString> texts;
+        for (const Row &row : rows) {
+            QString text;
+            while (!words.isEmpty()) {
+                const QString longer = text.isEmpty() ? words.front() : text + ' ' + words.front();
+                if (f.horizontalAdvance(longer) > right - row.left) break;
+                text = longer;
+                words.pop_front();
+            }
+            texts.push_back(text);
+        }
+        if (!words.isEmpty() && !last) continue;
+        if (!words.isEmpty()) // nothing smaller can be read: the last row says it goes on
+            texts.back() = f.elidedText(texts.back() + ' ' + words.join(' '), Qt::ElideRight,
+                                        right - rows.back().left);
+        p.setFont(font);
+        p.setPen(kTextColor);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (!texts[k].isEmpty()) p.drawText(QPointF(rows[k].left, rows[k].baseline), texts[k]);
+        return;
+    }
 }
 
 // The feedline, source and power right of the description, so that a
@@ -197,8 +249,9 @@ QString SweptName(const SweptBand &band) {
 }
 
 // "Name: start – end MHz" in `width` pixels. A title too long keeps the band
-// number or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3
-// MHz"), so that two measurements whose names begin alike stay apart.
+// or M-number and the end of the rest ("M2 …le40-2.s1p: 7 – 7.3 MHz",
+// "Band 3: …7.3 MHz", or in less room "3 …MHz"), so that two measurements
+// whose names begin alike stay apart and every panel says which band it is.
 QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width) {
     return ShortTitle(fm, band, width, band.input.ends.startMhz, band.input.ends.endMhz);
 }
@@ -208,9 +261,13 @@ QString ShortTitle(const QFontMetricsF &fm, const SweptBand &band, double width,
     const QString full =
         QStringLiteral("%1: %2 MHz").arg(SweptName(band), Mhz(lowMhz) + kTo + Mhz(highMhz));
     if (fm.horizontalAdvance(full) <= width) return full;
-    const QString tag = band.Measured() ? SweptTag(band) + " " : QString();
-    const QString rest = full.mid(tag.size());
-    return tag + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(tag)));
+    const QString ellipsis(QChar(0x2026));
+    QString head = band.Measured() ? SweptTag(band) + " "
+                                   : QStringLiteral("Band %1: ").arg(band.input.number);
+    if (!band.Measured() && fm.horizontalAdvance(head + ellipsis + "MHz") > width)
+        head = SweptTag(band) + " ";
+    const QString rest = full.startsWith(head) ? full.mid(head.size()) : full.mid(full.indexOf(' ') + 1);
+    return head + fm.elidedText(rest, Qt::ElideLeft, std::max(0.0, width - fm.horizontalAdvance(head)));
 }
 
 namespace {

@@ -50,6 +50,10 @@ struct ChartContent {
     // A modelled antenna's runs drawn in the panels of the bands they lie in,
     // rather than in panels of their own (the SWR and Station pages).
     bool modelInBands = false;
+    // Every text whole: the feedline line wrapped into the title rows (in
+    // smaller type where it needs it) rather than shortened. The pages of the
+    // PDF and the printer, which cannot be widened or hovered.
+    bool wholeTexts = false;
 };
 
 // A point of the sweep: band index into SweepResults::Bands() and point index.

@@ -273,11 +273,7 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
         }
         p.setPen(SweptColor(band));
         Text(p, fmBold, r.left(), r.top() - 5,
-             fmBold.elidedText(QStringLiteral("%1: %2 MHz")
-                                   .arg(SweptName(band),
-                                        Mhz(panel.lowMhz) + kTo + Mhz(panel.highMhz)),
-                               Qt::ElideMiddle, right - r.left()),
-             Anchor::Left);
+             ShortTitle(fmBold, band, right - r.left(), panel.lowMhz, panel.highMhz), Anchor::Left);
 
         QString note = NoFiguresNote(band);
         if (note.isEmpty() && !has)

@@ -43,10 +43,14 @@ void SweepChart::Invalidate() {
 }
 
 void SweepChart::Paint(QPainter &p, const QRectF &area) const {
+    Paint(p, area, Content());
+}
+
+void SweepChart::Paint(QPainter &p, const QRectF &area, const ChartContent &content) const {
     switch (kind_) {
-    case Kind::Swr: PaintSwrChart(p, area, Content()); break;
-    case Kind::Smith: PaintSmithChart(p, area, Content()); break;
-    case Kind::Station: PaintStationChart(p, area, Content()); break;
+    case Kind::Swr: PaintSwrChart(p, area, content); break;
+    case Kind::Smith: PaintSmithChart(p, area, content); break;
+    case Kind::Station: PaintStationChart(p, area, content); break;
     }
 }
 

@@ -43,6 +43,8 @@ class SweepChart : public QWidget {
     ChartContent Content() const { return {&results_, showTx_, showAnt_, station_, modelInBands_}; }
     // The chart drawn into `area` of any paint device.
     void Paint(QPainter &p, const QRectF &area) const;
+    // The same with `content` in place of Content() (a page's whole texts).
+    void Paint(QPainter &p, const QRectF &area, const ChartContent &content) const;
 
     // The point nearest to a place in the widget, as hovering finds it.
     std::optional<SweepHit> PointAt(QPointF at) const;

@@ -487,7 +487,7 @@ void SweepView::ShowPage(Page page) {
 
 void SweepView::PaintPage(Page page, QPainter &p, const QRectF &area) const {
     if (page == Page::Table)
-        PaintBandTable(p, area, results_);
+        PaintBandTable(p, area, results_, station_ ? &stationSummaries_ : nullptr);
     else
         Chart(page)->Paint(p, area);
 }
@@ -504,9 +504,21 @@ QString SweepView::PictureTitle(Page page) const {
 
 std::vector<PaintPicture> SweepView::AllPages() const {
     std::vector<PaintPicture> pages;
-    for (Page page : {Page::Swr, Page::Smith, Page::Station, Page::Table})
-        pages.push_back(
-            [this, page](QPainter &p, const QRectF &area) { PaintPage(page, p, area); });
+    // The charts with every text whole.
+    for (Page page : {Page::Swr, Page::Smith, Page::Station})
+        pages.push_back([this, page](QPainter &p, const QRectF &area) {
+            ChartContent content = Chart(page)->Content();
+            content.wholeTexts = true;
+            Chart(page)->Paint(p, area, content);
+        });
+    // The band table on as many pages as it needs.
+    const std::vector<StationSummary> *station = station_ ? &stationSummaries_ : nullptr;
+    const std::size_t sheets =
+        std::max<std::size_t>(1, LayOutBandTablePages(QSizeF(kPageLogicalSize), results_, station).size());
+    for (std::size_t k = 0; k < sheets; ++k)
+        pages.push_back([this, station, k](QPainter &p, const QRectF &area) {
+            PaintBandTable(p, area, results_, station, static_cast<int>(k));
+        });
     return pages;
 }
 

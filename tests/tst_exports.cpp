@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "sweep/doubletform.h"
+#include "antennas/doubletform.h"
 #include "sweep/sweepview.h"
 #include "ui/exports.h"
 #include "sweeputil.h"
