@@ -874,6 +874,12 @@ Complex Seen(const Tuner &tuner, const Complex &load) {
     return std::isfinite(balun) && balun > 0 ? CScale(load, 1 / balun) : load;
 }
 
+// A load of less resistance (a billionth of an ohm) is taken as none: no
+// aerial comes within many orders of it, and below it the parts' currents
+// are too large for their losses to keep the digits a balance of powers
+// needs.
+constexpr double kLeastLoadOhms = 1e-9;
+
 // Why nothing can be tuned with these inputs, or nullptr.
 const char *Unusable(const Tuner &tuner, const Complex &seen, double sourceOhms, double mhz,
                      double watts) {
@@ -884,6 +890,8 @@ const char *Unusable(const Tuner &tuner, const Complex &seen, double sourceOhms,
     if (!Finite(seen)) return "the load is too large to compute with";
     if (seen.Re < 0) return "the load has negative resistance";
     if (!(seen.Re > 0)) return "the load has no resistance: it takes no power";
+    if (seen.Re < kLeastLoadOhms)
+        return "the load's resistance is below a billionth of an ohm: too small to tune for";
     if (tuner.network == TunerNetwork::Automatic) return nullptr;
     if (!RangeOk(tuner.coil)) return "the coil's range or Q is not usable";
     if (!RangeOk(tuner.cap1) || (tuner.network == TunerNetwork::HighPassT && !RangeOk(tuner.cap2)))
@@ -1090,7 +1098,7 @@ TunerMatch TunerAt::Match(const Complex &loadAtTunerOutput, double nearLnC2) con
     TunerMatch m;
     m.hasLossFigure = tuner_.network != TunerNetwork::Automatic;
     const Complex seen = Seen(tuner_, loadAtTunerOutput);
-    if (!usable_ || !Finite(seen) || !(seen.Re > 0)) return m;
+    if (!usable_ || !Finite(seen) || !(seen.Re >= kLeastLoadOhms)) return m;
     if (tuner_.network == TunerNetwork::Automatic) {
         m.matched = AutomaticMatches(tuner_, SwrAgainst(seen, sourceOhms_));
         return m;
