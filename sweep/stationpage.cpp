@@ -137,7 +137,7 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
     p.save();
     const SwrLayout layout = LayOutStationChart(area, c);
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
-    const QFontMetricsF fm(label), fmBold(bold);
+    const QFontMetricsF fm(label);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (layout.panels.empty()) {
         p.setFont(label);
@@ -258,22 +258,7 @@ void PaintStationCurves(QPainter &p, const QRectF &area, const ChartContent &c) 
                      LossLabel(top * q / 4) + (q == 4 ? QStringLiteral(" dB") : QString()),
                      Anchor::Right);
         }
-        const double base = r.bottom() + kLabelPx + 2;
-        Text(p, fm, r.left(), base, Mhz(panel.lowMhz), Anchor::Left);
-        Text(p, fm, r.center().x(), base, Mhz((panel.lowMhz + panel.highMhz) / 2),
-             Anchor::Centre);
-        Text(p, fm, r.right(), base, Mhz(panel.highMhz), Anchor::Right);
-        p.setFont(bold);
-        double right = r.right();
-        for (auto it = panel.over.rbegin(); it != panel.over.rend(); ++it) {
-            const SweptBand &model = bands[it->band];
-            p.setPen(SweptColor(model));
-            Text(p, fmBold, right, r.top() - 5, SweptTag(model), Anchor::Right);
-            right -= fmBold.horizontalAdvance(SweptTag(model) + " ");
-        }
-        p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5,
-             ShortTitle(fmBold, band, right - r.left(), panel.lowMhz, panel.highMhz), Anchor::Left);
+        PaintPanelLabels(p, fm, bold, r, panel, bands);
 
         QString note = NoFiguresNote(band);
         if (note.isEmpty() && !has)

@@ -182,6 +182,31 @@ double SweptX(const QRectF &plot, const SweptBand &band, int i) {
     return plot.left() + plot.width() * (band.points[i].mhz - f0) / (f1 - f0);
 }
 
+void PaintPanelLabels(QPainter &p, const QFontMetricsF &fm, const QFont &bold, const QRectF &r,
+                      const SwrPanel &panel, const std::vector<SweptBand> &bands) {
+    // Frequencies at both ends and in the middle.
+    const double base = r.bottom() + kLabelPx + 2;
+    Text(p, fm, r.left(), base, Mhz(panel.lowMhz), Anchor::Left);
+    Text(p, fm, r.center().x(), base, Mhz((panel.lowMhz + panel.highMhz) / 2), Anchor::Centre);
+    Text(p, fm, r.right(), base, Mhz(panel.highMhz), Anchor::Right);
+
+    // The band's name in its colour, with its frequencies; the marks of the
+    // models drawn over it at the right, each in its colour.
+    const QFontMetricsF fmBold(bold);
+    p.setFont(bold);
+    double right = r.right();
+    for (auto it = panel.over.rbegin(); it != panel.over.rend(); ++it) {
+        const SweptBand &model = bands[it->band];
+        p.setPen(SweptColor(model));
+        Text(p, fmBold, right, r.top() - 5, SweptTag(model), Anchor::Right);
+        right -= fmBold.horizontalAdvance(SweptTag(model) + " ");
+    }
+    const SweptBand &band = bands[panel.band];
+    p.setPen(SweptColor(band));
+    Text(p, fmBold, r.left(), r.top() - 5,
+         ShortTitle(fmBold, band, right - r.left(), panel.lowMhz, panel.highMhz), Anchor::Left);
+}
+
 double PanelX(const SwrPanel &panel, const SweptBand &band, int i) {
     if (!band.modelled) return SweptX(panel.plot, band, i);
     const QRectF &r = panel.plot;
@@ -269,7 +294,7 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
 
     const SwrLayout layout = LayOutSwrChart(area, c);
     const QFont label = Font(kLabelPx), bold = Font(kLabelPx, true);
-    const QFontMetricsF fm(label), fmBold(bold);
+    const QFontMetricsF fm(label);
     if (layout.panels.empty()) {
         p.setFont(label);
         p.setPen(kNoteColor);
@@ -307,7 +332,6 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
     double rowTop = -1;
     for (const SwrPanel &panel : layout.panels) {
         const QRectF &r = panel.plot;
-        const SweptBand &band = bands[panel.band];
         // The shared SWR axis, labelled left of each row.
         p.setFont(label);
         p.setPen(kTextColor);
@@ -317,25 +341,7 @@ void PaintSwrBackground(QPainter &p, const QRectF &area, const ChartContent &c) 
                 Text(p, fm, r.left() - 4, SwrY(r, s) + kLabelPx * 0.35,
                      s == 1.5 ? QStringLiteral("1.5") : QString::number(s), Anchor::Right);
         }
-        // Frequencies at both ends and in the middle.
-        const double base = r.bottom() + kLabelPx + 2;
-        Text(p, fm, r.left(), base, Mhz(panel.lowMhz), Anchor::Left);
-        Text(p, fm, r.center().x(), base, Mhz((panel.lowMhz + panel.highMhz) / 2), Anchor::Centre);
-        Text(p, fm, r.right(), base, Mhz(panel.highMhz), Anchor::Right);
-
-        // The band's name in its colour, with its frequencies; the marks of
-        // the models drawn over it at the right, each in its colour.
-        p.setFont(bold);
-        double right = r.right();
-        for (auto it = panel.over.rbegin(); it != panel.over.rend(); ++it) {
-            const SweptBand &model = bands[it->band];
-            p.setPen(SweptColor(model));
-            Text(p, fmBold, right, r.top() - 5, SweptTag(model), Anchor::Right);
-            right -= fmBold.horizontalAdvance(SweptTag(model) + " ");
-        }
-        p.setPen(SweptColor(band));
-        Text(p, fmBold, r.left(), r.top() - 5,
-             ShortTitle(fmBold, band, right - r.left(), panel.lowMhz, panel.highMhz), Anchor::Left);
+        PaintPanelLabels(p, fm, bold, r, panel, bands);
     }
     p.restore();
 }

@@ -49,6 +49,10 @@ double SweptX(const QRectF &plot, const SweptBand &band, int i);
 // x of point i of `band` in `panel`: SweptX for the entry the panel is
 // named after, by frequency between the panel's edges for a run drawn over it.
 double PanelX(const SwrPanel &panel, const SweptBand &band, int i);
+// A panel's frequencies below it and its band's name above it, with the tags
+// of the models drawn over it, each in its colour (the SWR and Station pages).
+void PaintPanelLabels(QPainter &p, const QFontMetricsF &fm, const QFont &bold, const QRectF &r,
+                      const SwrPanel &panel, const std::vector<SweptBand> &bands);
 // The curves of a panel: its own run first, then those drawn over it.
 std::vector<SwrCurve> PanelCurves(const SwrPanel &panel);
 // The chart is its background (titles, legend, grid, labels), which an edit
