@@ -14,7 +14,7 @@
 // same at one frequency when Rp = Q·X and r = X/Q differ by the factor 1 + 1/Q².
 //
 // Every network here reduces to one exact problem, solved in closed form (see
-// tuner.cpp): an L network, "a part added to a known impedance, then a second
+// networks.cpp): an L network, "a part added to a known impedance, then a second
 // part across or in series", whose two unknown reactances follow from a
 // quadratic. The high-pass T for a given output capacitor C2 is the L network
 // C1 / shunt L into the load plus C2, so the T has one free setting; it is
