@@ -2,16 +2,11 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,12 +16,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSettings>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,10 +32,7 @@
 #include <sys/stat.h>
 
 #include "antennas/doubletform.h"
-#include "core/numtext.h"
-#include "linemath/sweepcsv.h"
 #include "sweep/chaincolumns.h"
-#include "sweep/measuredwhere.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
@@ -492,134 +481,6 @@ void SweepView::PaintPage(Page page, QPainter &p, const QRectF &area) const {
         Chart(page)->Paint(p, area);
 }
 
-QString SweepView::PictureTitle(Page page) const {
-    const char *what = page == Page::Swr       ? "SWR against frequency"
-                       : page == Page::Smith   ? "Smith chart"
-                       : page == Page::Station ? "Tuner and line loss"
-                                               : "Band table";
-    const std::string &d = results_.Inputs().description;
-    return QString::fromUtf8(what) + (d.empty() ? QString() : " - " + QString::fromStdString(d)) +
-           " - " + QString::fromStdString(FeedlineNote(results_.Inputs()));
-}
-
-std::vector<PaintPicture> SweepView::AllPages() const {
-    std::vector<PaintPicture> pages;
-    // The charts with every text whole.
-    for (Page page : {Page::Swr, Page::Smith, Page::Station})
-        pages.push_back([this, page](QPainter &p, const QRectF &area) {
-            ChartContent content = Chart(page)->Content();
-            content.wholeTexts = true;
-            Chart(page)->Paint(p, area, content);
-        });
-    // The band table on as many pages as it needs.
-    const std::vector<StationSummary> *station = station_ ? &stationSummaries_ : nullptr;
-    const std::size_t sheets =
-        std::max<std::size_t>(1, LayOutBandTablePages(QSizeF(kPageLogicalSize), results_, station).size());
-    for (std::size_t k = 0; k < sheets; ++k)
-        pages.push_back([this, station, k](QPainter &p, const QRectF &area) {
-            PaintBandTable(p, area, results_, station, static_cast<int>(k));
-        });
-    return pages;
-}
-
-bool SweepView::SavePicture(Page page, const QString &path, QSize size, QString *why) const {
-    const PaintPicture paint = [this, page](QPainter &p, const QRectF &area) {
-        PaintPage(page, p, area);
-    };
-    if (path.endsWith(".svg", Qt::CaseInsensitive))
-        return SaveSvg(path, size, PictureTitle(page), paint, why);
-    return SavePng(path, size, paint, why);
-}
-
-bool SweepView::SavePdf(const QString &path, QString *why) const {
-    return varnok::SavePdf(path, PictureTitle(Page::Swr), AllPages(), why);
-}
-
-bool SweepView::SaveCsv(const QString &path, QString *why) const {
-    std::vector<CsvBand> bands;
-    for (const SweptBand &band : results_.Bands())
-        bands.push_back({band.input.number, band.points,
-                         band.Measured() ? SweptName(band).toStdString() : std::string()});
-    const SweepInputs &in = results_.Inputs();
-    CsvStyle style;
-    style.notes.push_back("VARNOK sweep" + (in.description.empty() ? std::string()
-                                                                   : ": " + in.description));
-    style.notes.push_back(FeedlineNote(in));
-    style.digits = kCsvDigits;
-    style.unit = in.unit;
-    // With a station, its columns follow the line's on every row; with a
-    // chain, each element's loss after them.
-    std::string text =
-        station_ ? StationCsv(bands, stationPoints_, style) : SweepCsv(bands, style);
-    if (const std::vector<std::string> names = ChainColumnNames(in); !names.empty()) {
-        std::vector<CsvLosses> losses;
-        for (std::size_t b = 0; b < results_.Bands().size(); ++b)
-            losses.push_back({results_.Bands()[b].points.size(), ElementLoss(static_cast<int>(b))});
-        text = WithElementColumns(text, names, losses, style.digits);
-    }
-    return SaveBytes(path, QByteArray::fromStdString(text), why);
-}
-
-bool SweepView::PrintTo(QPrinter &printer, QString *why) const {
-    printer.setDocName(PictureTitle(Page::Swr));
-    return PrintPictures(printer, AllPages(), why);
-}
-
-void SweepView::SaveFailed(const QString &path, const QString &why) {
-    ShowMessage("Sweep view",
-                QStringLiteral("%1 could not be saved: %2.\n\nAny file of that name is as it was.")
-                    .arg(QFileInfo(path).fileName(), why));
-}
-
-void SweepView::SavePicture_Click() {
-    const Page page = CurrentPage();
-    QString filter = "PNG image (*.png)";
-    const char *suggested = page == Page::Swr       ? "Sweep-SWR.png"
-                            : page == Page::Smith   ? "Sweep-Smith.png"
-                            : page == Page::Station ? "Sweep-station.png"
-                                                    : "Sweep-table.png";
-    const QString name =
-        AskFileName("Save picture", suggested, "PNG image (*.png);;SVG drawing (*.svg)", &filter);
-    if (name.isEmpty()) return;
-    QString path = name;
-    if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))
-        path += filter.startsWith("SVG") ? ".svg" : ".png";
-    // The picture at the size it has on the screen (the table at the charts' size).
-    const QSize size = page == Page::Table ? swr_->size() : Chart(page)->size();
-    QString why;
-    if (!SavePicture(page, path, size, &why)) SaveFailed(path, why);
-}
-
-void SweepView::SavePdf_Click() {
-    QString path = AskFileName("Save PDF", "Sweep.pdf", "PDF (*.pdf)", nullptr);
-    if (path.isEmpty()) return;
-    if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
-    QString why;
-    if (!SavePdf(path, &why)) SaveFailed(path, why);
-}
-
-void SweepView::SaveCsv_Click() {
-    QString path = AskFileName("Save the sweep as CSV", "Sweep.csv",
-                               "Comma-separated values (*.csv)", nullptr);
-    if (path.isEmpty()) return;
-    if (!path.endsWith(".csv", Qt::CaseInsensitive)) path += ".csv";
-    QString why;
-    if (!SaveCsv(path, &why)) SaveFailed(path, why);
-}
-
-void SweepView::Print_Click() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle("Print the sweep view");
-    if (dialog.exec() != QDialog::Accepted) return;
-    QString why;
-    if (PrintTo(printer, &why)) return;
-    // Printed to a file ("Print to File"): the file and why, as any save.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        SaveFailed(printer.outputFileName(), why);
-    else
-        ShowMessage("Sweep view", QStringLiteral("Nothing was printed: %1.").arg(why));
-}
 
 void SweepView::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
@@ -661,231 +522,13 @@ void SweepView::RestoreSettings() {
     modelInBands_->setChecked(s.value("SweepView/modelInBands", false).toBool());
 }
 
-// --- the antenna list ----------------------------------------------------------
-
-bool SweepView::AddMeasured(const QString &path) {
-    return sources_->AddMeasured(path);
-}
-
-bool SweepView::RemoveMeasured(int index) {
-    return sources_->Remove(index);
-}
-
-QStringList SweepView::MeasuredPaths() const {
-    return sources_->Paths();
-}
-
-QStringList SweepView::UnreadMeasuredPaths() const {
-    return sources_->UnreadPaths();
-}
-
-bool SweepView::ForgetUnread(int index) {
-    return sources_->ForgetUnread(index);
-}
-
-QString SweepView::TakeReloadReport() {
-    return sources_->TakeReloadReport();
-}
-
-void SweepView::AddMeasured_Click() {
-    sources_->AddMeasured_Click();
-}
-
-void SweepView::ReadAnalyser_Click() {
-    // The range of the bands shown, from the lowest start to the highest end.
-    double low = 0, high = 0;
-    for (const NecSweep &band : sources_->BandSweeps()) {
-        low = low > 0 ? std::min(low, band.startMhz) : band.startMhz;
-        high = std::max(high, band.endMhz);
-    }
-    sources_->ReadAnalyser_Click(low, high);
-}
-
-bool SweepView::RunModel(const QString &path, const std::string &deck) {
-    return sources_->RunModel(path, deck);
-}
-
-bool SweepView::ModelRunning() const {
-    return sources_->ModelRunning();
-}
-
-void SweepView::CancelModel() {
-    sources_->CancelModel();
-}
-
-void SweepView::AddModelled_Click() {
-    sources_->AddModelled_Click();
-}
-
+// The doublet form, its segments made for the highest band's end.
 void SweepView::Doublet_Click() {
     sources_->ShowDoublet(HighestMhz(ReadSweepInputs(project_)));
 }
 
 DoubletForm *SweepView::Doublet() const {
     return sources_->Doublet();
-}
-
-void SweepView::FillRemoveMenu() {
-    const auto &antennas = sources_->Antennas();
-    const auto &unread = sources_->UnreadFiles();
-    removeMenu_->clear();
-    for (int k = 0; k < static_cast<int>(antennas.size()); ++k) {
-        // "&1 M1 dipole.s1p": the access key is the place in the list.
-        const QString name = QFileInfo(antennas[k].path).fileName();
-        QAction *a = removeMenu_->addAction(
-            (k < 9 ? QStringLiteral("&%1 ").arg(k + 1) : QString()) +
-            QStringLiteral("M%1 %2").arg(k + 1).arg(QString(name).replace('&', "&&")));
-        a->setObjectName(QStringLiteral("mnuSweepRemoveMeasured%1").arg(k + 1));
-        a->setToolTip(antennas[k].path);
-        connect(a, &QAction::triggered, this, [this, k] { RemoveMeasured(k); });
-    }
-    // The remembered files that could not be read now, marked, after the
-    // ones shown: taken off the list only by the user.
-    if (!unread.empty()) removeMenu_->addSeparator();
-    for (int k = 0; k < static_cast<int>(unread.size()); ++k) {
-        const QString name = QFileInfo(unread[k].path).fileName();
-        QAction *a = removeMenu_->addAction(
-            QStringLiteral("%1 (not read now)").arg(QString(name).replace('&', "&&")));
-        a->setObjectName(QStringLiteral("mnuSweepForgetUnread%1").arg(k + 1));
-        a->setToolTip(unread[k].path + QStringLiteral(": ") + unread[k].reason);
-        connect(a, &QAction::triggered, this, [this, k] { ForgetUnread(k); });
-    }
-    removeMenu_->setEnabled(!antennas.empty() || !unread.empty());
-    useAsBand_->setEnabled(!antennas.empty());
-    measuredWhere_->setEnabled(!antennas.empty());
-}
-
-void SweepView::MeasuredChanged() {
-    FillRemoveMenu();
-    RecomputeNow();
-    emit MeasurementsChanged();
-}
-
-bool SweepView::SetMeasuredAfter(int index, int after) {
-    return sources_->SetMeasuredAfter(index, after);
-}
-
-void SweepView::MeasuredWhere_Click() {
-    QStringList names;
-    std::vector<int> current;
-    const auto &antennas = sources_->Antennas();
-    for (int k = 0; k < static_cast<int>(antennas.size()); ++k) {
-        names << QStringLiteral("M%1 %2").arg(k + 1).arg(QFileInfo(antennas[k].path).fileName());
-        current.push_back(antennas[k].measuredAfter);
-    }
-    SweepInputs in = results_.Inputs();
-    if (station_) in.chain = station_->Feed().chain;
-    std::vector<std::string> elements;
-    for (const ChainElement &e : in.Resolved())
-        elements.push_back(ChainElementName(e, "main line"));
-    if (const auto where = AskMeasuredWhere(this, names, current, elements))
-        SetMeasuredAfter(where->antenna, where->after);
-}
-
-bool SweepView::UseAsBand(int index, double startMhz, double endMhz, int band, QString *why) {
-    const auto refuse = [why](const QString &text) {
-        if (why) *why = text;
-        return false;
-    };
-    const auto &antennas = sources_->Antennas();
-    if (index < 0 || index >= static_cast<int>(antennas.size()))
-        return refuse(QStringLiteral("there is no such measurement"));
-    if (band < kFirstBand || band > kLastBand)
-        return refuse(QStringLiteral("the band number must be 1 to 10"));
-    // A measurement taken behind elements of the chain gives the antenna's
-    // own impedance, as the view found it.
-    std::vector<MeasuredPoint> carried;
-    if (antennas[index].measuredAfter != 0)
-        for (const SweptBand &swept : results_.Bands())
-            if (swept.measuredId == antennas[index].id)
-                for (const ExactPoint &p : swept.points)
-                    if (p.Ok()) carried.push_back({p.mhz, p.load.Re, p.load.Im});
-    const std::vector<MeasuredPoint> &points =
-        antennas[index].measuredAfter != 0 ? carried : *antennas[index].points;
-    if (points.empty()) return refuse(QStringLiteral("the measurement has no figures here"));
-    if (!(startMhz > 0) || !(startMhz < endMhz))
-        return refuse(QStringLiteral("the start frequency must be above 0 MHz and below the end"));
-    const auto start = MeasuredAt(points, startMhz);
-    const auto end = MeasuredAt(points, endMhz);
-    if (!start || !end)
-        return refuse(QStringLiteral("the measurement runs from %1 to %2 MHz only")
-                          .arg(Mhz(points.front().mhz), Mhz(points.back().mhz)));
-    // A model has figures only where it was computed: nothing to take between.
-    const std::vector<MhzRange> &computed = antennas[index].computed;
-    if (antennas[index].modelled && !WithinOneRange(computed, startMhz, endMhz)) {
-        QStringList ranges;
-        for (const MhzRange &r : computed)
-            ranges << Mhz(r.low) + QStringLiteral(" – ") + Mhz(r.high);
-        return refuse(QStringLiteral("%1 – %2 MHz reaches into a gap of the model: it was "
-                                     "computed only at %3 MHz")
-                          .arg(Mhz(startMhz), Mhz(endMhz), ranges.join(QStringLiteral(", "))));
-    }
-    // R and X to the milliohm, far finer than any analyser measures, so that
-    // the boxes show no digits of the interpolation's rounding (nor "-0").
-    const auto ohms = [](double v) { return BoxForm(std::round(v * 1000) / 1000 + 0.0); };
-    // The band number first, so that the band boxes show that band and the
-    // entries after it are stored into it by their change handlers.
-    project_.TypeIn({{&Boxes::BAND, std::to_string(band)},
-                     {&Boxes::FRQ, BoxForm(start->mhz)},
-                     {&Boxes::LDR, ohms(start->r)},
-                     {&Boxes::LDX, ohms(start->x)},
-                     {&Boxes::FRQEND, BoxForm(end->mhz)},
-                     {&Boxes::LDREND, ohms(end->r)},
-                     {&Boxes::LDXEND, ohms(end->x)}});
-    return true;
-}
-
-void SweepView::UseAsBand_Click() {
-    const auto &antennas = sources_->Antennas();
-    if (antennas.empty()) return;
-    QDialog dialog(this);
-    dialog.setObjectName("SweepUseAsBand");
-    dialog.setWindowTitle("Use as band");
-    auto *form = new QFormLayout(&dialog);
-    auto *which = new QComboBox(&dialog);
-    which->setObjectName("cboUseMeasured");
-    for (int k = 0; k < static_cast<int>(antennas.size()); ++k)
-        which->addItem(
-            QStringLiteral("M%1 %2").arg(k + 1).arg(QFileInfo(antennas[k].path).fileName()));
-    auto *start = new QDoubleSpinBox(&dialog);
-    start->setObjectName("spnUseStart");
-    auto *end = new QDoubleSpinBox(&dialog);
-    end->setObjectName("spnUseEnd");
-    for (QDoubleSpinBox *box : {start, end}) {
-        box->setDecimals(6);
-        box->setSuffix(" MHz");
-    }
-    auto *band = new QSpinBox(&dialog);
-    band->setObjectName("spnUseBand");
-    band->setRange(kFirstBand, kLastBand);
-    band->setValue(std::clamp(static_cast<int>(std::lround(Num(b_.BAND))), kFirstBand, kLastBand));
-    form->addRow("&Measurement:", which);
-    form->addRow("&Start frequency:", start);
-    form->addRow("&End frequency:", end);
-    form->addRow("&Band number:", band);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    // The range of the chosen measurement, from its first to its last
-    // frequency above 0 MHz.
-    const auto chosen = [&](int k) {
-        const std::vector<MeasuredPoint> &pts = *antennas[k].points;
-        double low = pts.front().mhz;
-        if (low <= 0 && pts.size() > 1) low = pts[1].mhz;
-        for (QDoubleSpinBox *box : {start, end})
-            box->setRange(low, pts.back().mhz);
-        start->setValue(low);
-        end->setValue(pts.back().mhz);
-    };
-    chosen(0);
-    connect(which, &QComboBox::currentIndexChanged, &dialog, [&](int k) {
-        if (k >= 0) chosen(k);
-    });
-    if (dialog.exec() != QDialog::Accepted) return;
-    QString why;
-    if (!UseAsBand(which->currentIndex(), start->value(), end->value(), band->value(), &why))
-        ShowMessage("Use as band", QStringLiteral("The band was not filled: %1.").arg(why));
 }
 
 } // namespace varnok
