@@ -116,6 +116,9 @@ class AntennaSources : public QObject {
     // `highestMhz`.
     void ShowDoublet(double highestMhz);
     DoubletForm *Doublet() const { return doublet_; }
+    // The bands' highest frequency changed: the open doublet form follows it
+    // (keeping a deck the user edited). Nothing when the form was never shown.
+    void SetDoubletHighestMhz(double highestMhz);
 
     // Runs nec2c on `deck` at BandSweeps(), one run per band, with a progress
     // window and Cancel, and adds the model under `path` (its deck, or a name

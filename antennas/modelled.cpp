@@ -198,4 +198,8 @@ void AntennaSources::ShowDoublet(double highestMhz) {
     doublet_->activateWindow();
 }
 
+void AntennaSources::SetDoubletHighestMhz(double highestMhz) {
+    if (doublet_) doublet_->SetHighestMhz(highestMhz);
+}
+
 } // namespace varnok

@@ -31,7 +31,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "antennas/doubletform.h"
 #include "sweep/chaincolumns.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
@@ -295,7 +294,7 @@ bool SweepView::Sweep() {
     lossNote_->setText(QString::fromStdString(FeedlineNote(inputs)));
     lossNote_->setToolTip(lossNote_->text());
     // The doublet form follows the bands (it keeps a deck the user edited).
-    if (DoubletForm *form = sources_->Doublet()) form->SetHighestMhz(HighestMhz(inputs));
+    sources_->SetDoubletHighestMhz(HighestMhz(inputs));
     const bool changed = results_.Update(inputs);
     StartSweeps();
     // Large figures replaced are freed on another thread.
