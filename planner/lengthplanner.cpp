@@ -95,7 +95,7 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
           SameRange(s.cap1, t.cap1) && SameRange(s.cap2, t.cap2) && SameRange(s.coil, t.coil) &&
           s.coilLoss == t.coilLoss && s.balun == t.balun && s.autoMaxSwr == t.autoMaxSwr &&
           a.bands.size() == b.bands.size() && p.lengthFeet == q.lengthFeet &&
-          SameChain(a.before, b.before) && SameChain(a.after, b.after) &&
+          SameChain(a.before, b.before) && SameChain(a.after, b.after) && a.place == b.place &&
           a.before.size() == b.before.size() && a.after.size() == b.after.size()))
         return false;
     for (std::size_t i = 0; i < a.bands.size(); ++i)
@@ -248,6 +248,8 @@ LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
     chart_->Chosen = [this](double feet) { UseLength(feet); };
     connect(use_, &QPushButton::clicked, this, [this] { UseChosen(); });
     connect(ranges_, &QTableWidget::cellDoubleClicked, this, [this] { UseChosen(); });
+    // The chosen stretch's best length read out as the picture reads it.
+    connect(ranges_, &QTableWidget::currentCellChanged, this, [this](int row) { ReadChosen(row); });
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
     connect(coarser_, &QPushButton::clicked, this, [this] { UseOfferedStep(); });
     connect(rowList_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -422,6 +424,7 @@ PlanInputs LengthPlanner::ReadInputs(std::vector<PlanRow> *rows) const {
         }
     }
     ScanSection(in, Chain(), sectionMain_ ? Chain().size() : sectionElement_);
+    in.place = station_ ? station_->Feed().place : TunerPlace::Transmitter;
     in.fromFeet = fromFeet_;
     in.toFeet = toFeet_;
     in.stepFeet = std::max(PlanStepFeet(in), stepOverride_);
@@ -460,7 +463,16 @@ void LengthPlanner::ScanNow() {
                    (stepOverride_ > 0 ? QStringLiteral(" Coarser than the line needs, as chosen: "
                                                        "a narrow stretch may fall between two lengths.")
                                       : QString()));
-    if (haveInputs_ && SameInputs(in, inputs_)) return;
+    if (haveInputs_ && SameInputs(in, inputs_)) {
+        // The parts' ratings change no verdict: the readout takes them anew.
+        inputs_.tuner = in.tuner;
+        PlanPicture shown = chart_->Picture();
+        if (shown.inputs && SameInputs(in, *shown.inputs)) {
+            shown.inputs = std::make_shared<const PlanInputs>(inputs_);
+            chart_->SetPicture(std::move(shown));
+        }
+        return;
+    }
     inputs_ = in;
     haveInputs_ = true;
     coarser_->hide();
@@ -560,6 +572,7 @@ void LengthPlanner::Finished(Running *run, std::vector<PlanRow> rows) {
     picture.currentFeet = CurrentFeet();
     picture.unit = project_.Unit();
     picture.title = Title();
+    picture.inputs = std::make_shared<const PlanInputs>(inputs_);
     chart_->SetPicture(std::move(picture));
     FillRowList();
     FillRanges();
@@ -577,9 +590,14 @@ QString LengthPlanner::Title() const {
                         QString::fromUtf8(UnitSymbol(unit)), QString::number(line.lossMhz, 'g', 6));
     else
         loss = QStringLiteral("lossless");
-    return QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3, through a %4")
-        .arg(QString::number(line.r0, 'g', 6), QString::number(line.vf, 'g', 4), loss,
-             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)));
+    QString title = QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3, through a %4 %5")
+                        .arg(QString::number(line.r0, 'g', 6), QString::number(line.vf, 'g', 4), loss,
+                             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)),
+                             inputs_.place == TunerPlace::Antenna ? QStringLiteral("at the antenna")
+                                                                  : QStringLiteral("at the transmitter"));
+    if (const std::string chain = PlanChainNote(inputs_); !chain.empty())
+        title += QStringLiteral(" (%1)").arg(QString::fromStdString(chain));
+    return title;
 }
 
 bool LengthPlanner::RowCounts(const PlanRow &row) const {
@@ -704,6 +722,17 @@ void LengthPlanner::UseLength(double feet) {
     // The length to the thousandth of a foot (or of a metre), as a user would type it.
     const double shown = ToUnit(feet, Measure::Length, project_.Unit());
     project_.TypeIn({{&Boxes::LENGTH, BoxForm(std::round(shown * 1000) / 1000)}});
+}
+
+void LengthPlanner::ReadChosen(int row) {
+    const PlanPicture &picture = chart_->Picture();
+    const std::vector<PlanRange> &list = picture.plan.ranges;
+    if (row < 0 || row >= static_cast<int>(list.size())) return;
+    const int k = picture.plan.NearestLength(list[row].bestFeet);
+    readout_->setText(QStringLiteral("Best length of the stretch from %1 to %2: ")
+                          .arg(LengthText(list[row].fromFeet, picture.unit),
+                               LengthText(list[row].toFeet, picture.unit)) +
+                      CellText(picture, -1, k));
 }
 
 bool LengthPlanner::UseChosen() {

@@ -102,6 +102,10 @@ class LengthPlanner : public QMainWindow {
     // Use: the best length of the stretch chosen in the list (the first when
     // none is chosen). False when there is none.
     bool UseChosen();
+    // The readout of the best length of stretch `row` of the list, as the
+    // picture reads out all bands there (with the parts' stress); a row
+    // chosen in the list shows it.
+    void ReadChosen(int row);
 
     // Exports; each gives the reason of a failure in `why`.
     bool SavePicture(const QString &path, QSize size, QString *why) const; // PNG or SVG by ending
