@@ -230,6 +230,25 @@ PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredP
     return b;
 }
 
+PlanBand PlanBandFromMeasuredBehind(const std::string &name, std::span<const MeasuredPoint> points,
+                                    const FeedChain &chain, std::size_t behind, int maxPoints) {
+    if (behind == 0 || chain.empty()) return PlanBandFromMeasured(name, points, maxPoints);
+    double lowest = 0;
+    for (const MeasuredPoint &p : points)
+        if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
+    const FeedChain guarded = GuardedChain(chain, lowest);
+    std::vector<MeasuredPoint> antenna;
+    antenna.reserve(points.size());
+    for (const MeasuredPoint &p : points) {
+        if (!(p.mhz > 0)) continue;
+        const CarriedBack back = ChainBack(guarded, std::min(behind, chain.size()), p.mhz, {p.r, p.x});
+        if (back.Ok()) antenna.push_back({p.mhz, back.z.Re, back.z.Im});
+    }
+    PlanBand b = PlanBandFromMeasured(name, antenna, maxPoints);
+    if (!antenna.empty()) b.lineStartMhz = lowest; // the sweep's guard, whichever points were kept
+    return b;
+}
+
 double PlanStepFeet(const PlanInputs &inputs) {
     double highest = 0;
     for (const PlanBand &b : inputs.bands)

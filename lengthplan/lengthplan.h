@@ -88,6 +88,14 @@ PlanBand PlanBandFromTable(const std::string &name, const ExactBand &band,
 inline constexpr int kPlanMaxMeasuredPoints = 201;
 PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points,
                               int maxPoints = kPlanMaxMeasuredPoints);
+// The same for a measurement taken behind the first `behind` elements of the
+// resolved `chain` (the transmitter end, or after a chosen element), carried
+// back to the antenna as the sweep view carries it: ChainBack with the chain
+// guarded with the lowest frequency above 0. A point that cannot be carried
+// back is left out. `behind` 0 is PlanBandFromMeasured.
+PlanBand PlanBandFromMeasuredBehind(const std::string &name, std::span<const MeasuredPoint> points,
+                                    const FeedChain &chain, std::size_t behind,
+                                    int maxPoints = kPlanMaxMeasuredPoints);
 
 struct PlanInputs {
     std::vector<PlanBand> bands;

@@ -866,6 +866,39 @@ class LengthPlanTest : public QObject {
         }
     }
 
+    // A measurement taken at the transmitter end of ladder line, a 4:1 balun
+    // and coax (made here by carrying known antennas forward through the
+    // chain core) is planned for as the antenna itself: carried back, each
+    // point is the antenna to 1e-9; taken at the antenna, as it is.
+    void measuredBehindTheChain() {
+        const FeedChain chain = {ChainLine{{450, 100, 0.91, 0.25, 10}, false, {}}, ChainBalun{4, 0.2},
+                                 ChainLine{{50, 20, 0.66, 1.1, 30}, false, {}}};
+        const FeedChain guarded = GuardedChain(chain, 7);
+        std::vector<MeasuredPoint> atTransmitter, antenna;
+        for (int i = 0; i <= 10; ++i) {
+            const double mhz = 7 + 0.03 * i;
+            const Complex z{300.0 + 40 * i, 900.0 - 150 * i};
+            antenna.push_back({mhz, z.Re, z.Im});
+            const ChainPoint c = ChainForward(guarded, mhz, z, 50, 1);
+            QVERIFY(c.Ok());
+            atTransmitter.push_back({mhz, c.zin.Re, c.zin.Im});
+        }
+        const PlanBand back = PlanBandFromMeasuredBehind("M1", atTransmitter, chain, chain.size());
+        QCOMPARE(back.mhz.size(), antenna.size());
+        QCOMPARE(back.lineStartMhz, 7.0);
+        for (std::size_t i = 0; i < antenna.size(); ++i) {
+            QCOMPARE(back.mhz[i], antenna[i].mhz);
+            QVERIFY2(std::abs(Cx(back.load[i].Re, back.load[i].Im) - Cx(antenna[i].r, antenna[i].x)) <=
+                         1e-9 * std::abs(Cx(antenna[i].r, antenna[i].x)),
+                     QByteArray::number(antenna[i].mhz));
+        }
+        const PlanBand asIs = PlanBandFromMeasuredBehind("M1", antenna, chain, 0);
+        for (std::size_t i = 0; i < antenna.size(); ++i) {
+            QCOMPARE(asIs.load[i].Re, antenna[i].r);
+            QCOMPARE(asIs.load[i].Im, antenna[i].x);
+        }
+    }
+
     void measuredPoints_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("most");
