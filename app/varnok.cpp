@@ -304,11 +304,16 @@ void VARNOK::BuildWindow() {
         }
     };
     // The planner plans for the measured antennas the sweep view shows too,
+    // each carried back to the antenna where it was measured behind the chain.
     planner_->MeasuredBands = [this] {
         std::vector<PlanBand> bands;
-        if (const SweepView *view = sweep_->View())
+        if (const SweepView *view = sweep_->View()) {
+            const varnok::FeedChain chain = view->Results().Inputs().Resolved();
             for (const SweepMeasuredInput &m : view->Results().Inputs().measured)
-                if (m.points) bands.push_back(PlanBandFromMeasured(m.name, *m.points));
+                if (m.points)
+                    bands.push_back(PlanBandFromMeasuredBehind(
+                        m.name, *m.points, chain, varnok::MeasuredBehind(m.after, chain.size())));
+        }
         return bands;
     };
     // and follows them as they are added or removed there.

@@ -46,7 +46,18 @@ struct Point {
     TunerAt tuner;     // the tuner at this frequency
     double beforeGain = 1; // P out / P in of the chain's elements before the section
     const FeedChain *after = nullptr; // the elements after it, guarded for the band; null: none
+    // The tuner at the antenna's feedpoint: matched to the antenna once, the
+    // section loaded with SOURCE carried through the elements before it.
+    bool remote = false;
+    TunerMatch remoteMatch;
+    double remoteSwr = 0; // the antenna's SWR against SOURCE (0: none)
 };
+
+// The SWR of `z` against the resistance `rs`; 0 where there is none.
+double SwrAgainst(const Complex &z, double rs) {
+    const double rho = std::sqrt(CAbsSq(CSub(z, {rs, 0})) / CAbsSq(CAdd(z, {rs, 0})));
+    return rho < 1 ? (1 + rho) / (1 - rho) : 0;
+}
 
 // The antenna carried through the chain's elements before the section: the
 // section's load, and the part of the power that reaches the antenna.
@@ -153,19 +164,25 @@ void Scan(const PlanInputs &in, const std::vector<double> &lengths, int bandCoun
             const After after = CarryAfter(p.after, p.mhz, section, rs);
             if (!after.ok) continue;
             const Complex zin = after.zin;
-            // SWR of the line's input against SOURCE.
-            const double rho =
-                std::sqrt(CAbsSq(CSub(zin, {rs, 0})) / CAbsSq(CAdd(zin, {rs, 0})));
-            if (rho < 1) cell.swrAtTuner = std::max(cell.swrAtTuner, (1 + rho) / (1 - rho));
+            // SWR of what the tuner sees against SOURCE: the chain's input,
+            // or the antenna itself for a tuner at the antenna.
+            const double swr = p.remote ? p.remoteSwr : SwrAgainst(zin, rs);
+            cell.swrAtTuner = std::max(cell.swrAtTuner, swr);
             if (!(zin.Re > 0)) continue;
             if (!(section.Re > 0)) continue;
             const double lineEff = std::sqrt(CAbsSq(p.e)) * p.gain / (CAbsSq(den) * section.Re) *
                                    p.beforeGain * after.gain;
             if (!(lineEff > 0) || !std::isfinite(lineEff)) continue;
-            // One step of length turns the input a little, so the T's
-            // least-loss C2 of the last length is a close start.
-            const TunerMatch t = p.tuner.Match(zin, p.nearC2);
-            p.nearC2 = t.lnC2;
+            TunerMatch solved;
+            const TunerMatch *match = &p.remoteMatch;
+            if (!p.remote) {
+                // One step of length turns the input a little, so the T's
+                // least-loss C2 of the last length is a close start.
+                solved = p.tuner.Match(zin, p.nearC2);
+                p.nearC2 = solved.lnC2;
+                match = &solved;
+            }
+            const TunerMatch &t = *match;
             if (!t.matched) continue;
             ++cell.matchedPoints;
             KeepTightest(t, cell.tight);
@@ -210,6 +227,25 @@ PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredP
         b.mhz.push_back(p.mhz);
         b.load.push_back({p.r, p.x});
     }
+    return b;
+}
+
+PlanBand PlanBandFromMeasuredBehind(const std::string &name, std::span<const MeasuredPoint> points,
+                                    const FeedChain &chain, std::size_t behind, int maxPoints) {
+    if (behind == 0 || chain.empty()) return PlanBandFromMeasured(name, points, maxPoints);
+    double lowest = 0;
+    for (const MeasuredPoint &p : points)
+        if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
+    const FeedChain guarded = GuardedChain(chain, lowest);
+    std::vector<MeasuredPoint> antenna;
+    antenna.reserve(points.size());
+    for (const MeasuredPoint &p : points) {
+        if (!(p.mhz > 0)) continue;
+        const CarriedBack back = ChainBack(guarded, std::min(behind, chain.size()), p.mhz, {p.r, p.x});
+        if (back.Ok()) antenna.push_back({p.mhz, back.z.Re, back.z.Im});
+    }
+    PlanBand b = PlanBandFromMeasured(name, antenna, maxPoints);
+    if (!antenna.empty()) b.lineStartMhz = lowest; // the sweep's guard, whichever points were kept
     return b;
 }
 
@@ -264,7 +300,11 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
         after[b] = GuardedChain(in.after, band.lineStartMhz);
         const std::size_t n = std::min(band.mhz.size(), band.load.size());
         for (std::size_t i = 0; i < n; ++i) {
-            const Before load = CarryBefore(before, band.mhz[i], band.load[i], in.sourceOhms);
+            const bool remote = in.place == TunerPlace::Antenna;
+            const Complex antenna = band.load[i];
+            // At the antenna, the matched tuner's input (SOURCE) loads the chain.
+            const Before load = CarryBefore(before, band.mhz[i],
+                                            remote ? Complex{in.sourceOhms, 0} : antenna, in.sourceOhms);
             points.push_back(Prepare(guarded, in.tuner, band.mhz[i], load.load, in.sourceOhms,
                                      in.watts, step));
             Point &p = points.back();
@@ -272,6 +312,11 @@ LengthPlan PlanLengths(const PlanInputs &in, const std::atomic<bool> *cancel,
             p.ok = p.ok && load.ok && load.gain > 0;
             p.beforeGain = load.gain;
             p.after = after[b].empty() ? nullptr : &after[b];
+            if (remote && p.ok) {
+                p.remote = true;
+                p.remoteSwr = Finite(antenna) ? SwrAgainst(antenna, in.sourceOhms) : 0;
+                if (Finite(antenna) && antenna.Re > 0) p.remoteMatch = p.tuner.Match(antenna, NAN);
+            }
         }
     }
     firstPoint.push_back(static_cast<int>(points.size()));
@@ -417,46 +462,69 @@ std::vector<PlanRange> MatchedRanges(const LengthPlan &plan) {
     return ranges;
 }
 
-std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &in, double feet) {
+FeedChain PlanChainAt(const PlanInputs &in, double feet) {
+    FeedChain chain = in.before;
+    ExactFeedline section = in.line;
+    section.lengthFeet = feet;
+    chain.push_back(ChainLine{section, false, {}});
+    chain.insert(chain.end(), in.after.begin(), in.after.end());
+    return chain;
+}
+
+namespace {
+
+// The range a solved part is set within: the coil's, the T's output
+// capacitor's (its third part), or the first capacitor's.
+const PartRange &RangeOf(const Tuner &tuner, const TunerSolution &s, int k) {
+    if (s.parts[k].kind == PartKind::Coil) return tuner.coil;
+    return tuner.network == TunerNetwork::HighPassT && k == 2 ? tuner.cap2 : tuner.cap1;
+}
+
+} // namespace
+
+std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &in, double feet, const std::vector<bool> &only) {
     std::vector<PlanPartSpan> spans;
     if (!std::isfinite(feet) || !(feet >= 0)) return spans;
+    const FeedChain whole = PlanChainAt(in, feet);
     for (std::size_t b = 0; b < in.bands.size(); ++b) {
+        if (b < only.size() && !only[b]) continue;
         const PlanBand &band = in.bands[b];
-        const ExactFeedline guarded = GuardedFeedline(in.line, band.lineStartMhz);
-        const FeedChain before = GuardedChain(in.before, band.lineStartMhz);
-        const FeedChain after = GuardedChain(in.after, band.lineStartMhz);
+        const FeedChain chain = GuardedChain(whole, band.lineStartMhz);
         const std::size_t n = std::min(band.mhz.size(), band.load.size());
+        double nearC2 = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const Before load = CarryBefore(before, band.mhz[i], band.load[i], in.sourceOhms);
-            if (!load.ok) continue;
-            const Point p = Prepare(guarded, in.tuner, band.mhz[i], load.load, in.sourceOhms,
-                                    in.watts, 0);
-            if (!p.ok) continue;
-            const Complex ge = CMul(p.gamma, Exp(CScale(p.gammaPerFoot, -2 * feet)));
-            const Complex section = CMul(p.zc, Div({1 + ge.Re, ge.Im}, {1 - ge.Re, -ge.Im}));
-            if (!Finite(section)) continue;
-            const After carried = CarryAfter(&after, band.mhz[i], section, in.sourceOhms);
-            if (!carried.ok) continue;
-            const Complex zin = carried.zin;
-            const TunerMatch t = p.tuner.Match(zin, NAN);
-            if (!t.matched) continue;
+            const ChainStationPoint s = ChainStationAt(in.tuner, in.place, chain, band.mhz[i],
+                                                       band.load[i], in.sourceOhms, in.watts, nearC2);
+            const TunerSolution &t = s.tuner;
+            nearC2 = in.tuner.network == TunerNetwork::HighPassT && t.matched && t.partCount == 3
+                         ? t.parts[2].value
+                         : 0;
+            if (!t.matched || !s.station.matched) continue;
+            const int where = static_cast<int>(b);
             for (int k = 0; k < t.partCount; ++k) {
-                const TunerMatch::Setting &s = t.parts[k];
-                const int where = static_cast<int>(b);
+                const TunedPart &part = t.parts[k];
                 auto it = std::find_if(spans.begin(), spans.end(), [&](const PlanPartSpan &x) {
-                    return std::string_view(x.role) == s.role;
+                    return std::string_view(x.role) == part.role;
                 });
                 if (it == spans.end()) {
-                    spans.push_back({s.role, s.kind, s.value, s.value, s.min, s.max, s.free, where, where});
+                    const PartRange &r = RangeOf(in.tuner, t, k);
+                    const bool free = in.tuner.network == TunerNetwork::HighPassT && k == 2;
+                    spans.push_back({part.role, part.kind, part.value, part.value, r.min, r.max, free,
+                                     where, where, part, band.mhz[i], where});
                     continue;
                 }
-                if (s.value < it->lowest) {
-                    it->lowest = s.value;
+                if (part.value < it->lowest) {
+                    it->lowest = part.value;
                     it->lowestBand = where;
                 }
-                if (s.value > it->highest) {
-                    it->highest = s.value;
+                if (part.value > it->highest) {
+                    it->highest = part.value;
                     it->highestBand = where;
+                }
+                if (part.RatedStress() > it->stressed.RatedStress()) {
+                    it->stressed = part;
+                    it->stressMhz = band.mhz[i];
+                    it->stressBand = where;
                 }
             }
         }

@@ -25,6 +25,16 @@
 // through the elements after it, at every length; their losses count in the
 // total loss.
 //
+// The tuner sits where the station puts it (chain/chainstation.h). At the
+// transmitter it is solved at every length for what the chain's transmitter
+// end shows, as above. At the antenna's feedpoint it matches the antenna
+// itself to SOURCE, so its verdict, settings and loss do not depend on the
+// length: it is solved once per point, and the chain behind it is loaded with
+// SOURCE (the matched tuner's input) and carried to the transmitter at every
+// length, its loss added to the tuner's. Either way a point's figures are
+// those of ChainStationAt with the section at that length (PlanChainAt), as
+// the sweep view takes them.
+//
 // Plain C++: no Qt. Nothing here throws; no figure is NaN or infinite.
 #pragma once
 
@@ -34,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/chainstation.h"
 #include "chain/feedchain.h"
 #include "core/measured.h"
 #include "core/units.h"
@@ -77,6 +88,14 @@ PlanBand PlanBandFromTable(const std::string &name, const ExactBand &band,
 inline constexpr int kPlanMaxMeasuredPoints = 201;
 PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredPoint> points,
                               int maxPoints = kPlanMaxMeasuredPoints);
+// The same for a measurement taken behind the first `behind` elements of the
+// resolved `chain` (the transmitter end, or after a chosen element), carried
+// back to the antenna as the sweep view carries it: ChainBack with the chain
+// guarded with the lowest frequency above 0. A point that cannot be carried
+// back is left out. `behind` 0 is PlanBandFromMeasured.
+PlanBand PlanBandFromMeasuredBehind(const std::string &name, std::span<const MeasuredPoint> points,
+                                    const FeedChain &chain, std::size_t behind,
+                                    int maxPoints = kPlanMaxMeasuredPoints);
 
 struct PlanInputs {
     std::vector<PlanBand> bands;
@@ -93,7 +112,14 @@ struct PlanInputs {
     // is guarded with the band's frequency as `line` is. Both empty: the
     // section is the whole feed.
     FeedChain before, after;
+    // Where the station's tuner sits: at the transmitter, after `after`, or
+    // at the antenna's feedpoint, before `before`.
+    TunerPlace place = TunerPlace::Transmitter;
 };
+
+// The whole feed with the section scanned at `feet`: `before`, the section,
+// `after`, from the antenna (not guarded).
+FeedChain PlanChainAt(const PlanInputs &inputs, double feet);
 
 // The step for these bands and line: kPlanStepFeet, or the first of 0.25,
 // 0.2, 0.1, 0.05, 0.02, 0.01 ft (then a finer one) that keeps 2βΔL at the
@@ -189,7 +215,8 @@ std::vector<PlanRange> MatchedRanges(const LengthPlan &plan);
 double FeetToUnmatched(const LengthPlan &plan, std::size_t k, int band);
 
 // One part the tuner sets at a length: its lowest and highest setting over
-// every point of every band it matches there, against its range.
+// every point of every band it matches there, against its range, and the
+// most stress it takes at PW IN.
 struct PlanPartSpan {
     const char *role = "";  // as the tuner names it
     PartKind kind = PartKind::Capacitor;
@@ -197,10 +224,20 @@ struct PlanPartSpan {
     double min = 0, max = 0;        // its range
     bool free = false;              // the T's output capacitor (TunerMatch::Setting)
     int lowestBand = 0, highestBand = 0; // where each sits (index into the inputs' bands)
+    // The part at the point where the stress its rating is given in (V peak
+    // for a capacitor, A RMS for a coil) is highest, with its rating; that
+    // point's frequency and band.
+    TunedPart stressed;
+    double stressMhz = 0;
+    int stressBand = 0;
 };
-// The parts at `feet`, from the transmitter side, solved afresh at every
-// point of every band; none where nothing matches.
-std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &inputs, double feet);
+// The parts at `feet`, from the transmitter side, at every point of the bands
+// `only` flags (one flag per band; a band without one counts; empty: every
+// band): the station solved at each point by ChainStationAt with the tuner at
+// its place and the section at `feet`, as the sweep view solves it (each T
+// started from the last matched point's C2); none where nothing matches.
+std::vector<PlanPartSpan> PlanPartsAt(const PlanInputs &inputs, double feet,
+                                      const std::vector<bool> &only = {});
 
 // The scan as CSV: a header line, then one row per length and band:
 //   length (ft, or m in metres; to the hundredth of a foot or the millimetre,

@@ -1,29 +1,19 @@
 #include "planner/lengthplanner.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -42,8 +32,6 @@ namespace varnok {
 
 namespace {
 
-constexpr QSize kDefaultSize{1000, 720};
-constexpr double kMostFeet = 5000; // the longest length the range boxes take
 const QString kHint =
     QStringLiteral("Point at the picture for a band's figures at that length; click to use the length.");
 
@@ -54,12 +42,6 @@ bool SameBand(const PlanBand &a, const PlanBand &b) {
     for (std::size_t i = 0; i < a.load.size(); ++i)
         if (a.load[i].Re != b.load[i].Re || a.load[i].Im != b.load[i].Im) return false;
     return true;
-}
-
-// The settings key of a row's choice of counting.
-QString CountKey(const PlanRow &row) {
-    return QStringLiteral("LengthPlanner/counts/") +
-           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(row.key)));
 }
 
 // The lengths a scan of `in` takes.
@@ -95,7 +77,7 @@ bool SameInputs(const PlanInputs &a, const PlanInputs &b) {
           SameRange(s.cap1, t.cap1) && SameRange(s.cap2, t.cap2) && SameRange(s.coil, t.coil) &&
           s.coilLoss == t.coilLoss && s.balun == t.balun && s.autoMaxSwr == t.autoMaxSwr &&
           a.bands.size() == b.bands.size() && p.lengthFeet == q.lengthFeet &&
-          SameChain(a.before, b.before) && SameChain(a.after, b.after) &&
+          SameChain(a.before, b.before) && SameChain(a.after, b.after) && a.place == b.place &&
           a.before.size() == b.before.size() && a.after.size() == b.after.size()))
         return false;
     for (std::size_t i = 0; i < a.bands.size(); ++i)
@@ -248,14 +230,11 @@ LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
     chart_->Chosen = [this](double feet) { UseLength(feet); };
     connect(use_, &QPushButton::clicked, this, [this] { UseChosen(); });
     connect(ranges_, &QTableWidget::cellDoubleClicked, this, [this] { UseChosen(); });
+    // The chosen stretch's best length read out as the picture reads it.
+    connect(ranges_, &QTableWidget::currentCellChanged, this, [this](int row) { ReadChosen(row); });
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
     connect(coarser_, &QPushButton::clicked, this, [this] { UseOfferedStep(); });
-    connect(rowList_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        const int row = rowList_->row(item);
-        if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-        Settings().setValue(CountKey(rows_[row]), item->checkState() == Qt::Checked);
-        CountsChanged();
-    });
+    connect(rowList_, &QListWidget::itemChanged, this, &LengthPlanner::RowToggled);
     connect(from_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(from_, fromFeet_); });
     connect(to_, &QDoubleSpinBox::valueChanged, this, [this] { RangeEdited(to_, toFeet_); });
     connect(section_, &QComboBox::currentIndexChanged, this, [this] {
@@ -422,6 +401,7 @@ PlanInputs LengthPlanner::ReadInputs(std::vector<PlanRow> *rows) const {
         }
     }
     ScanSection(in, Chain(), sectionMain_ ? Chain().size() : sectionElement_);
+    in.place = station_ ? station_->Feed().place : TunerPlace::Transmitter;
     in.fromFeet = fromFeet_;
     in.toFeet = toFeet_;
     in.stepFeet = std::max(PlanStepFeet(in), stepOverride_);
@@ -460,7 +440,16 @@ void LengthPlanner::ScanNow() {
                    (stepOverride_ > 0 ? QStringLiteral(" Coarser than the line needs, as chosen: "
                                                        "a narrow stretch may fall between two lengths.")
                                       : QString()));
-    if (haveInputs_ && SameInputs(in, inputs_)) return;
+    if (haveInputs_ && SameInputs(in, inputs_)) {
+        // The parts' ratings change no verdict: the readout takes them anew.
+        inputs_.tuner = in.tuner;
+        PlanPicture shown = chart_->Picture();
+        if (shown.inputs && SameInputs(in, *shown.inputs)) {
+            shown.inputs = std::make_shared<const PlanInputs>(inputs_);
+            chart_->SetPicture(std::move(shown));
+        }
+        return;
+    }
     inputs_ = in;
     haveInputs_ = true;
     coarser_->hide();
@@ -560,6 +549,7 @@ void LengthPlanner::Finished(Running *run, std::vector<PlanRow> rows) {
     picture.currentFeet = CurrentFeet();
     picture.unit = project_.Unit();
     picture.title = Title();
+    picture.inputs = std::make_shared<const PlanInputs>(inputs_);
     chart_->SetPicture(std::move(picture));
     FillRowList();
     FillRanges();
@@ -577,40 +567,14 @@ QString LengthPlanner::Title() const {
                         QString::fromUtf8(UnitSymbol(unit)), QString::number(line.lossMhz, 'g', 6));
     else
         loss = QStringLiteral("lossless");
-    return QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3, through a %4")
-        .arg(QString::number(line.r0, 'g', 6), QString::number(line.vf, 'g', 4), loss,
-             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)));
-}
-
-bool LengthPlanner::RowCounts(const PlanRow &row) const {
-    return Settings().value(CountKey(row), row.table).toBool();
-}
-
-std::vector<bool> LengthPlanner::CountsOf(const std::vector<PlanRow> &rows) const {
-    std::vector<bool> counts;
-    for (const PlanRow &row : rows)
-        counts.push_back(RowCounts(row));
-    return counts;
-}
-
-void LengthPlanner::FillRowList() {
-    const QSignalBlocker quiet(rowList_);
-    rowList_->clear();
-    for (const PlanRow &row : rows_) {
-        auto *item = new QListWidgetItem(QString::fromStdString(row.name), rowList_);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(RowCounts(row) ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(row.table ? QStringLiteral("A band of the band table")
-                                   : QStringLiteral("An antenna of the sweep view, for comparison"));
-    }
-}
-
-void LengthPlanner::CountsChanged() {
-    PlanPicture picture = chart_->Picture();
-    picture.counts = CountsOf(rows_);
-    picture.plan.ranges = CountingRanges(picture.plan, picture.counts);
-    chart_->SetPicture(std::move(picture));
-    FillRanges();
+    QString title = QStringLiteral("Feedline length planner: %1 ohm line, VF %2, %3, through a %4 %5")
+                        .arg(QString::number(line.r0, 'g', 6), QString::number(line.vf, 'g', 4), loss,
+                             QString::fromUtf8(TunerNetworkName(inputs_.tuner.network)),
+                             inputs_.place == TunerPlace::Antenna ? QStringLiteral("at the antenna")
+                                                                  : QStringLiteral("at the transmitter"));
+    if (const std::string chain = PlanChainNote(inputs_); !chain.empty())
+        title += QStringLiteral(" (%1)").arg(QString::fromStdString(chain));
+    return title;
 }
 
 void LengthPlanner::Stop() {
@@ -627,93 +591,6 @@ void LengthPlanner::Stop() {
     progress_->setFormat(QStringLiteral("Stopped"));
 }
 
-namespace {
-
-// The stretch's part nearest a limit and the band where it sits.
-QString LimitWithBand(const PlanTight &tight, const std::vector<std::string> &names) {
-    QString text = TightText(tight);
-    if (!text.isEmpty() && tight.band >= 0 && tight.band < static_cast<int>(names.size()))
-        text += QStringLiteral(", ") + QString::fromStdString(names[tight.band]);
-    return text;
-}
-
-// The tuner's parts at a length as tuned for least loss, lowest to highest
-// over the bands, against their ranges.
-QString PartsText(const std::vector<PlanPartSpan> &parts) {
-    QStringList texts;
-    for (const PlanPartSpan &p : parts) {
-        const QString unit = QString::fromUtf8(p.kind == PartKind::Coil ? " µH" : " pF");
-        texts << QStringLiteral("%1 %2–%3%4 of %5–%6")
-                     .arg(QString::fromUtf8(p.role), QString::number(p.lowest, 'g', 3),
-                          QString::number(p.highest, 'g', 3), unit, QString::number(p.min, 'g', 3),
-                          QString::number(p.max, 'g', 3));
-    }
-    return texts.join(QStringLiteral("; "));
-}
-
-} // namespace
-
-void LengthPlanner::FillRanges() {
-    const PlanPicture &picture = chart_->Picture();
-    const std::vector<PlanRange> &list = picture.plan.ranges;
-    ranges_->setRowCount(static_cast<int>(list.size()));
-    const QString u = QString::fromUtf8(UnitSymbol(picture.unit));
-    ranges_->setHorizontalHeaderLabels({"From (" + u + ")", "To (" + u + ")",
-                                        "Best length (" + u + ")", "Worst band there",
-                                        "Its total loss (dB)", "LENGTH", "Width (" + u + ")",
-                                        "To the nearest unmatched (" + u + ")",
-                                        "Room to the tuner's limits", "The tuner's parts there"});
-    const double here = picture.currentFeet;
-    const double half = inputs_.stepFeet / 2;
-    for (int r = 0; r < static_cast<int>(list.size()); ++r) {
-        const PlanRange &range = list[r];
-        const bool holds = here >= range.fromFeet - half && here <= range.toFeet + half;
-        const QString band = range.worstBand < static_cast<int>(picture.bandNames.size())
-                                 ? QString::fromStdString(picture.bandNames[range.worstBand])
-                                 : QString();
-        const QStringList cells = {LengthNumber(range.fromFeet, picture.unit),
-                                   LengthNumber(range.toFeet, picture.unit),
-                                   LengthNumber(range.bestFeet, picture.unit),
-                                   band,
-                                   QString::number(range.worstLossDb, 'f', 2),
-                                   holds ? QStringLiteral("here") : QString(),
-                                   LengthNumber(range.toFeet - range.fromFeet, picture.unit),
-                                   LengthNumber(range.roomFeet, picture.unit),
-                                   LimitWithBand(range.tight, picture.bandNames),
-                                   PartsText(PlanPartsAt(inputs_, range.bestFeet))};
-        for (int c = 0; c < cells.size(); ++c) {
-            QTableWidgetItem *item = ranges_->item(r, c);
-            if (!item) ranges_->setItem(r, c, item = new QTableWidgetItem);
-            item->setText(cells[c]);
-            QFont font = item->font();
-            font.setBold(holds);
-            item->setFont(font);
-            item->setForeground(holds ? QBrush(kLengthMark) : QBrush());
-        }
-    }
-    use_->setEnabled(!list.empty());
-}
-
-void LengthPlanner::UseLength(double feet) {
-    if (!std::isfinite(feet)) return;
-    if (!sectionMain_) {
-        // Another section of the chain: its length, to the thousandth of a foot.
-        if (UseSectionLength) UseSectionLength(sectionElement_, std::round(feet * 1000) / 1000);
-        return;
-    }
-    // The length to the thousandth of a foot (or of a metre), as a user would type it.
-    const double shown = ToUnit(feet, Measure::Length, project_.Unit());
-    project_.TypeIn({{&Boxes::LENGTH, BoxForm(std::round(shown * 1000) / 1000)}});
-}
-
-bool LengthPlanner::UseChosen() {
-    const std::vector<PlanRange> &list = Plan().ranges;
-    if (list.empty()) return false;
-    const int row = ranges_->currentRow();
-    UseLength(list[row >= 0 && row < static_cast<int>(list.size()) ? row : 0].bestFeet);
-    return true;
-}
-
 void LengthPlanner::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     ScanNow();
@@ -723,72 +600,6 @@ void LengthPlanner::hideEvent(QHideEvent *event) {
     follow_.stop();
     SaveSettings();
     QMainWindow::hideEvent(event);
-}
-
-void LengthPlanner::SaveSettings() const {
-    Settings s;
-    s.setValue("LengthPlanner/geometry", saveGeometry());
-    s.setValue("LengthPlanner/fromFeet", fromFeet_);
-    s.setValue("LengthPlanner/toFeet", toFeet_);
-}
-
-void LengthPlanner::RestoreSettings() {
-    Settings s;
-    if (!restoreGeometry(s.value("LengthPlanner/geometry").toByteArray())) {
-        QWidget *main = parentWidget();
-        const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
-        const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDefaultSize);
-        resize(kDefaultSize.boundedTo(free.size() * 9 / 10));
-        if (main) move(main->frameGeometry().topLeft() + QPoint(60, 60));
-    }
-    const auto feet = [&s](const char *key, double otherwise) {
-        const double v = s.value(key, otherwise).toDouble();
-        return std::isfinite(v) ? std::clamp(v, 0.0, kMostFeet) : otherwise;
-    };
-    fromFeet_ = feet("LengthPlanner/fromFeet", kPlanFromFeet);
-    toFeet_ = feet("LengthPlanner/toFeet", kPlanToFeet);
-    if (!(fromFeet_ < toFeet_)) { // a range the boxes would refuse
-        fromFeet_ = kPlanFromFeet;
-        toFeet_ = kPlanToFeet;
-    }
-    ShowRange();
-}
-
-void LengthPlanner::ShowRange() {
-    const bool metres = rangeUnit_ == LengthUnit::Metres;
-    const double per = metres ? kMetresPerFoot : 1;
-    const QSignalBlocker a(from_), b(to_);
-    for (QDoubleSpinBox *box : {from_, to_}) {
-        // Metres to the centimetre, feet to a tenth: about the same.
-        box->setDecimals(metres ? 2 : 1);
-        box->setRange(0, kMostFeet * per);
-        box->setSuffix(metres ? " m" : " ft");
-    }
-    from_->setValue(fromFeet_ * per);
-    to_->setValue(toFeet_ * per);
-}
-
-void LengthPlanner::RangeEdited(QDoubleSpinBox *box, double &feet) {
-    const double per = rangeUnit_ == LengthUnit::Metres ? kMetresPerFoot : 1;
-    const double typed = box->value() / per;
-    const double from = box == from_ ? typed : fromFeet_;
-    const double to = box == to_ ? typed : toFeet_;
-    if (!(from < to)) {
-        // Refused: the box shows the range as it was.
-        rangeNote_->setText(
-            QStringLiteral("From %1 to %2 is no range: the lengths must run from a shorter one to "
-                           "a longer one. The range stays from %3 to %4.")
-                .arg(LengthText(from, rangeUnit_), LengthText(to, rangeUnit_),
-                     LengthText(fromFeet_, rangeUnit_), LengthText(toFeet_, rangeUnit_)));
-        rangeNote_->show();
-        const QSignalBlocker quiet(box);
-        box->setValue(feet * per);
-        return;
-    }
-    rangeNote_->hide();
-    feet = typed;
-    stepOverride_ = 0; // the step the line needs, for the new range
-    Follow();
 }
 
 } // namespace varnok

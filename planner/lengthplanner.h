@@ -6,6 +6,11 @@
 // a short pause, abandoning a scan whose inputs changed, and never writes
 // into the boxes except that Use (or a click on the picture) puts a length
 // into LENGTH as typing would.
+//
+// lengthplanner.cpp builds the window and runs the scans; plannerlists.cpp
+// fills the list of stretches and the rows that count, and uses a length;
+// plannerrange.cpp keeps the range of lengths and the remembered settings;
+// plannerexports.cpp saves and prints.
 #pragma once
 
 #include <QFutureWatcher>
@@ -26,6 +31,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
@@ -102,6 +108,10 @@ class LengthPlanner : public QMainWindow {
     // Use: the best length of the stretch chosen in the list (the first when
     // none is chosen). False when there is none.
     bool UseChosen();
+    // The readout of the best length of stretch `row` of the list, as the
+    // picture reads out all bands there (with the parts' stress); a row
+    // chosen in the list shows it.
+    void ReadChosen(int row);
 
     // Exports; each gives the reason of a failure in `why`.
     bool SavePicture(const QString &path, QSize size, QString *why) const; // PNG or SVG by ending
@@ -145,8 +155,9 @@ class LengthPlanner : public QMainWindow {
     void FillRanges();
     // The rows' names and check boxes into the list.
     void FillRowList();
-    // A check box changed: the picture, the stretches and the scale follow,
-    // without scanning again.
+    // A check box changed: the choice is remembered, and the picture, the
+    // stretches and the scale follow, without scanning again.
+    void RowToggled(QListWidgetItem *item);
     void CountsChanged();
     std::vector<bool> CountsOf(const std::vector<PlanRow> &rows) const;
     // The picture's title for the scan shown, in the unit shown.

@@ -1,6 +1,8 @@
 #include "planner/planchart.h"
 
 #include "planner/planrows.h"
+#include "core/figuretext.h"
+#include "ui/ratingtext.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -341,14 +343,43 @@ QString LimitText(const PlanTight &tight, const QString &where = {}) {
 
 } // namespace
 
+QString StressText(const PlanPicture &picture, int band, int k) {
+    const LengthPlan &plan = picture.plan;
+    if (!picture.inputs || k < 0 || k >= static_cast<int>(plan.lengths.size()) ||
+        band >= plan.bandCount)
+        return {};
+    std::vector<bool> only(static_cast<std::size_t>(plan.bandCount));
+    for (int b = 0; b < plan.bandCount; ++b)
+        only[b] = band < 0 ? Counts(picture.counts, b) : b == band;
+    const std::vector<PlanPartSpan> parts = PlanPartsAt(*picture.inputs, plan.lengths[k], only);
+    QStringList texts;
+    for (const PlanPartSpan &p : parts) {
+        const TunedPart &t = p.stressed;
+        const bool cap = t.kind == PartKind::Capacitor;
+        const QString figure = cap ? QString::fromStdString(FixedFigure(t.peakVolts, 0)) + " V peak"
+                                   : QString::fromStdString(FixedFigure(t.rmsAmps, 2)) + " A RMS";
+        QString where = QStringLiteral(" at %1 MHz").arg(QString::fromStdString(FixedFigure(p.stressMhz, 4, true)));
+        if (band < 0) where += QStringLiteral(" (%1)").arg(RowName(picture, p.stressBand));
+        texts << QString::fromUtf8(p.role) + " " + figure + where + OverRatingText(t);
+    }
+    if (texts.isEmpty()) return {};
+    return QStringLiteral("; at PW IN %1 W the parts see at most: %2")
+        .arg(QString::fromStdString(ProseFigure(picture.inputs->watts)), texts.join(QStringLiteral(", ")));
+}
+
 QString CellText(const PlanPicture &picture, int band, int k) {
     const LengthPlan &plan = picture.plan;
     if (k < 0 || k >= static_cast<int>(plan.lengths.size()) || band >= plan.bandCount) return {};
     const QString at = LengthText(plan.lengths[k], picture.unit);
+    // Where the tuner sits ("tuner at the antenna"), where the picture knows.
+    const QString place =
+        picture.inputs ? QString::fromStdString(PlanTunerPlace(*picture.inputs)) : QString();
+    const QString tuner = place.isEmpty() ? QStringLiteral("the tuner") : QStringLiteral("the ") + place;
+    const QString by = place.isEmpty() ? QString() : QStringLiteral(" (") + place + ")";
     if (band < 0) {
         bool all;
         const double worst = WorstAt(picture, k, &all);
-        if (!all) return QStringLiteral("All bands at %1: not every band counted matches.").arg(at);
+        if (!all) return QStringLiteral("All bands at %1: not every band counted matches%2.").arg(at, by);
         PlanTight tight;
         for (int b = 0; b < plan.bandCount; ++b) {
             const PlanTight &t = plan.At(static_cast<std::size_t>(k), b).tight;
@@ -359,11 +390,11 @@ QString CellText(const PlanPicture &picture, int band, int k) {
         }
         const QString where =
             tight.band >= 0 ? QStringLiteral(" (%1)").arg(RowName(picture, tight.band)) : QString();
-        return QStringLiteral("All bands at %1: every band counted matches; the worst total loss is %2%3%4.")
-            .arg(at, Db(worst),
+        return QStringLiteral("All bands at %1: every band counted matches%2; the worst total loss is %3%4%5%6.")
+            .arg(at, by, Db(worst),
                  ToUnmatchedText(picture, -1, static_cast<std::size_t>(k),
                                  QStringLiteral("some band does not match")),
-                 LimitText(tight, where));
+                 LimitText(tight, where), StressText(picture, -1, k));
     }
     const PlanCell &c = plan.At(k, band);
     const QString name = RowName(picture, band);
@@ -372,15 +403,15 @@ QString CellText(const PlanPicture &picture, int band, int k) {
                                   .arg(QString::number(c.swrAtTuner, 'f', 1))
                             : QString();
     if (!c.matched)
-        return QStringLiteral("%1 at %2: not matched (the tuner matches %3 of its points)%4.")
-            .arg(name, at)
+        return QStringLiteral("%1 at %2: not matched (%3 matches %4 of its points)%5.")
+            .arg(name, at, tuner)
             .arg(c.matchedPoints)
             .arg(swr);
-    return QStringLiteral("%1 at %2: matched; worst tuner loss %3, worst total loss %4%5%6%7.")
-        .arg(name, at, Db(c.tunerLossDb), Db(c.totalLossDb), swr,
+    return QStringLiteral("%1 at %2: matched; worst tuner loss %3%4, worst total loss %5%6%7%8%9.")
+        .arg(name, at, Db(c.tunerLossDb), by, Db(c.totalLossDb), swr,
              ToUnmatchedText(picture, band, static_cast<std::size_t>(k),
                              QStringLiteral("it is not matched")),
-             LimitText(c.tight));
+             LimitText(c.tight), StressText(picture, band, k));
 }
 
 PlanChart::PlanChart(QWidget *parent) : QWidget(parent) {
@@ -395,6 +426,7 @@ PlanChart::PlanChart(QWidget *parent) : QWidget(parent) {
 
 void PlanChart::SetPicture(PlanPicture picture) {
     picture_ = std::move(picture);
+    hovered_ = {-1, -1};
     // A new scan keeps the cursor where its rows and lengths still are.
     const LengthPlan &plan = picture_.plan;
     if (cursor_ && (cursor_->row > plan.bandCount ||
@@ -537,6 +569,13 @@ void PlanChart::focusOutEvent(QFocusEvent *event) {
 }
 
 void PlanChart::mouseMoveEvent(QMouseEvent *event) {
+    const PlanLayout l = LayOut(picture_, QRectF(rect()));
+    const int k = LengthAt(event->position());
+    const int row = k >= 0 && l.rowHeight > 0
+                        ? static_cast<int>((event->position().y() - l.rows.top()) / l.rowHeight)
+                        : -1;
+    if (k >= 0 && std::pair{row, k} == hovered_) return; // the same cell: its readout stands
+    hovered_ = {row, k};
     if (Readout) Readout(ReadoutAt(event->position()));
 }
 
@@ -547,6 +586,7 @@ void PlanChart::mousePressEvent(QMouseEvent *event) {
 }
 
 void PlanChart::leaveEvent(QEvent *) {
+    hovered_ = {-1, -1};
     if (Readout) Readout(QString());
 }
 

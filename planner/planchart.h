@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct PlanPicture {
     QString title;
     QString note; // shown in place of the rows when there is no plan ("Scanning…")
     LengthUnit unit = LengthUnit::Feet; // lengths are shown in this unit
+    // What the plan was scanned of (the tuner, its place, the chain, PW IN),
+    // for the readout's words on the tuner's place and its parts' stress;
+    // none: the readout leaves them out.
+    std::shared_ptr<const PlanInputs> inputs;
 };
 
 // A length held in feet as `unit` shows it, with its symbol: "64.5 ft", "19.66 m".
@@ -119,6 +124,9 @@ class PlanChart : public QWidget {
   private:
     PlanPicture picture_;
     std::optional<Cursor> cursor_;
+    // The cell the mouse last read out (row, length), so that moving within
+    // it does not work its stress out again.
+    std::pair<int, int> hovered_{-1, -1};
     QString name_; // the accessible name before a key added its readout
 };
 
@@ -127,8 +135,15 @@ class PlanChart : public QWidget {
 QString TightText(const PlanTight &tight);
 
 // The figures of band `band` (−1: all bands) at length index `k`, in words:
-// the verdict and losses, how far the nearest length that is not matched
-// lies, and the tuner's part nearest a limit.
+// the verdict and losses with where the tuner sits, how far the nearest
+// length that is not matched lies, the tuner's part nearest a limit, and
+// where matched the most stress on each part at PW IN over the band's points
+// (all bands: those of the bands that count), a figure above the part's
+// rating marked as the sweep view marks it (ui/ratingtext.h).
 QString CellText(const PlanPicture &picture, int band, int k);
+// The stress part of that: "; at PW IN 100 W the parts see at most: input
+// capacitor 1234 V peak at 7.3 MHz, above its rating of 1000 V, ..."; "" where
+// the picture has no inputs or nothing matches.
+QString StressText(const PlanPicture &picture, int band, int k);
 
 } // namespace varnok

@@ -78,16 +78,34 @@ std::string TunerNote(const Tuner &t) {
     return text;
 }
 
+std::string PlanTunerPlace(const PlanInputs &in) {
+    return in.place == TunerPlace::Antenna ? "tuner at the antenna" : "tuner at the transmitter";
+}
+
+std::string PlanChainNote(const PlanInputs &in) {
+    if (in.before.empty() && in.after.empty()) return {};
+    std::string text = "Feed chain from the antenna: ";
+    for (const ChainElement &e : in.before) text += ChainElementName(e) + ", ";
+    text += "the section scanned";
+    for (const ChainElement &e : in.after) text += ", " + ChainElementName(e);
+    return text + "; " + PlanTunerPlace(in);
+}
+
 std::vector<std::string> PlanNotes(const PlanInputs &in, const std::string &description,
                                    LengthUnit unit) {
     const auto length = [unit](double feet) { return NoteLength(feet, unit); };
-    return {
+    std::vector<std::string> notes = {
         "VARNOK length plan" + (description.empty() ? std::string() : ": " + description),
         FeedlineNote(in.line, in.sourceOhms, in.watts, unit, false),
-        TunerNote(in.tuner),
-        "Lengths in " + std::string(UnitSymbol(unit)) + ", from " + length(in.fromFeet) + " to " +
-            length(in.toFeet) + " in steps of " + length(in.stepFeet),
     };
+    if (const std::string chain = PlanChainNote(in); !chain.empty()) notes.push_back(chain);
+    notes.push_back(TunerNote(in.tuner) + "; " +
+                    (in.place == TunerPlace::Antenna
+                         ? "at the antenna's feedpoint, matching the antenna to SOURCE"
+                         : "at the transmitter"));
+    notes.push_back("Lengths in " + std::string(UnitSymbol(unit)) + ", from " + length(in.fromFeet) +
+                    " to " + length(in.toFeet) + " in steps of " + length(in.stepFeet));
+    return notes;
 }
 
 } // namespace varnok

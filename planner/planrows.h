@@ -38,10 +38,19 @@ inline bool Counts(const std::vector<bool> &counts, int band) {
 }
 
 // The planner's CSV's note lines: what was planned, the line with its loss
-// source, source and power, the tuner, the unit and the range and step.
+// source, source and power, the feed chain around it (when there is one), the
+// tuner and where it sits, the unit and the range and step.
 std::vector<std::string> PlanNotes(const PlanInputs &in, const std::string &description,
                                    LengthUnit unit);
 // The tuner in one line: "Tuner: High-pass T, C1 10 to 250 pF (Q 2000), ...".
 std::string TunerNote(const Tuner &tuner);
+// Where the plan's tuner sits: "tuner at the transmitter" or "tuner at the
+// antenna".
+std::string PlanTunerPlace(const PlanInputs &in);
+// The feed chain around the section scanned, from the antenna, with the
+// tuner's place: "Feed chain from the antenna: the section scanned, 4:1
+// balun, RG-8X 10 ft; tuner at the transmitter"; "" for a section that is
+// the whole feed.
+std::string PlanChainNote(const PlanInputs &in);
 
 } // namespace varnok

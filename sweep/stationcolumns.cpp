@@ -1,6 +1,7 @@
 #include "sweep/stationcolumns.h"
 
 #include "sweep/sweepcharts.h"
+#include "ui/ratingtext.h"
 
 namespace varnok {
 
@@ -19,14 +20,6 @@ QString At(const std::optional<AtFrequency> &h, const char *unit, int decimals, 
     return QStringLiteral("%1 %2 at %3 MHz%4")
         .arg(Fixed(h->value, decimals), unit, Mhz(h->mhz),
              over ? QStringLiteral(", above a rating") : QString());
-}
-
-// ", above its rating of 3000 V" for a part above its rating, else nothing.
-QString OverRating(const TunedPart &part) {
-    if (!part.OverRating()) return {};
-    const bool cap = part.kind == PartKind::Capacitor;
-    return QStringLiteral(", above its rating of %1 %2")
-        .arg(Fixed(part.rating, cap ? 0 : 1), cap ? QStringLiteral("V") : QStringLiteral("A"));
 }
 
 } // namespace
@@ -72,11 +65,11 @@ QString StationReadout(const StationPoint &p) {
         if (part.kind == PartKind::Capacitor)
             parts << QStringLiteral("%1 %2 pF (%3 V peak%4)")
                          .arg(QString::fromUtf8(part.role), Fixed(part.value, 1),
-                              Fixed(part.peakVolts, 0), OverRating(part));
+                              Fixed(part.peakVolts, 0), OverRatingText(part));
         else
             parts << QStringLiteral("%1 %2 \u00b5H (%3 A RMS%4)")
                          .arg(QString::fromUtf8(part.role), Fixed(part.value, 2),
-                              Fixed(part.rmsAmps, 2), OverRating(part));
+                              Fixed(part.rmsAmps, 2), OverRatingText(part));
     }
     QString s = QStringLiteral("Tuner: ") + (parts.isEmpty() ? QStringLiteral("matched") : parts.join(", "));
     s += t.hasLossFigure ? QStringLiteral("; loss %1 dB").arg(Fixed(p.station.tunerLossDb, 2))

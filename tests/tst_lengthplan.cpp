@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "core/datafile.h"
+#include "chain/chainstation.h"
 #include "lengthplan/lengthplan.h"
 
 using namespace varnok;
@@ -737,6 +738,165 @@ class LengthPlanTest : public QObject {
                 QVERIFY(std::fabs(lossy.cells[c].totalLossDb - plain.cells[c].totalLossDb - 0.5) < 1e-9);
             }
         QVERIFY(matched > 0);
+    }
+
+    // The station through a chain of ladder line, a 4:1 balun and coax, the
+    // tuner at either place, the ladder or the coax scanned: at every ninth
+    // length the plan's verdict and losses are the chain core's
+    // (ChainStationAt with the section at that length, the chain guarded as
+    // the sweep guards it), computed here without the scan.
+    void tunerPlaceAgreesWithTheChainCore_data() {
+        QTest::addColumn<bool>("atAntenna");
+        QTest::addColumn<bool>("coaxScanned");
+        QTest::addColumn<double>("mhz");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("x");
+        QTest::newRow("at the transmitter, ladder scanned, 40 m doublet")
+            << false << false << 7.1 << 3000.0 << 1500.0;
+        QTest::newRow("at the antenna, ladder scanned, 40 m doublet")
+            << true << false << 7.1 << 3000.0 << 1500.0;
+        QTest::newRow("at the transmitter, coax scanned, short 80 m doublet")
+            << false << true << 3.6 << 12.0 << -800.0;
+        QTest::newRow("at the antenna, coax scanned, 20 m loop")
+            << true << true << 14.2 << 120.0 << 60.0;
+        QTest::newRow("at the antenna, beyond the T") << true << false << 3.6 << 0.5 << -3000.0;
+    }
+    void tunerPlaceAgreesWithTheChainCore() {
+        QFETCH(bool, atAntenna);
+        QFETCH(bool, coaxScanned);
+        QFETCH(double, mhz);
+        QFETCH(double, r);
+        QFETCH(double, x);
+        const ExactFeedline ladder{450, 100, 0.91, 0.25, 10};
+        const ExactFeedline coax{50, 20, 0.66, 1.1, 30};
+        PlanInputs in;
+        in.bands = {Spot(mhz, {r, x})};
+        in.place = atAntenna ? TunerPlace::Antenna : TunerPlace::Transmitter;
+        in.fromFeet = 10;
+        in.toFeet = 120;
+        if (coaxScanned) {
+            in.line = coax;
+            in.before = {ChainLine{ladder, false, {}}, ChainBalun{4, 0}};
+        } else {
+            in.line = ladder;
+            in.after = {ChainBalun{4, 0}, ChainLine{coax, false, {}}};
+        }
+        const LengthPlan plan = PlanLengths(in);
+        QVERIFY(!plan.lengths.empty());
+        int matched = 0, unmatched = 0;
+        for (std::size_t k = 0; k < plan.lengths.size(); k += 9) {
+            const double feet = plan.lengths[k];
+            ExactFeedline ladderAt = ladder, coaxAt = coax;
+            (coaxScanned ? coaxAt : ladderAt).lengthFeet = feet;
+            const FeedChain chain = GuardedChain(
+                {ChainLine{ladderAt, false, {}}, ChainBalun{4, 0}, ChainLine{coaxAt, false, {}}}, mhz);
+            const ChainStationPoint s =
+                ChainStationAt(in.tuner, in.place, chain, mhz, {r, x}, in.sourceOhms, in.watts);
+            const PlanCell &c = plan.At(k, 0);
+            const QByteArray where = QByteArray::number(feet) + " ft";
+            QVERIFY2(c.matched == s.station.matched, where);
+            if (!s.station.matched) {
+                ++unmatched;
+                continue;
+            }
+            ++matched;
+            QVERIFY2(std::fabs(c.tunerLossDb - s.station.tunerLossDb) <= 1e-6,
+                     where + ": " + QByteArray::number(c.tunerLossDb) + " against " +
+                         QByteArray::number(s.station.tunerLossDb));
+            QVERIFY2(std::fabs(c.totalLossDb - s.station.totalLossDb) <= 1e-6,
+                     where + ": " + QByteArray::number(c.totalLossDb) + " against " +
+                         QByteArray::number(s.station.totalLossDb));
+            // At the antenna the tuner sees the antenna, whatever the length.
+            if (atAntenna) {
+                const double rho = std::abs((Cx(r, x) - 50.0) / (Cx(r, x) + 50.0));
+                QVERIFY2(std::fabs(c.swrAtTuner - (1 + rho) / (1 - rho)) <= 1e-9 * c.swrAtTuner, where);
+            }
+        }
+        QCOMPARE(matched > 0, r > 1);
+        if (r < 1) QVERIFY(unmatched > 0);
+    }
+
+    // A remote tuner on a matched antenna: the chain behind it carries SOURCE,
+    // so a lossless chain adds nothing to the tuner's own loss (SolveTuner for
+    // the antenna) at any length, and a chain of coax alone adds the coax's
+    // loss into 50 ohms (the line model's single point), which is its matched
+    // loss ML = 1.1 dB/100 ft · √(f/30 MHz) · L/100 ft but for the half per
+    // cent that Zc = R0·(β − jα)/β0 differs from 50 ohms by.
+    void remoteTunerOnAMatchedAntenna_data() {
+        QTest::addColumn<bool>("lossy");
+        QTest::newRow("lossless ladder, 4:1 balun, lossless coax") << false;
+        QTest::newRow("coax alone") << true;
+    }
+    void remoteTunerOnAMatchedAntenna() {
+        QFETCH(bool, lossy);
+        const double mhz = 14.2;
+        PlanInputs in;
+        in.bands = {Spot(mhz, {50, 0})};
+        in.place = TunerPlace::Antenna;
+        in.fromFeet = 10;
+        in.toFeet = 200;
+        if (lossy) {
+            in.line = {50, 0, 0.66, 1.1, 30};
+        } else {
+            in.line = {450, 0, 0.91, 0, 10};
+            in.after = {ChainBalun{4, 0}, ChainLine{{50, 30, 0.66, 0, 30}, false, {}}};
+        }
+        const TunerSolution tuner = SolveTuner(in.tuner, {50, 0}, 50, mhz, 100);
+        QVERIFY(tuner.matched);
+        const LengthPlan plan = PlanLengths(in);
+        QVERIFY(!plan.lengths.empty());
+        for (std::size_t k = 0; k < plan.lengths.size(); ++k) {
+            const PlanCell &c = plan.At(k, 0);
+            const QByteArray where = QByteArray::number(plan.lengths[k]) + " ft";
+            QVERIFY2(c.matched, where);
+            QVERIFY2(std::fabs(c.tunerLossDb - tuner.lossDb) <= 1e-6, where);
+            double coaxDb = 0;
+            if (lossy) {
+                ExactFeedline coax = in.line;
+                coax.lengthFeet = plan.lengths[k];
+                const ExactPoint line = ExactLinePoint(coax, mhz, {50, 0}, 50, 1);
+                QVERIFY2(line.totalLossDb.has_value(), where);
+                coaxDb = *line.totalLossDb;
+                const double ml = 1.1 * std::sqrt(mhz / 30) * plan.lengths[k] / 100;
+                QVERIFY2(std::fabs(coaxDb - ml) <= 5e-3 * ml, where);
+            }
+            QVERIFY2(std::fabs(c.totalLossDb - tuner.lossDb - coaxDb) <= 1e-9,
+                     where + ": " + QByteArray::number(c.totalLossDb - tuner.lossDb) + " against " +
+                         QByteArray::number(coaxDb));
+        }
+    }
+
+    // A measurement taken at the transmitter end of ladder line, a 4:1 balun
+    // and coax (made here by carrying known antennas forward through the
+    // chain core) is planned for as the antenna itself: carried back, each
+    // point is the antenna to 1e-9; taken at the antenna, as it is.
+    void measuredBehindTheChain() {
+        const FeedChain chain = {ChainLine{{450, 100, 0.91, 0.25, 10}, false, {}}, ChainBalun{4, 0.2},
+                                 ChainLine{{50, 20, 0.66, 1.1, 30}, false, {}}};
+        const FeedChain guarded = GuardedChain(chain, 7);
+        std::vector<MeasuredPoint> atTransmitter, antenna;
+        for (int i = 0; i <= 10; ++i) {
+            const double mhz = 7 + 0.03 * i;
+            const Complex z{300.0 + 40 * i, 900.0 - 150 * i};
+            antenna.push_back({mhz, z.Re, z.Im});
+            const ChainPoint c = ChainForward(guarded, mhz, z, 50, 1);
+            QVERIFY(c.Ok());
+            atTransmitter.push_back({mhz, c.zin.Re, c.zin.Im});
+        }
+        const PlanBand back = PlanBandFromMeasuredBehind("M1", atTransmitter, chain, chain.size());
+        QCOMPARE(back.mhz.size(), antenna.size());
+        QCOMPARE(back.lineStartMhz, 7.0);
+        for (std::size_t i = 0; i < antenna.size(); ++i) {
+            QCOMPARE(back.mhz[i], antenna[i].mhz);
+            QVERIFY2(std::abs(Cx(back.load[i].Re, back.load[i].Im) - Cx(antenna[i].r, antenna[i].x)) <=
+                         1e-9 * std::abs(Cx(antenna[i].r, antenna[i].x)),
+                     QByteArray::number(antenna[i].mhz));
+        }
+        const PlanBand asIs = PlanBandFromMeasuredBehind("M1", antenna, chain, 0);
+        for (std::size_t i = 0; i < antenna.size(); ++i) {
+            QCOMPARE(asIs.load[i].Re, antenna[i].r);
+            QCOMPARE(asIs.load[i].Im, antenna[i].x);
+        }
     }
 
     void measuredPoints_data() {

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "chain/chainstation.h"
 #include "planner/lengthplanner.h"
+#include "ui/ratingtext.h"
 #include "sweep/sweepview.h"
 #include "sweeputil.h"
 #include "testutil.h"
@@ -343,6 +345,134 @@ class LengthPlannerTest : public QObject {
         // A folder that does not exist: no file, and the reason.
         QVERIFY(!p->SaveCsv(folder_->File("no/such/plan.csv"), &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    // Where the station's tuner sits is said in the title, the readout and
+    // the CSV's notes, and the feed chain around the section in the title
+    // and notes; the scan is of that station.
+    void tunerPlaceNamed_data() {
+        QTest::addColumn<QByteArray>("station");
+        QTest::addColumn<bool>("atAntenna");
+        QTest::newRow("at the transmitter, line alone") << QByteArray(R"({"tuner_at": "transmitter"})") << false;
+        QTest::newRow("at the antenna, line, 4:1 balun and coax")
+            << QByteArray(R"({"tuner_at": "antenna", "chain": [{"line": "main"}, {"balun": {"ratio": 4}},
+                          {"line": {"z0": 50, "vf": 0.66, "loss_db_per_100ft": 1.1, "loss_mhz": 30, "length_ft": 20}}]})")
+            << true;
+    }
+    void tunerPlaceNamed() {
+        QFETCH(QByteArray, station);
+        QFETCH(bool, atAntenna);
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        const QString path = folder_->File("station.json");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(station);
+        f.close();
+        QString why;
+        QVERIFY2(w.LoadStation(path, why), qPrintable(why));
+        LengthPlanner *p = OpenAndScan(w);
+        QCOMPARE(p->Inputs().place == varnok::TunerPlace::Antenna, atAntenna);
+        QCOMPARE(p->Inputs().after.size(), std::size_t(atAntenna ? 2 : 0));
+        const QString place = atAntenna ? "at the antenna" : "at the transmitter";
+        const QString title = p->Chart()->Picture().title;
+        QVERIFY2(title.contains("through a High-pass T " + place), qPrintable(title));
+        QCOMPARE(title.contains("Feed chain from the antenna: the section scanned, 4:1 balun, 50 ohm line 20 ft"),
+                 atAntenna);
+        for (int band : {-1, 0, 1}) {
+            const QString text = varnok::CellText(p->Chart()->Picture(), band, 100);
+            QVERIFY2(text.contains("tuner " + place), qPrintable(text));
+        }
+        QVERIFY2(p->SaveCsv(folder_->File("plan.csv"), &why), qPrintable(why));
+        const QString csv = QString::fromUtf8(Contents(folder_->File("plan.csv")));
+        QVERIFY2(csv.contains(atAntenna ? "; at the antenna's feedpoint, matching the antenna to SOURCE\r\n"
+                                        : "; at the transmitter\r\n"),
+                 qPrintable(csv.left(600)));
+        QCOMPARE(csv.contains("# Feed chain from the antenna: the section scanned, 4:1 balun, 50 ohm "
+                              "line 20 ft; tuner at the antenna\r\n"),
+                 atAntenna);
+    }
+
+    // The readout of a matched cell gives the most stress on each part at
+    // PW IN over the band's points, each the chain core's figure at that
+    // length (the station solved point by point as the sweep view solves
+    // it); a figure above the part's rating is marked as the sweep view
+    // marks it, on the map and in the chosen stretch's readout.
+    void ratingsMarkedInTheReadout_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("no rating") << "Cap1Rating" << "0" << false;
+        QTest::newRow("input capacitor rated 100 V") << "Cap1Rating" << "100" << true;
+        QTest::newRow("input capacitor rated 50 kV") << "Cap1Rating" << "50000" << false;
+        QTest::newRow("coil rated 0.1 A") << "CoilRating" << "0.1" << true;
+    }
+    void ratingsMarkedInTheReadout() {
+        QFETCH(QString, key);
+        QFETCH(QString, rating);
+        QFETCH(bool, marked);
+        {
+            QSettings s(QSettings::IniFormat, QSettings::UserScope, "varnok", "varnok");
+            s.setValue("Station/" + key, rating);
+        }
+        VARNOK &w = Window();
+        EnterDoublet(w);
+        LengthPlanner *p = OpenAndScan(w);
+        const varnok::LengthPlan &plan = p->Plan();
+        // Band 1 (7 - 7.3 MHz) at a length where it matches.
+        int k = 0;
+        while (k < static_cast<int>(plan.lengths.size()) && !plan.At(k, 0).matched) ++k;
+        QVERIFY(k < static_cast<int>(plan.lengths.size()));
+        const double feet = plan.lengths[k];
+
+        // The chain core at that length, point by point over the band.
+        const varnok::Tuner tuner = p->Inputs().tuner;
+        const bool coil = key == "CoilRating";
+        const QString role = coil ? "coil" : "input capacitor";
+        QCOMPARE(coil ? tuner.coil.rating : tuner.cap1.rating, rating.toDouble());
+        const varnok::PlanBand band =
+            varnok::PlanBandFromTable("b", {7, 7.3, {3000, 1500}, {1800, -1900}});
+        const varnok::FeedChain chain = varnok::GuardedChain(
+            {varnok::ChainLine{{400, feet, .902, .26, 7}, false, {}}}, 7);
+        varnok::TunedPart most;
+        for (std::size_t i = 0; i < band.mhz.size(); ++i) {
+            const varnok::ChainStationPoint s = varnok::ChainStationAt(
+                tuner, varnok::TunerPlace::Transmitter, chain, band.mhz[i], band.load[i], 50, 100);
+            QVERIFY(s.station.matched);
+            for (int part = 0; part < s.tuner.partCount; ++part)
+                if (QString::fromUtf8(s.tuner.parts[part].role) == role &&
+                    s.tuner.parts[part].RatedStress() > most.RatedStress())
+                    most = s.tuner.parts[part];
+        }
+        QCOMPARE(most.OverRating(), marked);
+        const QString figure =
+            role + " " +
+            (coil ? QString::number(most.rmsAmps, 'f', 2) + " A RMS" : QString::number(most.peakVolts, 'f', 0) + " V peak");
+        const QString mark = varnok::OverRatingText(most);
+        QCOMPARE(mark.isEmpty(), !marked);
+
+        const QString text = varnok::CellText(p->Chart()->Picture(), 0, k);
+        QVERIFY2(text.contains("; at PW IN 100 W the parts see at most: "), qPrintable(text));
+        QVERIFY2(text.contains(figure + " at "), qPrintable(figure + " in " + text));
+        QCOMPARE(text.contains(QStringLiteral(", above its rating of ") + (coil ? "0.1 A" : "100 V")), marked);
+        // The same on the map under the mouse.
+        varnok::PlanChart *chart = p->Chart();
+        const varnok::PlanLayout l =
+            varnok::LayOut(chart->Picture(), QRectF(chart->rect()), QFontMetricsF(chart->font()));
+        const QPointF at(l.X(feet), l.rows.top() + 1.5 * l.rowHeight);
+        QCOMPARE(chart->LengthAt(at), k);
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QCOMPARE(p->findChild<QLabel *>("PlannerReadout")->text(), text);
+        // The chosen stretch's readout marks what its best length puts above a rating.
+        if (!plan.ranges.empty()) {
+            p->RangeList()->setCurrentCell(0, 0);
+            const QString chosen = p->findChild<QLabel *>("PlannerReadout")->text();
+            QVERIFY2(chosen.startsWith("Best length of the stretch from "), qPrintable(chosen));
+            QVERIFY2(chosen.contains("the parts see at most: "), qPrintable(chosen));
+            if (!marked) QVERIFY2(!chosen.contains("above its rating"), qPrintable(chosen));
+        }
     }
 };
 
