@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "linemath/vectorstate.h"
+
 namespace varnok {
 
 std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &line,
                                    double sourceOhms, double watts, int points) {
     std::vector<ExactPoint> out;
     if (band.startMhz == 0) return out;
+    ClearUpperVectorState();
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const ExactFeedline guarded = GuardedFeedline(line, band.startMhz);
     out.resize(n);
@@ -24,6 +27,7 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
 
 std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
                                       const ExactFeedline &line, double sourceOhms, double watts) {
+    ClearUpperVectorState();
     double lowest = 0;
     for (const MeasuredPoint &p : points)
         if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;

@@ -41,6 +41,7 @@
 
 #include "antennas/doubletform.h"
 #include "core/numtext.h"
+#include "linemath/vectorstate.h"
 #include "linemath/sweepcsv.h"
 #include "sweep/chaincolumns.h"
 #include "sweep/measuredwhere.h"
@@ -285,6 +286,7 @@ void SweepView::RecomputeNow() {
 
 bool SweepView::Sweep() {
     follow_.stop();
+    ClearUpperVectorState();
     SweepInputs inputs = ReadSweepInputs(project_);
     if (station_) {
         inputs.chain = station_->Feed().chain;
