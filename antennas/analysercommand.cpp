@@ -91,16 +91,19 @@ int ReadAnalyserCommand(int argc, char *argv[]) {
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
     AnalyserRead read(QString::fromStdString(port), kind, sweep);
     QEventLoop wait;
-    bool ok = false;
+    bool ok = false, over = false;
     QString message;
     QObject::connect(&read, &AnalyserRead::Finished, &wait,
                      [&](bool success, const QString &why) {
                          ok = success;
                          message = why;
+                         over = true;
                          wait.quit();
                      });
     read.Start();
-    wait.exec();
+    // Start may end the reading itself (a port that takes no bytes): its quit
+    // came before the loop ran, and the loop would wait for ever.
+    if (!over) wait.exec();
     if (!ok) return Refuse(kReadAnalyserFailed, message.toStdString());
 
     const AnalyserReading reading = read.TakeReading();

@@ -22,6 +22,7 @@
 #include "antennas/doubletform.h"
 #include "antennas/necrun.h"
 #include "ui/settings.h"
+#include "ui/workpools.h"
 
 namespace varnok {
 
@@ -98,8 +99,15 @@ std::optional<Measurement> AntennaSources::ReadWatched(const QString &path) {
         // Cancel, Escape and the window's close button.
         connect(&progress, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
         connect(&progress, &QDialog::rejected, &wait, &QEventLoop::quit);
-        // The reader is copied: the view may be gone when it returns.
-        watcher.setFuture(QtConcurrent::run([read = ReadMeasurement, path] { return read(path); }));
+        // The reader is copied: the view may be gone when it returns. It runs
+        // on the reading pool, never on Qt's global one: the windows' painting
+        // waits on that pool's threads, and a reading that held the last of
+        // them (one core; or a held reader waiting, as a test's does, on this
+        // loop) would stop the painting inside this very loop for as long as
+        // it waits — the windows frozen, Cancel never reached.
+        watcher.setFuture(QtConcurrent::run(ReadingPool(), [read = ReadMeasurement, path] {
+            return read(path);
+        }));
         progress.show();
         reading_ = true;
         if (!watcher.isFinished()) wait.exec();

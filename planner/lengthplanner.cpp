@@ -27,6 +27,7 @@
 #include "ui/project.h"
 #include "ui/settings.h"
 #include "ui/station.h"
+#include "ui/workpools.h"
 
 namespace varnok {
 
@@ -477,7 +478,7 @@ void LengthPlanner::ScanNow() {
             [this, raw, rows] { Finished(raw, rows); });
     const auto cancel = run->cancel;
     const auto done = run->done;
-    run->watcher->setFuture(QtConcurrent::run([in = std::move(in), cancel, done] {
+    run->watcher->setFuture(QtConcurrent::run(ComputePool(), [in = std::move(in), cancel, done] {
         return PlanLengths(in, cancel.get(), [done](int d, int) { done->store(d); });
     }));
     running_ = std::move(run);

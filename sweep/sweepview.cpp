@@ -39,6 +39,7 @@
 #include "ui/project.h"
 #include "ui/settings.h"
 #include "ui/station.h"
+#include "ui/workpools.h"
 
 namespace varnok {
 
@@ -304,7 +305,7 @@ bool SweepView::Sweep() {
     std::size_t points = 0;
     for (const SweptBand &band : dropped)
         points += band.points.size();
-    if (points > kBackgroundSweepPoints) (void)QtConcurrent::run([old = std::move(dropped)] {});
+    if (points > kBackgroundSweepPoints) (void)QtConcurrent::run(ComputePool(), [old = std::move(dropped)] {});
     if (!changed) return false;
     swr_->Invalidate();
     smith_->Invalidate();
@@ -410,7 +411,7 @@ void SweepView::RunSweep(MeasuredSweepJob job) {
             RunSweep(std::move(again));
         }
     });
-    watcher->setFuture(QtConcurrent::run([job] { return SweepMeasured(job); }));
+    watcher->setFuture(QtConcurrent::run(ComputePool(), [job] { return SweepMeasured(job); }));
 }
 
 void SweepView::FillTable() {

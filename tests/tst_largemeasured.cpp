@@ -10,12 +10,15 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
 #include "sweep/sweepcharts.h"
 #include "sweep/sweepview.h"
+#include "ui/workpools.h"
 #include "sweeputil.h"
 #include "testutil.h"
 
@@ -77,7 +80,7 @@ class LargeMeasuredTest : public QObject {
         config_.Clear();
     }
     void cleanup() {
-        QThreadPool::globalInstance()->waitForDone();
+        varnok::WaitForWorkPools();
         w_.reset();
         folder_.reset();
     }
@@ -151,8 +154,15 @@ class LargeMeasuredTest : public QObject {
         // when this function has ended: the reader shares the semaphore rather
         // than point into this function's stack, where cleanup's own calls
         // would overwrite it and leave the reader waiting for ever.
+        //
+        // Held, the reader must not hold a thread of Qt's global pool: the
+        // windows' painting waits on that pool's threads, here for a reader
+        // that waits for the windows. With one core (a pool of one thread)
+        // the test hung in its first paint, every time.
         const auto go = std::make_shared<QSemaphore>();
-        v->ReadMeasurement = [go](const QString &file) {
+        const auto onQtPool = std::make_shared<std::atomic<bool>>(false);
+        v->ReadMeasurement = [go, onQtPool](const QString &file) {
+            onQtPool->store(QThreadPool::globalInstance()->contains(QThread::currentThread()));
             go->acquire();
             return varnok::ReadMeasuredFile(file.toStdString());
         };
@@ -177,6 +187,7 @@ class LargeMeasuredTest : public QObject {
         // Let the reader end in every case, so that a failure below is
         // reported rather than left waiting on it at cleanup.
         go->release();
+        QVERIFY(!*onQtPool);
         QVERIFY(ticks >= 3);
         QVERIFY(shown);
         QCOMPARE(added, !cancel);
