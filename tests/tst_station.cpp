@@ -25,19 +25,8 @@
 
 using namespace testutil;
 
-class TestStation : public QObject {
+class TestStation : public QObject, private WindowCase {
     Q_OBJECT
-
-    SettingsSandbox config_;
-    std::unique_ptr<Folder> folder_;
-
-    static std::unique_ptr<VARNOK> Start() {
-        auto w = std::make_unique<VARNOK>();
-        w->ShowMessage = [](const QString &, const QString &) {};
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) qFatal("main window not shown");
-        return w;
-    }
 
     static varnok::TunerWindow *OpenTuner(VARNOK &w) {
         Choose(&w, "mnuTuner");
@@ -73,18 +62,13 @@ class TestStation : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        // The station goes to a folder of this test, never to the user's settings.
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        config_.Clear();
-    }
-    void cleanup() { folder_.reset(); }
+    // The station goes to a folder of this test, never to the user's settings.
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     void firstStartShowsTheDefaults() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         QCOMPARE(Text(w.get(), "LNZ"), QString("50"));
         QCOMPARE(Text(w.get(), "PWR"), QString("100"));
         QVERIFY(!w->findChild<varnok::TunerWindow *>()); // built on first use only
@@ -108,7 +92,7 @@ class TestStation : public QObject {
     // back after a restart; Default restores the manual T.
     void stationSurvivesARestart() {
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             Type(w.get(), "LNZ", "75");
             Type(w.get(), "PWR", "1500");
             varnok::TunerWindow *t = OpenTuner(*w);
@@ -126,7 +110,7 @@ class TestStation : public QObject {
             w->close(); // SOURCE and PW IN are remembered as the window closes
         }
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             QCOMPARE(Text(w.get(), "LNZ"), QString("75"));
             QCOMPARE(Text(w.get(), "PWR"), QString("1500"));
             varnok::TunerWindow *t = OpenTuner(*w);
@@ -142,7 +126,7 @@ class TestStation : public QObject {
             Type(w.get(), "LNZ", "600");
         }
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             QCOMPARE(Text(w.get(), "LNZ"), QString("75"));
             varnok::TunerWindow *t = OpenTuner(*w);
             QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
@@ -165,12 +149,12 @@ class TestStation : public QObject {
         QFETCH(QString, source);
         QFETCH(QString, power);
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             Type(w.get(), "LNZ", source);
             Type(w.get(), "PWR", power);
             w->close();
         }
-        auto w = Start();
+        auto w = ShowMainWindow();
         QCOMPARE(Text(w.get(), "LNZ"), QString("50"));
         QCOMPARE(Text(w.get(), "PWR"), QString("100"));
     }
@@ -178,7 +162,7 @@ class TestStation : public QObject {
     // Saving writes the same data file whatever the station: SOURCE, PW IN
     // and the tuner never go into it.
     void neverInADataFile() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         Type(w.get(), "DESC", "Station test");
         Choose(w.get(), "nmuSave");
         const QByteArray before = DataFiles();
@@ -202,7 +186,7 @@ class TestStation : public QObject {
     // end (37.7 µH needed at 1.8 MHz, the coil reaches 30 µH), and a 40 m band
     // it matches throughout, through a foot of ladder line.
     void sweepViewCarriesTheTuner() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
         EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
         EnterLine(w.get(), "450", "1", ".9", ".3", "30");
@@ -284,7 +268,7 @@ class TestStation : public QObject {
     // loss drawn in the band's colour. Then the hover and the exports.
     void stationPage() {
         using Page = varnok::SweepView::Page;
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
         EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
         EnterLine(w.get(), "450", "1", ".9", ".3", "30");
