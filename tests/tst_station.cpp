@@ -54,6 +54,15 @@ class TestStation : public QObject, private WindowCase {
         QTest::keyClick(s, Qt::Key_Return);
     }
 
+    // A short vertical on 160 m, which the default T cannot match at the low
+    // end (37.7 µH needed at 1.8 MHz, the coil reaches 30 µH), and a 40 m band
+    // it matches throughout, through a foot of ladder line.
+    static void EnterVerticalAnd40m(VARNOK &w) {
+        EnterBand(&w, "1", "1.8", "2", "6", "-330", "30", "-60");
+        EnterBand(&w, "2", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(&w, "450", "1", ".9", ".3", "30");
+    }
+
     static QByteArray DataFiles() {
         QByteArray all;
         for (const QString &name : QDir().entryList({"*.dat", "*.DAT", "*.Dat"}, QDir::Files))
@@ -182,14 +191,11 @@ class TestStation : public QObject, private WindowCase {
         QCOMPARE(after, before);
     }
 
-    // A short vertical on 160 m, which the default T cannot match at the low
-    // end (37.7 µH needed at 1.8 MHz, the coil reaches 30 µH), and a 40 m band
-    // it matches throughout, through a foot of ladder line.
+    // The short vertical and the 40 m band through the sweep view: the tuner
+    // in the band table, the CSV and the readout.
     void sweepViewCarriesTheTuner() {
         auto w = ShowMainWindow();
-        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
-        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
-        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        EnterVerticalAnd40m(*w);
         Choose(w.get(), "mnuSweepView");
         auto *view = w->findChild<varnok::SweepView *>("SweepView");
         QVERIFY(view);
@@ -269,9 +275,7 @@ class TestStation : public QObject, private WindowCase {
     void stationPage() {
         using Page = varnok::SweepView::Page;
         auto w = ShowMainWindow();
-        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
-        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
-        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        EnterVerticalAnd40m(*w);
         Choose(w.get(), "mnuSweepView");
         auto *view = w->findChild<varnok::SweepView *>("SweepView");
         QVERIFY(view);
