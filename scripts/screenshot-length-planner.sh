@@ -10,12 +10,7 @@ varnok=$(realpath "${1:-$top/build/varnok}")
 out=$(realpath -m "${2:-$top/docs/length-planner.png}")
 . "$top/tests/xvfb.sh"
 xvfb_screen=1400x1000x24 # room for the planner at its default size
-xvfb_session
-export XDG_CONFIG_HOME="$work/config"
-package_fonts_only
-cp "$top/data/Doublet.dat" last.dat
-start_varnok
-xdotool windowfocus --sync "$id" 2>/dev/null || true
+start_with_doublet
 xdotool key --delay 150 alt+s l
 view=$(wait_for_window "^Feedline length planner") || { echo "no planner"; exit 1; }
 # The scan runs beside the window; a debug build takes a few seconds.

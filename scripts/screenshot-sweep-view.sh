@@ -9,12 +9,7 @@ varnok=$(realpath "${1:-$top/build/varnok}")
 out=$(realpath -m "${2:-$top/docs/sweep-view.png}")
 . "$top/tests/xvfb.sh"
 xvfb_screen=1400x1000x24 # room for the view at its default size
-xvfb_session
-export XDG_CONFIG_HOME="$work/config"
-package_fonts_only
-cp "$top/data/Doublet.dat" last.dat
-start_varnok
-xdotool windowfocus --sync "$id" 2>/dev/null || true
+start_with_doublet
 xdotool key --delay 150 alt+v s
 view=$(wait_for_window "^Sweep view") || { echo "no sweep view"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$view")"

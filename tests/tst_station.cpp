@@ -54,13 +54,16 @@ class TestStation : public QObject, private WindowCase {
         QTest::keyClick(s, Qt::Key_Return);
     }
 
-    // A short vertical on 160 m, which the default T cannot match at the low
-    // end (37.7 µH needed at 1.8 MHz, the coil reaches 30 µH), and a 40 m band
-    // it matches throughout, through a foot of ladder line.
-    static void EnterVerticalAnd40m(VARNOK &w) {
-        EnterBand(&w, "1", "1.8", "2", "6", "-330", "30", "-60");
-        EnterBand(&w, "2", "7", "7.3", "60", "-300", "90", "150");
-        EnterLine(&w, "450", "1", ".9", ".3", "30");
+    // The main window with a short vertical on 160 m typed in, which the
+    // default T cannot match at the low end (37.7 µH needed at 1.8 MHz, the
+    // coil reaches 30 µH), and a 40 m band it matches throughout, through a
+    // foot of ladder line.
+    static std::unique_ptr<VARNOK> StartVerticalAnd40m() {
+        auto w = ShowMainWindow();
+        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
+        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        return w;
     }
 
     static QByteArray DataFiles() {
@@ -194,8 +197,7 @@ class TestStation : public QObject, private WindowCase {
     // The short vertical and the 40 m band through the sweep view: the tuner
     // in the band table, the CSV and the readout.
     void sweepViewCarriesTheTuner() {
-        auto w = ShowMainWindow();
-        EnterVerticalAnd40m(*w);
+        auto w = StartVerticalAnd40m();
         Choose(w.get(), "mnuSweepView");
         auto *view = w->findChild<varnok::SweepView *>("SweepView");
         QVERIFY(view);
@@ -274,8 +276,7 @@ class TestStation : public QObject, private WindowCase {
     // loss drawn in the band's colour. Then the hover and the exports.
     void stationPage() {
         using Page = varnok::SweepView::Page;
-        auto w = ShowMainWindow();
-        EnterVerticalAnd40m(*w);
+        auto w = StartVerticalAnd40m();
         Choose(w.get(), "mnuSweepView");
         auto *view = w->findChild<varnok::SweepView *>("SweepView");
         QVERIFY(view);

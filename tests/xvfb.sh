@@ -169,3 +169,15 @@ start_varnok() {
   started_pids+=("$pid")
   id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
 }
+
+# For the README's pictures: the program on an Xvfb of its own with settings
+# of its own, only the package's fonts, and the sample doublet of $top/data as
+# its last state; its main window, focused, in $id.
+start_with_doublet() {
+  xvfb_session
+  export XDG_CONFIG_HOME="$work/config"
+  package_fonts_only
+  cp "$top/data/Doublet.dat" last.dat
+  start_varnok
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+}
