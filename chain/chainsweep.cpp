@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "linemath/vectorstate.h"
+
 namespace varnok {
 
 namespace {
@@ -76,6 +78,7 @@ ChainSweep ChainBandSweep(const ExactBand &band, const FeedChain &chain, double 
         out.points = ExactSweep(band, std::get<ChainLine>(chain[0]).line, sourceOhms, watts, points);
         return out;
     }
+    ClearUpperVectorState();
     // Frequencies and loads as ExactSweep takes them, to the same rounding.
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const FeedChain guarded = GuardedChain(chain, band.startMhz);
@@ -101,6 +104,7 @@ ChainSweep ChainMeasuredSweep(std::span<const MeasuredPoint> points, const FeedC
         out.points = MeasuredSweep(points, std::get<ChainLine>(chain[0]).line, sourceOhms, watts);
         return out;
     }
+    ClearUpperVectorState();
     double lowest = 0;
     for (const MeasuredPoint &p : points)
         if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
@@ -127,6 +131,7 @@ RemoteTunerSweep RemoteTunerAlong(const Tuner &tuner, const FeedChain &chain, do
                                   double watts) {
     RemoteTunerSweep out;
     out.elements = chain.size();
+    ClearUpperVectorState();
     const FeedChain guarded = GuardedChain(chain, guardMhz);
     out.points.reserve(antennas.size());
     out.elementLossDb.reserve(antennas.size() * chain.size());

@@ -1,6 +1,7 @@
 #include "chain/feedchain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -51,14 +52,15 @@ struct Forward {
 
 Forward LineForward(const ChainLine &l, double mhz, const Complex &za, double sourceOhms) {
     Forward f;
-    ExactPoint p = ExactLinePoint(l.line, mhz, za, sourceOhms, 1);
+    ExactPoint &p = f.line.emplace();
+    ExactLinePointInto(p, l.line, mhz, za, sourceOhms, 1);
     if (!p.Ok()) {
         f.why = p.why;
+        f.line.reset();
         return f;
     }
     f.zt = p.zin;
     f.gain = p.wattsLoad; // of 1 W in
-    f.line = p;
     return f;
 }
 
@@ -169,9 +171,9 @@ CarriedBack ElementBack(const ChainElement &e, double mhz, const Complex &zt) {
     return TwoPortBack(std::get<ChainTwoPort>(e), mhz, zt);
 }
 
-// A line point of 1 W in, scaled to `watts` in: powers in proportion,
+// A line point of 1 W in, scaled in place to `watts` in: powers in proportion,
 // voltage and current by the root.
-ExactPoint Scaled(ExactPoint p, double watts) {
+void Scale(ExactPoint &p, double watts) {
     const double k = std::sqrt(watts);
     p.wattsIn *= watts;
     p.wattsLoad *= watts;
@@ -180,7 +182,6 @@ ExactPoint Scaled(ExactPoint p, double watts) {
     p.volts.peak *= k;
     p.amps.rms *= k;
     p.amps.peak *= k;
-    return p;
 }
 
 ChainPoint WithoutFigures(double mhz, const Complex &load, const char *why, std::size_t at) {
@@ -227,7 +228,13 @@ ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const C
     p.mhz = mhz;
     p.load = load;
     p.steps.resize(chain.size());
-    std::vector<double> gains(chain.size(), 1);
+    // Each element's P_out / P_in; on the stack for the chains a station has.
+    constexpr std::size_t kShortChain = 8;
+    std::array<double, kShortChain> shortGains{};
+    std::vector<double> longGains(chain.size() > kShortChain ? chain.size() : 0);
+    const std::span<double> gains = chain.size() > kShortChain
+                                        ? std::span<double>(longGains)
+                                        : std::span<double>(shortGains.data(), chain.size());
     Complex z = load;
     for (std::size_t i = 0; i < chain.size(); ++i) {
         Forward f = ElementForward(chain[i], mhz, z, sourceOhms);
@@ -251,7 +258,7 @@ ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const C
         s.wattsOut = w * gains[i];
         s.wattsLost = s.wattsIn - s.wattsOut;
         if (gains[i] > 0) s.lossDb = -10 * std::log10(gains[i]);
-        if (s.line) s.line = Scaled(*s.line, w);
+        if (s.line) Scale(*s.line, w);
         w = s.wattsOut;
     }
     p.wattsIn = watts;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/noresult.h"
+#include "linemath/fasttrig.h"
 #include "linemath/feedline.h"
 
 namespace varnok {
@@ -29,8 +30,16 @@ constexpr double kGainTolerance = 1e-16;
 // Places at which half a period is sampled where the closed form does not
 // hold (a wave so weak against the loss that its crest may have no top).
 constexpr int kHalfSamples = 8;
-// Arguments up to this size take the short series of SinCosNear and ExpNear.
+// Arguments up to this size take the short series of SinCosNear and ExpPairNear.
 constexpr double kSeriesLimit = 1.0 / 64;
+
+// floor(y) for |y| below 2^51: adding and taking away 1.5·2^52 rounds to an
+// integer without a call.
+double FloorSmall(double y) {
+    constexpr double kRound = 6755399441055744.0;
+    const double r = (y + kRound) - kRound;
+    return r > y ? r - 1 : r;
+}
 
 bool Finite(const Complex &z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im);
@@ -62,21 +71,29 @@ std::optional<double> SwrAgainst(const Complex &z, double ref) {
 // multiplications cost far less than the library's calls.
 void SinCosNear(double phi, double &sinPhi, double &cosPhi) {
     if (std::fabs(phi) > kSeriesLimit) {
-        sinPhi = std::sin(phi);
-        cosPhi = std::cos(phi);
+        SinCosLine(phi, sinPhi, cosPhi);
         return;
     }
+    // The coefficients as products, not quotients: a division waits many
+    // times longer than a multiplication, and these sit on the search's path.
     const double p2 = phi * phi, p4 = p2 * p2;
-    cosPhi = (1 - p2 / 2) + p4 * (1.0 / 24 - p2 / 720);
-    sinPhi = phi * ((1 - p2 / 6) + p4 * (1.0 / 120 - p2 / 5040));
+    cosPhi = (1 - p2 * 0.5) + p4 * (1.0 / 24 - p2 * (1.0 / 720));
+    sinPhi = phi * ((1 - p2 * (1.0 / 6)) + p4 * (1.0 / 120 - p2 * (1.0 / 5040)));
 }
 
-double ExpNear(double x) {
-    if (std::fabs(x) > kSeriesLimit) return std::exp(x);
-    // Grouped in pairs (Estrin's scheme): fewer steps that wait on each other.
+// e^x and e^−x together: near 0 from the even and odd parts of one series
+// (cosh x ± sinh x), beyond it one call and one division.
+void ExpPairNear(double x, double &up, double &down) {
+    if (std::fabs(x) > kSeriesLimit) {
+        up = std::exp(x);
+        down = 1 / up;
+        return;
+    }
     const double x2 = x * x, x4 = x2 * x2;
-    return ((1 + x) + x2 * (1.0 / 2 + x / 6)) +
-           x4 * ((1.0 / 24 + x / 120) + x2 * (1.0 / 720 + x / 5040));
+    const double even = (1 + x2 * 0.5) + x4 * (1.0 / 24 + x2 * (1.0 / 720));
+    const double odd = x * ((1 + x2 * (1.0 / 6)) + x4 * (1.0 / 120 + x2 * (1.0 / 5040)));
+    up = even + odd;
+    down = even - odd;
 }
 
 // One crest of the standing wave seen from its centre c (θ = 2πk there):
@@ -91,10 +108,10 @@ struct Crest {
     double up = 0, down = 0;
 
     double At(double r, double amp, double phi, double &slope, double &curve) const {
-        double s = 0, c = 0;
+        double s = 0, c = 0, x = 0, y = 0;
         SinCosNear(phi, s, c);
-        const double x = ExpNear(r * phi);
-        const double rise = up * x, fall = down / x;
+        ExpPairNear(r * phi, x, y);
+        const double rise = up * x, fall = down * y;
         slope = r * (rise - fall) - amp * s;
         curve = r * r * (rise + fall) - amp * c;
         return rise + fall + amp * c;
@@ -115,10 +132,22 @@ struct Wave {
     double amp = 0;   // 2ρ·e^(−2αl), the amplitude of the standing wave
     double edge = 1;  // e^(απ/2β): the background's growth over a quarter period
     double inner = 1; // e^(−απ/2β)
+    double period = 0;   // π/β, metres
+    double perPhi = 0;   // 1/2β: metres per radian of φ
+    double fallAt0 = 0;  // ρ²·e^(−2αl), the falling part at the load
+    double fallAtL = 0;  // ρ²·e^(−4αl), the falling part at the input
 
     Wave(double alpha_, double beta_, double len_, double rho_, double e3_)
-        : alpha(alpha_), beta(beta_), len(len_), rho(rho_), e3(e3_), r(alpha_ / beta_),
-          amp(2 * rho_ * e3_), edge(ExpNear(r * kHalfPi)), inner(ExpNear(-r * kHalfPi)) {}
+        : alpha(alpha_), beta(beta_), len(len_), rho(rho_), e3(e3_) {
+        const double perBeta = 1 / beta;
+        r = alpha * perBeta;
+        amp = 2 * rho * e3;
+        ExpPairNear(r * kHalfPi, edge, inner);
+        period = std::numbers::pi * perBeta;
+        perPhi = 0.5 * perBeta;
+        fallAt0 = rho * rho * e3;
+        fallAtL = fallAt0 * e3;
+    }
 
     // Rising and falling parts e^(−2α(l−d)) and ρ²·e^(−2α(l+d)).
     void Parts(double d, double &up, double &down) const {
@@ -135,15 +164,16 @@ struct Wave {
     // The same parts at a crest near an end, taken from that end: e^(2αc) at
     // the load, e^(−2α(l−c)) at the input. The exponent is then small (a
     // crest lies within a period and a half of an end, or on a short line),
-    // which ExpNear nearly always takes without a call.
+    // which ExpPairNear nearly always takes without a call.
     void PartsNearEnd(double c, double &up, double &down) const {
+        double t = 0, back = 0;
         if (c <= len / 2) {
-            const double t = ExpNear(2 * alpha * c);
+            ExpPairNear(2 * alpha * c, t, back);
             up = e3 * t;
-            down = rho * rho * e3 / t;
+            down = fallAt0 * back;
         } else {
-            up = ExpNear(-2 * alpha * (len - c));
-            down = rho * rho * e3 * e3 / up;
+            ExpPairNear(-2 * alpha * (len - c), up, back);
+            down = fallAtL * back;
         }
     }
 
@@ -180,18 +210,30 @@ struct Wave {
             where = len;
         }
         if (rho == 0 || len == 0) return; // no standing wave: u is convex, highest at an end
-        const double period = std::numbers::pi / beta, quarter = period / 4; // metres
+        const double quarter = period * 0.25; // metres
         // Crest index of a place: θ/2π; the period of crest k holds k ± 1/2.
-        const auto index = [&](double d) { return (2 * beta * d - psi) / kTwoPi; };
-        const double kA = std::floor(index(0) + 0.5), kB = std::floor(index(len) + 0.5);
-        const double first = (kTwoPi * kA + psi) / (2 * beta); // the crest nearest the load
+        const auto index = [&](double d) { return (2 * beta * d - psi) * (1 / kTwoPi); };
+        const auto nearest = [](double y) {
+            return std::fabs(y) < 0x1p50 ? FloorSmall(y + 0.5) : std::floor(y + 0.5);
+        };
+        const double kA = nearest(index(0)), kB = nearest(index(len));
+        const double first = (kTwoPi * kA + psi) * perPhi; // the crest nearest the load
         // Crests kA + j: the last two, then the first two, each once. The
         // background is highest at the input (e^(−2αl)(1 + ρ²) ≤ 1 + ρ²e^(−4αl)
         // for ρ ≤ 1), so the crests there usually leave those at the load
         // nothing to beat.
+        //
+        // For ρ ≤ 1 the background e^(−2α(l−d)) + ρ²e^(−2α(l+d)) never falls
+        // from the load towards the input, so every place between the load
+        // and a crest on the line lies at most as high as that crest itself,
+        // U + D + A. Once the best so far reaches that, no crest nearer the
+        // load can beat it and none is looked at.
+        const bool rising = rho <= 1;
         const double m = kB - kA;
+        const double js[4] = {m, m - 1, 1.0, 0.0};
         double last = m + 1;
-        for (const double j : {m, m - 1, 1.0, 0.0}) {
+        for (int n = 0; n < 4; ++n) {
+            const double j = js[n];
             if (j < 0 || j >= last) continue;
             last = j;
             Crest c;
@@ -201,6 +243,7 @@ struct Wave {
             const double bound =
                 std::max(c.up * edge + c.down * inner, c.up * inner + c.down * edge) + amp;
             if (bound > best) TopOfCrest(psi, c, best, where);
+            if (rising && c.centre >= 0 && c.centre <= len && best >= c.up + c.down + amp) return;
         }
     }
 
@@ -220,13 +263,13 @@ struct Wave {
         const double hiSlope = r * (crest.up * edge - crest.down * inner) - amp;
         const double curve0 = r * r * (crest.up + crest.down) - amp;
         if (!(loSlope > 0 && hiSlope < 0 && curve0 < 0)) {
-            const double quarter = std::numbers::pi / (4 * beta);
+            const double quarter = period * 0.25;
             SampleHalf(psi, std::max(crest.centre - quarter, 0.0),
                        std::min(crest.centre + quarter, len), best, where);
             return;
         }
         const auto offer = [&](double phi, double u) {
-            const double d = crest.centre + phi / (2 * beta);
+            const double d = crest.centre + phi * perPhi;
             if (u > best && d >= 0 && d <= len) {
                 best = u;
                 where = d;
@@ -300,21 +343,27 @@ struct Wave {
     }
 };
 
-// The point with no figures and the reason.
-ExactPoint Without(ExactPoint p, const char *why) {
+// The point made one with no figures and the reason.
+void Without(ExactPoint &p, const char *why) {
     ExactPoint none;
     none.mhz = p.mhz;
     none.load = p.load;
     none.why = why;
-    return none;
+    p = none;
 }
 
 // Why `line` and the other inputs have no figures at `mhz`, or null.
 const char *Refusal(const ExactFeedline &line, double mhz, const Complex &load, double sourceOhms,
                     double watts) {
-    for (const double v : {line.r0, line.lengthFeet, line.vf, line.lossDb100, line.lossMhz, mhz,
-                           load.Re, load.Im, sourceOhms, watts})
-        if (!std::isfinite(v)) return "an input is not a number";
+    // A finite sum shows every term finite (a NaN or an infinity carries
+    // through, two opposite infinities give a NaN); only a sum that is not
+    // looks at each.
+    const double sum = line.r0 + line.lengthFeet + line.vf + line.lossDb100 + line.lossMhz + mhz +
+                       load.Re + load.Im + sourceOhms + watts;
+    if (!std::isfinite(sum))
+        for (const double v : {line.r0, line.lengthFeet, line.vf, line.lossDb100, line.lossMhz,
+                               mhz, load.Re, load.Im, sourceOhms, watts})
+            if (!std::isfinite(v)) return "an input is not a number";
     if (mhz == 0) return "the frequency is 0";
     if (mhz < 0) return "the frequency is negative";
     if (line.r0 == 0) return "the line impedance ZR is 0";
@@ -340,6 +389,12 @@ const char *Refusal(const ExactFeedline &line, double mhz, const Complex &load, 
 ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &load,
                           double sourceOhms, double watts) {
     ExactPoint p;
+    ExactLinePointInto(p, line, mhz, load, sourceOhms, watts);
+    return p;
+}
+
+void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, const Complex &load,
+                        double sourceOhms, double watts) {
     p.mhz = mhz;
     p.load = load;
     if (const char *why = Refusal(line, mhz, load, sourceOhms, watts)) return Without(p, why);
@@ -363,7 +418,9 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
 
     // e = e^(−2γl); Zin by the hyperbolic form over 2e^(−γl).
     const double e3 = std::exp(-2 * al);
-    const Complex e{e3 * std::cos(2 * bl), -e3 * std::sin(2 * bl)};
+    double sin2bl = 0, cos2bl = 0;
+    SinCosLine(2 * bl, sin2bl, cos2bl);
+    const Complex e{e3 * cos2bl, -e3 * sin2bl};
     const Complex onePlus{1 + e.Re, e.Im}, oneMinus{1 - e.Re, -e.Im};
     const Complex num = CAdd(CMul(load, onePlus), CMul(zc, oneMinus));
     const Complex den = CAdd(CMul(load, oneMinus), CMul(zc, onePlus));
@@ -396,12 +453,15 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
         // P_load / P_in = e^(−2αl)·q with P_load = |I_L|²·R_L, I_L = 2a·e^(−γl)/(ZL + Zc).
         const double q = 4 * load.Re * zcSq * perInput;
         p.wattsLoad = watts * e3 * q;
-        if (q > 0) p.totalLossDb = p.matchedLossDb - 10 * std::log10(q);
+        // 10·log10 q as (10/ln 10)·ln q: the natural logarithm is the
+        // library's quicker one.
+        constexpr double kDbPerNeper10 = 10 / std::numbers::ln10;
+        if (q > 0) p.totalLossDb = p.matchedLossDb - kDbPerNeper10 * std::log(q);
     }
     p.wattsLine = std::max(0.0, watts - p.wattsLoad);
 
     const Wave wave(alpha, beta, len, std::sqrt(CAbsSq(gamma)), e3);
-    const double psi = std::atan2(gamma.Im, gamma.Re);
+    const double psi = Atan2Line(gamma.Im, gamma.Re);
     const auto sq = [](double re, double im) { return re * re + im * im; };
     double best = 0, where = 0;
     // |V|²/|a|² at the load is e3·|1 + Γ|², at the input |1 + Γin|².
@@ -418,7 +478,6 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
     for (const double v : {p.zin.Re, p.zin.Im, p.wattsLoad, p.wattsLine, p.volts.peak, p.amps.peak,
                            p.totalLossDb.value_or(0), p.swrTx.value_or(0), p.swrAnt.value_or(0)})
         if (!std::isfinite(v)) return Without(p, "the figures are out of range");
-    return p;
 }
 
 double ExactFeedline::LossDb100At(double mhz) const {

@@ -129,6 +129,11 @@ struct ExactPoint {
 ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &load,
                           double sourceOhms, double watts);
 
+// The same figures written into `p`, which must be as ExactPoint{} makes it
+// (a sweep fills its points where they lie, without copying them).
+void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, const Complex &load,
+                        double sourceOhms, double watts);
+
 inline constexpr double kLowestLossMhz = 1; // loss frequencies below this are replaced
 
 // The feedline with the main window's guards of the band sweep applied: a

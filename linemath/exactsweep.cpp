@@ -3,35 +3,40 @@
 #include <algorithm>
 #include <cmath>
 
+#include "linemath/vectorstate.h"
+
 namespace varnok {
 
 std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &line,
                                    double sourceOhms, double watts, int points) {
     std::vector<ExactPoint> out;
     if (band.startMhz == 0) return out;
+    ClearUpperVectorState();
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const ExactFeedline guarded = GuardedFeedline(line, band.startMhz);
-    out.reserve(n);
+    out.resize(n);
     const double steps = n - 1;
     for (int i = 0; i < n; ++i) {
         const double mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
         const Complex load{band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
                            band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
-        out.push_back(ExactLinePoint(guarded, mhz, load, sourceOhms, watts));
+        ExactLinePointInto(out[i], guarded, mhz, load, sourceOhms, watts);
     }
     return out;
 }
 
 std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
                                       const ExactFeedline &line, double sourceOhms, double watts) {
+    ClearUpperVectorState();
     double lowest = 0;
     for (const MeasuredPoint &p : points)
         if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
     const ExactFeedline guarded = GuardedFeedline(line, lowest);
     std::vector<ExactPoint> out;
-    out.reserve(points.size());
-    for (const MeasuredPoint &p : points)
-        out.push_back(ExactLinePoint(guarded, p.mhz, {p.r, p.x}, sourceOhms, watts));
+    out.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        ExactLinePointInto(out[i], guarded, points[i].mhz, {points[i].r, points[i].x}, sourceOhms,
+                           watts);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "sweep/sweepchart.h"
 
+#include "linemath/vectorstate.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +71,7 @@ std::optional<QPointF> SweepChart::PlaceOf(const SweepHit &hit) const {
 }
 
 void SweepChart::paintEvent(QPaintEvent *event) {
+    ClearUpperVectorState();
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const QRectF area(QPointF(0, 0), size());

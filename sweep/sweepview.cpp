@@ -31,6 +31,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "linemath/vectorstate.h"
 #include "sweep/chaincolumns.h"
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
@@ -259,6 +260,7 @@ void SweepView::RecomputeNow() {
 
 bool SweepView::Sweep() {
     follow_.stop();
+    ClearUpperVectorState();
     SweepInputs inputs = ReadSweepInputs(project_);
     if (station_) {
         inputs.chain = station_->Feed().chain;
@@ -421,15 +423,22 @@ void SweepView::FillTable() {
         for (int c = 0; c < cells.size() && c < table_->columnCount(); ++c) {
             QTableWidgetItem *item = table_->item(r, c);
             if (!item) table_->setItem(r, c, item = new QTableWidgetItem);
-            item->setText(cells[c]);
+            // A cell whose text is already this one is left alone: each change
+            // is a signal through the model and the view.
+            if (item->text() != cells[c]) item->setText(cells[c]);
             if (c == 0) {
                 const QColor colour = SweptColor(bands[r]);
-                QPixmap swatch(12, 12);
-                swatch.fill(colour);
-                item->setIcon(QIcon(swatch));
-                item->setForeground(colour);
+                if (item->icon().isNull() || item->foreground().color() != colour) {
+                    QPixmap swatch(12, 12);
+                    swatch.fill(colour);
+                    item->setIcon(QIcon(swatch));
+                    item->setForeground(colour);
+                }
             }
-            if (c == stationFrom) item->setToolTip(StationTableWhy(stationSummaries_[r]));
+            if (c == stationFrom) {
+                const QString why = StationTableWhy(stationSummaries_[r]);
+                if (item->toolTip() != why) item->setToolTip(why);
+            }
         }
     }
 }

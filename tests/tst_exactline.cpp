@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "linemath/exactline.h"
+#include "linemath/fasttrig.h"
 #include "linemath/exactsweep.h"
 #include "linemath/sweepcsv.h"
 
@@ -256,6 +257,35 @@ class ExactLine : public QObject {
     Q_OBJECT
 
   private slots:
+    // The line's own sin/cos and atan2 against the library's: within a few
+    // units in the last place, at the quadrant and octant boundaries, for
+    // negative and large arguments, and where they hand over to the library.
+    void lineTrigonometry_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        const double pi = std::numbers::pi;
+        const double places[] = {0,       1e-300,     1e-9,      0.3,        pi / 4,    pi / 2,
+                                 -pi / 2, 0.75 * pi,  pi,        -pi,        1.5 * pi,  2 * pi,
+                                 -7.3,    123.456,    -9876.5,   4e5,        9.9e5,     2e6,
+                                 -3e9,    0.4375,     0.6875,    1.1875,     -1e-320,   1e300};
+        for (const double x : places)
+            for (const double y : {0.0, 1.0, -1.0, 0.5, -2.5, 1e-200, 1e200})
+                QTest::addRow("x %g, y %g", x, y) << x << y;
+    }
+    void lineTrigonometry() {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        double s = 0, c = 0;
+        SinCosLine(x, s, c);
+        // Absolute error against 1: the line multiplies them into e^(−2γl).
+        QVERIFY2(std::fabs(s - std::sin(x)) <= 4e-16, qPrintable(QString::number(s - std::sin(x))));
+        QVERIFY2(std::fabs(c - std::cos(x)) <= 4e-16, qPrintable(QString::number(c - std::cos(x))));
+        const double a = Atan2Line(y, x), b = std::atan2(y, x);
+        QVERIFY2(std::fabs(a - b) <= 4e-16 * std::max(std::fabs(b), 1e-300),
+                 qPrintable(QString("%1 against %2").arg(a, 0, 'g', 17).arg(b, 0, 'g', 17)));
+        QCOMPARE(std::signbit(a), std::signbit(b));
+    }
+
     // --- one frequency: the doublet case ---
 
     // 58 ft of 450-ohm line at 1.85 MHz into 3.1 + j2301.3 ohms with 100 W in.

@@ -1,6 +1,7 @@
 #include "tuner/stationsweep.h"
 
 #include "core/figuretext.h"
+#include "linemath/vectorstate.h"
 
 namespace varnok {
 
@@ -8,6 +9,7 @@ std::vector<StationPoint> StationSweep(const Tuner &tuner, std::span<const Exact
                                        double sourceOhms, double watts) {
     std::vector<StationPoint> out;
     out.reserve(points.size());
+    ClearUpperVectorState();
     // Each point starts the T's search from the point before it, when that
     // one was matched (SolveTunerNear).
     double nearC2 = 0;
