@@ -24,6 +24,7 @@
 #include "linemath/sweepcsv.h"
 #include "ui/boxes.h"
 #include "ui/exports.h"
+#include "ui/menuentries.h"
 #include "ui/project.h"
 #include "ui/settings.h"
 #include "ui/station.h"
@@ -252,24 +253,14 @@ LengthPlanner::LengthPlanner(ProjectBoxes &project, QWidget *parent)
 
     QMenu *file = menuBar()->addMenu("&File");
     file->setObjectName("mnuPlannerFile");
-    struct Entry {
-        const char *name, *caption;
-        QKeySequence keys;
-        void (LengthPlanner::*handler)();
-    };
-    const Entry entries[] = {
+    const MenuEntry<LengthPlanner> entries[] = {
         {"mnuPlannerPicture", "Save &picture (PNG or SVG)…", QKeySequence::Save,
          &LengthPlanner::SavePicture_Click},
         {"mnuPlannerCsv", "Save the scan as &CSV…", {}, &LengthPlanner::SaveCsv_Click},
         {"mnuPlannerPdf", "Save as P&DF…", {}, &LengthPlanner::SavePdf_Click},
         {"mnuPlannerPrint", "Prin&t…", QKeySequence::Print, &LengthPlanner::Print_Click},
     };
-    for (const Entry &e : entries) {
-        QAction *a = file->addAction(QString::fromUtf8(e.caption));
-        a->setObjectName(e.name);
-        a->setShortcut(e.keys);
-        connect(a, &QAction::triggered, this, e.handler);
-    }
+    AddMenuEntries(file, this, entries);
     file->addSeparator();
     QAction *close = file->addAction("C&lose");
     close->setObjectName("mnuPlannerClose");

@@ -9,16 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 varnok=$(realpath "${1:-$top/build/varnok}")
 out=$(realpath -m "${2:-$top/docs/length-planner.png}")
 . "$top/tests/xvfb.sh"
-work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config"
 xvfb_screen=1400x1000x24 # room for the planner at its default size
-start_xvfb
-cd "$work"
-cp "$top/data/Doublet.dat" last.dat
-"$varnok" >"$work/out.txt" 2>&1 &
-started_pids+=($!)
-main=$(wait_for_window "VARNOK - Last.dat") || { cat "$work/out.txt"; exit 1; }
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+start_with_doublet
 xdotool key --delay 150 alt+s l
 view=$(wait_for_window "^Feedline length planner") || { echo "no planner"; exit 1; }
 # The scan runs beside the window; a debug build takes a few seconds.

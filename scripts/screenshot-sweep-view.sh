@@ -8,24 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 varnok=$(realpath "${1:-$top/build/varnok}")
 out=$(realpath -m "${2:-$top/docs/sweep-view.png}")
 . "$top/tests/xvfb.sh"
-work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config"
-# Only the fonts of the run set (fonts-liberation), so that the picture shows
-# what a user of the package sees, not the fonts of the machine that took it.
-{
-  echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
-  dpkg-query -L fonts-liberation | grep '\.ttf$' | xargs -n1 dirname | sort -u | sed 's|.*|<dir>&</dir>|'
-  echo "<cachedir>$work/fontcache</cachedir></fontconfig>"
-} >"$work/fonts.conf"
-export FONTCONFIG_FILE=$work/fonts.conf
 xvfb_screen=1400x1000x24 # room for the view at its default size
-start_xvfb
-cd "$work"
-cp "$top/data/Doublet.dat" last.dat
-"$varnok" >"$work/out.txt" 2>&1 &
-started_pids+=($!)
-main=$(wait_for_window "VARNOK - Last.dat") || { cat "$work/out.txt"; exit 1; }
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+start_with_doublet
 xdotool key --delay 150 alt+v s
 view=$(wait_for_window "^Sweep view") || { echo "no sweep view"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$view")"

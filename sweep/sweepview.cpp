@@ -36,6 +36,7 @@
 #include "sweep/stationcolumns.h"
 #include "sweep/sweepchart.h"
 #include "ui/boxes.h"
+#include "ui/menuentries.h"
 #include "ui/project.h"
 #include "ui/settings.h"
 #include "ui/station.h"
@@ -204,37 +205,22 @@ SweepView::~SweepView() {
 void SweepView::BuildMenu() {
     QMenu *file = menuBar()->addMenu("&File");
     file->setObjectName("mnuSweepFile");
-    struct Entry {
-        const char *name, *caption;
-        QKeySequence keys;
-        void (SweepView::*handler)();
-    };
-    const Entry entries[] = {
+    const MenuEntry<SweepView> saves[] = {
         {"mnuSweepPicture", "Save &picture (PNG or SVG)…", QKeySequence::Save,
          &SweepView::SavePicture_Click},
         {"mnuSweepPdf", "Save all pages as P&DF…", {}, &SweepView::SavePdf_Click},
         {"mnuSweepCsv", "Save the sweep as &CSV…", {}, &SweepView::SaveCsv_Click},
         {"mnuSweepPrint", "Prin&t…", QKeySequence::Print, &SweepView::Print_Click},
     };
-    for (const Entry &e : entries) {
-        QAction *a = file->addAction(QString::fromUtf8(e.caption));
-        a->setObjectName(e.name);
-        a->setShortcut(e.keys);
-        connect(a, &QAction::triggered, this, e.handler);
-    }
+    AddMenuEntries(file, this, saves);
     file->addSeparator();
-    QAction *add = file->addAction(QString::fromUtf8("&Add measured antenna…"));
-    add->setObjectName("mnuSweepAddMeasured");
-    connect(add, &QAction::triggered, this, &SweepView::AddMeasured_Click);
-    QAction *modelled = file->addAction(QString::fromUtf8("Add &modelled antenna…"));
-    modelled->setObjectName("mnuSweepAddModelled");
-    connect(modelled, &QAction::triggered, this, &SweepView::AddModelled_Click);
-    QAction *doublet = file->addAction(QString::fromUtf8("Model a d&oublet…"));
-    doublet->setObjectName("mnuSweepDoublet");
-    connect(doublet, &QAction::triggered, this, &SweepView::Doublet_Click);
-    QAction *analyser = file->addAction(QString::fromUtf8("Read from a&nalyser…"));
-    analyser->setObjectName("mnuSweepReadAnalyser");
-    connect(analyser, &QAction::triggered, this, &SweepView::ReadAnalyser_Click);
+    const MenuEntry<SweepView> antennas[] = {
+        {"mnuSweepAddMeasured", "&Add measured antenna…", {}, &SweepView::AddMeasured_Click},
+        {"mnuSweepAddModelled", "Add &modelled antenna…", {}, &SweepView::AddModelled_Click},
+        {"mnuSweepDoublet", "Model a d&oublet…", {}, &SweepView::Doublet_Click},
+        {"mnuSweepReadAnalyser", "Read from a&nalyser…", {}, &SweepView::ReadAnalyser_Click},
+    };
+    AddMenuEntries(file, this, antennas);
     removeMenu_ = file->addMenu("&Remove measured antenna");
     removeMenu_->setObjectName("mnuSweepRemoveMeasured");
     measuredWhere_ = file->addAction(QString::fromUtf8("Measured w&here…"));

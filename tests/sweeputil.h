@@ -24,6 +24,17 @@ inline varnok::SweepView *Open(VARNOK &w) {
     return v;
 }
 
+// Opens the view over a 20 m band (band 1, 14-14.35 MHz) fed through 100 ft
+// of 50-ohm line of VF .66 and 1 dB/100 ft at 30 MHz; what the view says
+// goes into `told`.
+inline varnok::SweepView *Open20m(VARNOK &w, QStringList &told) {
+    EnterLine(&w, "50", "100", ".66", "1", "30");
+    EnterBand(&w, "1", "14", "14.35", "60", "10", "70", "20");
+    varnok::SweepView *v = Open(w);
+    v->ShowMessage = CollectInto(told);
+    return v;
+}
+
 // The picture of a page at `size`, drawn by the view's shared painting.
 inline QImage Render(varnok::SweepView *v, varnok::SweepView::Page page, QSize size) {
     QImage image(size, QImage::Format_ARGB32);

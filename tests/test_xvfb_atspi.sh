@@ -10,22 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixture=$(dirname "$varnok")/tests/atspi_fixture
 python=/usr/bin/python3
 . "$here/xvfb.sh"
-need_tools xdotool dbus-run-session
-[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
-"$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+atspi_session "$@"
 
-# A session bus of our own, so that nothing of the user's desktop is walked.
-if [ -z "${VARNOK_ATSPI_SESSION:-}" ]; then
-  VARNOK_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-start_xvfb
-cd "$work"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-started_pids+=($!)
-# Qt's bridge on, whether or not a screen reader announced itself.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+xvfb_session
+start_atspi_bus
 export XDG_CONFIG_HOME=$work/config
 
 # The fixture first: the walk must find its nameless box.
@@ -46,9 +34,7 @@ echo "fixture: the nameless box is found"
   for _ in $(seq 9); do printf '%s\r\n' "$empty"; done
   printf '%s\r\n' ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 '
 } >last.dat
-"$varnok" >"$work/out.txt" 2>&1 &
-started_pids+=($!)
-id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+start_varnok
 sleep 0.5
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 # View, Sweep view; Station, Tuner; Station, Feedline length planner.

@@ -15,18 +15,9 @@ data_file() { # line 1, line 12
     "$empty" "$empty" "$empty" "$2"
 }
 
-work=$(mktemp -d)
-# In a build with LeakSanitizer: the D-Bus library that Qt uses on X keeps an
-# allocation until the process ends, which is not this program's to free.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-start_xvfb
-cd "$work"
+xvfb_session --dbus-leak
 data_file "Dipole" ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 ' >last.dat
-"$varnok" >"$work/out.txt" 2>&1 &
-pid=$!
-started_pids+=("$pid")
-id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+start_varnok
 
 region() { window_pixels "$id" "$@"; } # left top width height, in window pixels
 wait_until 10 find_origin || fail "no chart on the screen"

@@ -10,20 +10,13 @@ varnok=$(realpath "$1")
 . "$(dirname "$0")/xvfb.sh"
 need_tools xdotool import
 
-work=$(mktemp -d)
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-start_xvfb
-cd "$work"
+xvfb_session --dbus-leak
 {
   printf '%s\r\n' "Lamda" "$band1"
   for _ in $(seq 9); do printf '%s\r\n' "$empty"; done
   printf '%s\r\n' ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 '
 } >last.dat
-"$varnok" >"$work/out.txt" 2>&1 &
-pid=$!
-started_pids+=("$pid")
-id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+start_varnok
 wait_until 60 find_origin || fail "no chart on the screen"
 
 # The description and the feedline length in the last-state file.

@@ -10,29 +10,15 @@ source_dir=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 . "$here/xvfb.sh"
-need_tools xdotool dbus-run-session
-[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
-"$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+atspi_session "$@"
 
-if [ -z "${VARNOK_ATSPI_SESSION:-}" ]; then
-  VARNOK_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-start_xvfb
-cd "$work"
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-started_pids+=($!)
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+xvfb_session --dbus-leak
+start_atspi_bus
 export XDG_CONFIG_HOME=$work/config
 # The sample in the folder the Open window lists, first before last.dat.
 cp "$source_dir/data/Doublet.dat" .
 
-"$varnok" >"$work/out.txt" 2>&1 &
-started_pids+=($!)
-id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+start_varnok
 sleep 0.5
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 said() { "$python" "$here/atspi_walk.py" varnok --find "$1" >/dev/null || fail "not said: $1"; echo "said: $1"; }

@@ -6,12 +6,8 @@ varnok=$1
 . "$(dirname "$0")/xvfb.sh"
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
 
-work=$(mktemp -d)
-start_xvfb
-cd "$work"
-"$varnok" >"$work/out.txt" 2>&1 &
-started_pids+=($!)
-id=$(wait_for_window "VARNOK - Last.dat") || { echo "no VARNOK window"; cat "$work/out.txt"; exit 1; }
+xvfb_session
+start_varnok
 [ -f last.dat ] || { echo "last.dat was not created"; exit 1; }
 [ ! -s last.dat ] || { echo "last.dat is not empty"; exit 1; }
 echo "window $id, empty last.dat created: ok"

@@ -9,22 +9,15 @@ varnok=$(realpath "$1")
 . "$(dirname "$0")/xvfb.sh"
 need_tools xdotool import
 
-
-work=$(mktemp -d)
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+xvfb_session --dbus-leak
 # The view remembers its window in the user's configuration folder: here, one of the test's.
 export XDG_CONFIG_HOME="$work/config"
-start_xvfb
-cd "$work"
 printf '%s\r\n' "Dipole" "$band1" "$band2" "$band3" "$empty" "$empty" "$empty" "$empty" \
   "$empty" "$empty" "$empty" ' 404.9 ,  36 ,  .91 ,  .152 ,  30 ,  1 ,  1 ' >last.dat
-"$varnok" >"$work/out.txt" 2>&1 &
-started_pids+=($!)
-main=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+start_varnok
 
 # View, Sweep view by its access keys.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool windowfocus --sync "$id" 2>/dev/null || true
 xdotool key --delay 150 alt+v s
 view=$(wait_for_window "^Sweep view") || fail "no sweep view after Alt+V, S"
 eval "$(xdotool getwindowgeometry --shell "$view")" # X Y WIDTH HEIGHT

@@ -10,9 +10,7 @@ xvfb_screen=3000x2000x24
 . "$(dirname "$0")/xvfb.sh"
 need_tools xdotool
 
-work=$(mktemp -d)
-start_xvfb
-cd "$work"
+xvfb_session
 
 size_of() { # window id -> "width height"
   xdotool getwindowgeometry "$1" | awk '/Geometry:/ { split($2, g, "x"); print g[1], g[2] }'
@@ -24,10 +22,7 @@ sizes_at() {
   local config="$work/config$1" pid id view
   mkdir -p "$config/varnok"
   printf '[View]\ntextSize=%s\n' "$1" >"$config/varnok/varnok.ini"
-  XDG_CONFIG_HOME=$config "$varnok" >"$work/out.txt" 2>&1 &
-  pid=$!
-  started_pids+=("$pid")
-  id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window at $1 %"
+  XDG_CONFIG_HOME=$config start_varnok
   sleep 0.5
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   xdotool key --delay 300 alt+v s
@@ -48,10 +43,7 @@ twice "$vw1" "$vw2" && twice "$vh1" "$vh2" || fail "the sweep view is not twice 
 # The menu: View, Text size, 150 %, answered No to starting again: remembered.
 config="$work/configmenu"
 mkdir -p "$config"
-XDG_CONFIG_HOME=$config "$varnok" >"$work/out.txt" 2>&1 &
-pid=$!
-started_pids+=("$pid")
-id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+XDG_CONFIG_HOME=$config start_varnok
 sleep 0.5
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 xdotool key --delay 300 alt+v t 0

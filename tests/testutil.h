@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "app/varnok.h"
@@ -57,6 +58,54 @@ class WithoutBuiltInData {
     ~WithoutBuiltInData() { RestoreBuiltInData(); }
     WithoutBuiltInData(const WithoutBuiltInData &) = delete;
     WithoutBuiltInData &operator=(const WithoutBuiltInData &) = delete;
+};
+
+// What the main window or a view says, when a test does not look at it.
+inline constexpr auto kQuiet = [](const QString &, const QString &) {};
+
+using MessageSink = std::function<void(const QString &title, const QString &text)>;
+
+// The main window, shown and exposed, what it says going to `say`.
+inline std::unique_ptr<VARNOK> ShowMainWindow(MessageSink say = kQuiet) {
+    auto w = std::make_unique<VARNOK>();
+    w->ShowMessage = std::move(say);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qFatal("main window not shown");
+    return w;
+}
+
+// What is said, its text added to `said`.
+inline MessageSink CollectInto(QStringList &said) {
+    return [&said](const QString &, const QString &text) { said << text; };
+}
+
+// What a window test keeps: the settings in a sandbox, a working folder of
+// each case's own, and the main window of the case. The test class derives
+// from it beside QObject and calls EnterSandbox() from initTestCase,
+// StartCase() from init and EndCase() from cleanup.
+class WindowCase {
+  protected:
+    SettingsSandbox config_;
+    std::unique_ptr<Folder> folder_;
+    std::unique_ptr<VARNOK> w_;
+
+    void EnterSandbox() const { config_.Enter(); }
+    // Each case starts in an empty folder, with nothing remembered.
+    void StartCase() {
+        folder_ = std::make_unique<Folder>();
+        config_.Clear();
+    }
+    void EndCase() {
+        w_.reset();
+        folder_.reset();
+    }
+    // A new main window, the one before it (if any) closed first so that what
+    // it remembers is saved before the new one reads it.
+    VARNOK &Window(MessageSink say = kQuiet) {
+        w_.reset();
+        w_ = ShowMainWindow(std::move(say));
+        return *w_;
+    }
 };
 
 inline QLineEdit *Box(QWidget *w, const char *name) {

@@ -57,27 +57,14 @@ QStringList Kept(const QString &folder) {
 
 } // namespace
 
-class AnalyserReadTest : public QObject {
+class AnalyserReadTest : public QObject, private WindowCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
     QStringList told_;
 
     // The view over a 20 m band, its messages caught.
-    SweepView *View20m() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = [](const QString &, const QString &) {};
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        EnterLine(w_.get(), "50", "100", ".66", "1", "30");
-        EnterBand(w_.get(), "1", "14", "14.35", "60", "10", "70", "20");
-        SweepView *v = Open(*w_);
-        v->ShowMessage = [this](const QString &, const QString &text) { told_ << text; };
-        return v;
-    }
+    SweepView *View20m() { return Open20m(Window(), told_); }
 
     // The window of File, Read from analyser…, filled in as a user types it,
     // then Read; waits for the reading to end.
@@ -100,16 +87,12 @@ class AnalyserReadTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { config_.Enter(); }
+    void initTestCase() { EnterSandbox(); }
     void init() {
-        folder_ = std::make_unique<Folder>();
+        StartCase();
         told_.clear();
-        config_.Clear();
     }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void cleanup() { EndCase(); }
 
     // The range the window offers is the span of the bands.
     void rangeOfTheBands() {

@@ -40,19 +40,8 @@ bool Near(const Complex &a, const Complex &b, double tol) {
 
 } // namespace
 
-class TestChainView : public QObject {
+class TestChainView : public QObject, private WindowCase {
     Q_OBJECT
-
-    SettingsSandbox config_;
-    std::unique_ptr<Folder> folder_;
-
-    static std::unique_ptr<VARNOK> Start() {
-        auto w = std::make_unique<VARNOK>();
-        w->ShowMessage = [](const QString &, const QString &) {};
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) qFatal("main window not shown");
-        return w;
-    }
 
     // Opens a station file holding `json`, as Station, Open station... does.
     void OpenStation(VARNOK &w, const QByteArray &json) {
@@ -83,12 +72,9 @@ class TestChainView : public QObject {
     }
 
   private slots:
-    void initTestCase() { config_.Enter(); }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        config_.Clear();
-    }
-    void cleanup() { folder_.reset(); }
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     // The main line alone, however the station says so, is the line: the
     // figures are those of the exact line model itself, bit for bit, and the
@@ -101,7 +87,7 @@ class TestChainView : public QObject {
     }
     void mainLineAloneIsTheLine() {
         QFETCH(QByteArray, station);
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "7", "7.3", "60", "-300", "90", "150");
         EnterLine(w.get(), "450", "100", ".9", ".3", "30");
         if (!station.isEmpty()) OpenStation(*w, station);
@@ -141,7 +127,7 @@ class TestChainView : public QObject {
     void elementsAgainstTheLine() {
         QFETCH(QByteArray, station);
         QFETCH(double, divide);
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "10", "10", "120", "-80", "120", "-80");
         EnterLine(w.get(), "450", "60", ".9", ".3", "30");
         OpenStation(*w, station);
@@ -165,7 +151,7 @@ class TestChainView : public QObject {
     // loss (in dB the elements' losses add); the band table and the hover
     // readout name every element.
     void lossElementByElement() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "3.5", "3.8", "40", "-200", "80", "300");
         EnterLine(w.get(), "450", "80", ".9", ".3", "30");
         OpenStation(*w, R"({"chain": [{"line": "main"}, {"balun": {"ratio": 4, "loss_db": 0.2}},
@@ -218,7 +204,7 @@ class TestChainView : public QObject {
     void tunerAtTheAntenna() {
         QFETCH(QByteArray, loss);
         QFETCH(double, lineDb);
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "10", "10.2", "50", "0", "50", "0");
         EnterLine(w.get(), "50", "100", ".66", loss.constData(), "10");
         OpenStation(*w, R"({"tuner_at": "antenna", "chain": [{"line": "main"}, {"balun": {"ratio": 1}}]})");
@@ -251,7 +237,7 @@ class TestChainView : public QObject {
     void measuredAtTheTransmitter() {
         QFETCH(QByteArray, station);
         QFETCH(double, ratio);
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "7", "7.3", "60", "-300", "90", "150");
         EnterLine(w.get(), "450", ratio > 0 ? "0" : "45", ".9", ".3", "30");
         OpenStation(*w, station);
@@ -288,7 +274,7 @@ class TestChainView : public QObject {
     // another line section of the chain, the rest carried around it; Use
     // puts the length into that section of the chain.
     void plannerScansTheSectionChosen() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         EnterBand(w.get(), "1", "7", "7.3", "60", "-300", "90", "150");
         EnterLine(w.get(), "450", "100", ".9", ".3", "30");
         OpenStation(*w, R"({"chain": [{"line": "main"}, {"balun": {"ratio": 4}},

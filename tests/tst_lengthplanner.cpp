@@ -19,6 +19,7 @@
 #include "planner/lengthplanner.h"
 #include "ui/ratingtext.h"
 #include "sweep/sweepview.h"
+#include "plannerutil.h"
 #include "sweeputil.h"
 #include "testutil.h"
 
@@ -26,12 +27,6 @@ using namespace testutil;
 using varnok::LengthPlanner;
 
 namespace {
-
-constexpr int kScanMs = 60000; // the ASan build scans slowly
-
-LengthPlanner *Planner(VARNOK &w) {
-    return w.findChild<LengthPlanner *>("LengthPlanner");
-}
 
 QStringList BoxTexts(VARNOK &w) {
     QStringList texts;
@@ -41,57 +36,15 @@ QStringList BoxTexts(VARNOK &w) {
     return texts;
 }
 
-// Two bands of a doublet (40 m and 20 m) on window line: the figures of an
-// earlier sample, kept as a fixed case.
-void EnterDoublet(VARNOK &w) {
-    EnterBand(&w, "1", "7", "7.3", "3000", "1500", "1800", "-1900");
-    EnterBand(&w, "2", "14", "14.35", "180", "520", "260", "700");
-    EnterLine(&w, "400", "100", ".902", ".26", "7");
-}
-
-const auto kQuiet = [](const QString &, const QString &) {};
-
 } // namespace
 
-class LengthPlannerTest : public QObject {
+class LengthPlannerTest : public QObject, private WindowCase {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
-
-    VARNOK &Window() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = kQuiet;
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        return *w_;
-    }
-
-    // Opens the planner from its menu entry and waits for its scan.
-    LengthPlanner *OpenAndScan(VARNOK &w) {
-        Choose(&w, "mnuLengthPlanner");
-        LengthPlanner *p = Planner(w);
-        if (!p) qFatal("no planner after Station, Feedline length planner");
-        p->ShowMessage = kQuiet;
-        if (!QTest::qWaitFor([p] { return !p->Scanning() && !p->Plan().lengths.empty(); }, kScanMs))
-            qFatal("the scan did not finish");
-        return p;
-    }
-
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        config_.Clear();
-    }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     // Built when first chosen from Station, with an access key; one window
     // however often it is chosen; Escape closes it; the boxes stay as they were.

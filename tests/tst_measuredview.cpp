@@ -33,26 +33,15 @@ namespace {
 // R 50 (z = 1), the middle point a third of the way from the first to the last.
 const QByteArray kMatched = "! analyser export\n# MHz Z RI R 50\n7.0 1 0\n7.1 1 0\n7.3 1 0\n";
 
-const auto kQuiet = [](const QString &, const QString &) {};
-
 } // namespace
 
-class MeasuredViewTest : public QObject {
+class MeasuredViewTest : public QObject, private WindowCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
     QStringList messages_; // what the main window was told
 
-    VARNOK &Window() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = [this](const QString &, const QString &text) { messages_ << text; };
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        return *w_;
-    }
+    VARNOK &Window() { return WindowCase::Window(CollectInto(messages_)); }
 
     // Adds a file through the menu entry, the file dialog answering `path`.
     static void AddThroughMenu(SweepView *v, const QString &path) {
@@ -64,18 +53,12 @@ class MeasuredViewTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
+    void initTestCase() { EnterSandbox(); }
     void init() {
-        folder_ = std::make_unique<Folder>();
+        StartCase();
         messages_.clear();
-        config_.Clear();
     }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void cleanup() { EndCase(); }
 
     // A matched 50 Ω antenna through a 50 Ω line fed from 50 Ω: SWR 1 at
     // both ends at every measured frequency. With loss the line's own

@@ -23,8 +23,6 @@ using varnok::SweepView;
 
 namespace {
 
-const auto kQuiet = [](const QString &, const QString &) {};
-
 // A feedline and a band: the line's loss in dB/100 m and the same in
 // dB/100 ft (times 0.3048, exact in decimals); the band's ends and loads.
 struct Case {
@@ -98,23 +96,10 @@ QList<QStringList> CsvRows(const QByteArray &bytes) {
 
 } // namespace
 
-class MetresTest : public QObject {
+class MetresTest : public QObject, private WindowCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
-
-    VARNOK &Window() {
-        w_.reset();
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = kQuiet;
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        return *w_;
-    }
-
     // CALC Z IN from the band's start load at its start frequency.
     QStringList CalcZIn(VARNOK &w, const QStringList &c) {
         Type(&w, "FRQ1", Field(c, kF0));
@@ -125,18 +110,9 @@ class MetresTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        // Each test starts without a remembered unit.
-        config_.Clear();
-    }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); } // without a remembered unit
+    void cleanup() { EndCase(); }
 
     // --- the menu and the captions ---
 

@@ -35,26 +35,13 @@ const QByteArray kDipole = "CM dipole\nCE\nGW 1 21 0 -5.1 0 0 5.1 0 0.001\nGE 0\
 
 } // namespace
 
-class ModelledViewTest : public QObject {
+class ModelledViewTest : public QObject, private WindowCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
     QStringList told_; // what the view said
 
-    SweepView *View20m() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = [](const QString &, const QString &) {};
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        EnterLine(w_.get(), "50", "100", ".66", "1", "30");
-        EnterBand(w_.get(), "1", "14", "14.35", "60", "10", "70", "20");
-        SweepView *v = Open(*w_);
-        v->ShowMessage = [this](const QString &, const QString &text) { told_ << text; };
-        return v;
-    }
+    SweepView *View20m() { return Open20m(Window(), told_); }
 
     // A stand-in for nec2c: a shell script with `body`, called as nec2c is
     // (-i deck -o output).
@@ -68,18 +55,12 @@ class ModelledViewTest : public QObject {
     static QString RealNec2c() { return QStandardPaths::findExecutable("nec2c"); }
 
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
+    void initTestCase() { EnterSandbox(); }
     void init() {
-        folder_ = std::make_unique<Folder>();
+        StartCase();
         told_.clear();
-        config_.Clear();
     }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void cleanup() { EndCase(); }
 
     // The entries have access keys of their own in the view's File menu.
     void entries() {

@@ -17,6 +17,7 @@
 
 #include "planner/lengthplanner.h"
 #include "planner/planrows.h"
+#include "plannerutil.h"
 #include "sweeputil.h"
 #include "testutil.h"
 
@@ -25,23 +26,8 @@ using varnok::LengthPlanner;
 
 namespace {
 
-constexpr int kScanMs = 60000; // the ASan build scans slowly
-
-const auto kQuiet = [](const QString &, const QString &) {};
-
-// Two bands of a doublet on window line.
-void EnterDoublet(VARNOK &w) {
-    EnterBand(&w, "1", "7", "7.3", "3000", "1500", "1800", "-1900");
-    EnterBand(&w, "2", "14", "14.35", "180", "520", "260", "700");
-    EnterLine(&w, "400", "100", ".902", ".26", "7");
-}
-
 // A measured antenna no tuner matches: a short circuit (Γ = −1) from 7 to 7.3 MHz.
 const QByteArray kShorted = "# MHz S RI R 50\n7.0 -1 0\n7.1 -1 0\n7.3 -1 0\n";
-
-bool Waited(LengthPlanner *p) {
-    return QTest::qWaitFor([p] { return !p->Scanning() && !p->Plan().lengths.empty(); }, kScanMs);
-}
 
 QStringList ListTexts(QListWidget *list) {
     QStringList texts;
@@ -72,42 +58,13 @@ varnok::LengthPlan Plan(int lengths, int bands,
 
 } // namespace
 
-class PlannerRowsTest : public QObject {
+class PlannerRowsTest : public QObject, private WindowCase {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
-
-    VARNOK &Window() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = kQuiet;
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        return *w_;
-    }
-    LengthPlanner *OpenAndScan(VARNOK &w) {
-        Choose(&w, "mnuLengthPlanner");
-        auto *p = w.findChild<LengthPlanner *>("LengthPlanner");
-        if (!p) qFatal("no planner");
-        p->ShowMessage = kQuiet;
-        if (!Waited(p)) qFatal("the scan did not finish");
-        return p;
-    }
-
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        config_.Clear();
-    }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     // Rows by band number and frequencies; an antenna of the sweep view
     // joins as it is added, unchecked, and leaves as it is removed, with no

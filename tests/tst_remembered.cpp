@@ -29,36 +29,21 @@ QStringList Remembered() {
 
 } // namespace
 
-class RememberedTest : public QObject {
+class RememberedTest : public QObject, private WindowCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
     QStringList messages_;
 
-    SweepView *OpenView() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = [this](const QString &, const QString &text) { messages_ << text; };
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        return Open(*w_);
-    }
+    SweepView *OpenView() { return Open(Window(CollectInto(messages_))); }
 
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
+    void initTestCase() { EnterSandbox(); }
     void init() {
-        folder_ = std::make_unique<Folder>();
+        StartCase();
         messages_.clear();
-        config_.Clear();
     }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void cleanup() { EndCase(); }
 
     // Each fault strikes the second of three remembered files between two
     // openings of the view; `kept` says whether it stays on the list. A file

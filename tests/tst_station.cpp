@@ -25,19 +25,8 @@
 
 using namespace testutil;
 
-class TestStation : public QObject {
+class TestStation : public QObject, private WindowCase {
     Q_OBJECT
-
-    SettingsSandbox config_;
-    std::unique_ptr<Folder> folder_;
-
-    static std::unique_ptr<VARNOK> Start() {
-        auto w = std::make_unique<VARNOK>();
-        w->ShowMessage = [](const QString &, const QString &) {};
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) qFatal("main window not shown");
-        return w;
-    }
 
     static varnok::TunerWindow *OpenTuner(VARNOK &w) {
         Choose(&w, "mnuTuner");
@@ -65,6 +54,18 @@ class TestStation : public QObject {
         QTest::keyClick(s, Qt::Key_Return);
     }
 
+    // The main window with a short vertical on 160 m typed in, which the
+    // default T cannot match at the low end (37.7 µH needed at 1.8 MHz, the
+    // coil reaches 30 µH), and a 40 m band it matches throughout, through a
+    // foot of ladder line.
+    static std::unique_ptr<VARNOK> StartVerticalAnd40m() {
+        auto w = ShowMainWindow();
+        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
+        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
+        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        return w;
+    }
+
     static QByteArray DataFiles() {
         QByteArray all;
         for (const QString &name : QDir().entryList({"*.dat", "*.DAT", "*.Dat"}, QDir::Files))
@@ -73,18 +74,13 @@ class TestStation : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        // The station goes to a folder of this test, never to the user's settings.
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        config_.Clear();
-    }
-    void cleanup() { folder_.reset(); }
+    // The station goes to a folder of this test, never to the user's settings.
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     void firstStartShowsTheDefaults() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         QCOMPARE(Text(w.get(), "LNZ"), QString("50"));
         QCOMPARE(Text(w.get(), "PWR"), QString("100"));
         QVERIFY(!w->findChild<varnok::TunerWindow *>()); // built on first use only
@@ -108,7 +104,7 @@ class TestStation : public QObject {
     // back after a restart; Default restores the manual T.
     void stationSurvivesARestart() {
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             Type(w.get(), "LNZ", "75");
             Type(w.get(), "PWR", "1500");
             varnok::TunerWindow *t = OpenTuner(*w);
@@ -126,7 +122,7 @@ class TestStation : public QObject {
             w->close(); // SOURCE and PW IN are remembered as the window closes
         }
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             QCOMPARE(Text(w.get(), "LNZ"), QString("75"));
             QCOMPARE(Text(w.get(), "PWR"), QString("1500"));
             varnok::TunerWindow *t = OpenTuner(*w);
@@ -142,7 +138,7 @@ class TestStation : public QObject {
             Type(w.get(), "LNZ", "600");
         }
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             QCOMPARE(Text(w.get(), "LNZ"), QString("75"));
             varnok::TunerWindow *t = OpenTuner(*w);
             QCOMPARE(Find<QComboBox>(t, "TunerNetwork")->currentText(), QString("High-pass T"));
@@ -165,12 +161,12 @@ class TestStation : public QObject {
         QFETCH(QString, source);
         QFETCH(QString, power);
         {
-            auto w = Start();
+            auto w = ShowMainWindow();
             Type(w.get(), "LNZ", source);
             Type(w.get(), "PWR", power);
             w->close();
         }
-        auto w = Start();
+        auto w = ShowMainWindow();
         QCOMPARE(Text(w.get(), "LNZ"), QString("50"));
         QCOMPARE(Text(w.get(), "PWR"), QString("100"));
     }
@@ -178,7 +174,7 @@ class TestStation : public QObject {
     // Saving writes the same data file whatever the station: SOURCE, PW IN
     // and the tuner never go into it.
     void neverInADataFile() {
-        auto w = Start();
+        auto w = ShowMainWindow();
         Type(w.get(), "DESC", "Station test");
         Choose(w.get(), "nmuSave");
         const QByteArray before = DataFiles();
@@ -198,14 +194,10 @@ class TestStation : public QObject {
         QCOMPARE(after, before);
     }
 
-    // A short vertical on 160 m, which the default T cannot match at the low
-    // end (37.7 µH needed at 1.8 MHz, the coil reaches 30 µH), and a 40 m band
-    // it matches throughout, through a foot of ladder line.
+    // The short vertical and the 40 m band through the sweep view: the tuner
+    // in the band table, the CSV and the readout.
     void sweepViewCarriesTheTuner() {
-        auto w = Start();
-        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
-        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
-        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        auto w = StartVerticalAnd40m();
         Choose(w.get(), "mnuSweepView");
         auto *view = w->findChild<varnok::SweepView *>("SweepView");
         QVERIFY(view);
@@ -284,10 +276,7 @@ class TestStation : public QObject {
     // loss drawn in the band's colour. Then the hover and the exports.
     void stationPage() {
         using Page = varnok::SweepView::Page;
-        auto w = Start();
-        EnterBand(w.get(), "1", "1.8", "2", "6", "-330", "30", "-60");
-        EnterBand(w.get(), "2", "7", "7.3", "60", "-300", "90", "150");
-        EnterLine(w.get(), "450", "1", ".9", ".3", "30");
+        auto w = StartVerticalAnd40m();
         Choose(w.get(), "mnuSweepView");
         auto *view = w->findChild<varnok::SweepView *>("SweepView");
         QVERIFY(view);

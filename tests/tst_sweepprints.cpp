@@ -24,8 +24,6 @@ using varnok::SweepView;
 
 namespace {
 
-const auto kQuiet = [](const QString &, const QString &) {};
-
 // Runs a poppler tool; its standard output, or a null array when it failed.
 QByteArray Run(const QString &tool, const QStringList &args) {
     QProcess p;

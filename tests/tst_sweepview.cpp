@@ -46,8 +46,6 @@ double SwrTx(SweepView *v, int b, int i) {
     return pt.Ok() && pt.swrTx ? *pt.swrTx : std::nan("");
 }
 
-const auto kQuiet = [](const QString &, const QString &) {};
-
 // A mouse move over `w` without a button, delivered to it directly: the
 // offscreen platform does not always pass QTest's moves on to a page that was
 // just shown. (The real display's test moves the real mouse.)
@@ -59,37 +57,16 @@ void MoveMouse(QWidget *w, QPointF at) {
 
 } // namespace
 
-class SweepViewTest : public QObject {
+class SweepViewTest : public QObject, private WindowCase {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
-
-    VARNOK &Window() {
-        w_ = std::make_unique<VARNOK>();
-        w_->ShowMessage = kQuiet;
-        w_->show();
-        if (!QTest::qWaitForWindowExposed(w_.get())) qFatal("main window not shown");
-        return *w_;
-    }
-
   private slots:
-    void initTestCase() {
-        // The window's remembered size and place go to a folder of this test,
-        // never to the user's settings.
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        // Each test starts without what the one before it left remembered.
-        config_.Clear();
-    }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    // The window's remembered size and place go to a folder of this test,
+    // never to the user's settings; each test starts without what the one
+    // before it left remembered.
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     void menuBuildsTheViewOnFirstUse() {
         VARNOK &w = Window();

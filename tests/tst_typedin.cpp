@@ -11,6 +11,7 @@
 #include "core/datafile.h"
 #include "lines/chooser.h"
 #include "planner/lengthplanner.h"
+#include "plannerutil.h"
 #include "sweeputil.h"
 #include "testutil.h"
 
@@ -19,10 +20,6 @@ using varnok::LengthPlanner;
 
 namespace {
 
-constexpr int kScanMs = 60000; // the ASan build scans slowly
-
-const auto kQuiet = [](const QString &, const QString &) {};
-
 // A writer: opens its window, writes, and gives the window and the boxes it wrote.
 enum class Writer { PlannerUse, PlannerDoubleClick, PlannerMapClick, ChooserUse, SweepUseAsBand };
 
@@ -30,16 +27,6 @@ struct Written {
     QWidget *window = nullptr;
     QStringList boxes;
 };
-
-LengthPlanner *OpenPlanner(VARNOK &w) {
-    Choose(&w, "mnuLengthPlanner");
-    auto *p = w.findChild<LengthPlanner *>("LengthPlanner");
-    if (!p) qFatal("no planner");
-    p->ShowMessage = kQuiet;
-    if (!QTest::qWaitFor([p] { return !p->Scanning() && !p->Plan().lengths.empty(); }, kScanMs))
-        qFatal("the scan did not finish");
-    return p;
-}
 
 // The cell of a file's state that a box of the main window is saved into.
 varnok::StateValue Saved(const varnok::Global &g, const QString &box) {
@@ -61,19 +48,15 @@ varnok::StateValue Saved(const varnok::Global &g, const QString &box) {
 
 } // namespace
 
-class TypedInTest : public QObject {
+class TypedInTest : public QObject, private WindowCase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Folder> folder_;
-    std::unique_ptr<VARNOK> w_;
-    SettingsSandbox config_;
-
     Written Write(Writer writer) {
         VARNOK &w = *w_;
         switch (writer) {
         case Writer::PlannerUse: {
-            LengthPlanner *p = OpenPlanner(w);
+            LengthPlanner *p = OpenAndScan(w);
             QTableWidget *list = p->RangeList();
             if (list->rowCount() == 0) qFatal("no stretch to use");
             list->selectRow(list->rowCount() - 1);
@@ -81,7 +64,7 @@ class TypedInTest : public QObject {
             return {p, {"LENGTH"}};
         }
         case Writer::PlannerDoubleClick: {
-            LengthPlanner *p = OpenPlanner(w);
+            LengthPlanner *p = OpenAndScan(w);
             QTableWidget *list = p->RangeList();
             if (list->rowCount() == 0) qFatal("no stretch to use");
             const QRect cell = list->visualItemRect(list->item(list->rowCount() - 1, 0));
@@ -90,7 +73,7 @@ class TypedInTest : public QObject {
             return {p, {"LENGTH"}};
         }
         case Writer::PlannerMapClick: {
-            LengthPlanner *p = OpenPlanner(w);
+            LengthPlanner *p = OpenAndScan(w);
             varnok::PlanChart *chart = p->Chart();
             const varnok::PlanLayout l = varnok::LayOut(chart->Picture(), QRectF(chart->rect()),
                                                         QFontMetricsF(chart->font()));
@@ -122,17 +105,9 @@ class TypedInTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        config_.Enter();
-    }
-    void init() {
-        folder_ = std::make_unique<Folder>();
-        config_.Clear();
-    }
-    void cleanup() {
-        w_.reset();
-        folder_.reset();
-    }
+    void initTestCase() { EnterSandbox(); }
+    void init() { StartCase(); }
+    void cleanup() { EndCase(); }
 
     void writtenBoxesStay_data() {
         QTest::addColumn<Writer>("writer");

@@ -90,6 +90,53 @@ start_xvfb() {
   echo "could not start Xvfb"; return 1
 }
 
+# The test's own folder, new, in $work (removed on exit) and made the current
+# folder, on an Xvfb of its own. With --dbus-leak, LeakSanitizer passes over
+# the allocation that the D-Bus library Qt uses on X keeps until the process
+# ends, which is not the program's to free.
+xvfb_session() {
+  work=$(mktemp -d)
+  if [ "${1:-}" = --dbus-leak ]; then
+    printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+  fi
+  start_xvfb
+  cd "$work"
+}
+
+# Only the fonts of the run set (fonts-liberation) for what is started from
+# now on, so that a picture shows what a user of the package sees, not the
+# fonts of the machine that took it. Needs $work.
+package_fonts_only() {
+  {
+    echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+    dpkg-query -L fonts-liberation | grep '\.ttf$' | xargs -n1 dirname | sort -u | sed 's|.*|<dir>&</dir>|'
+    echo "<cachedir>$work/fontcache</cachedir></fontconfig>"
+  } >"$work/fonts.conf"
+  export FONTCONFIG_FILE=$work/fonts.conf
+}
+
+# For the tests of what a screen reader reads (AT-SPI): skips unless xdotool,
+# the accessibility bus and its Python binding are there, then runs the test
+# again (with the arguments given) inside a D-Bus session of its own, so that
+# nothing of the user's desktop is walked. Needs $python.
+atspi_session() {
+  need_tools xdotool dbus-run-session
+  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
+  "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+  if [ -z "${VARNOK_ATSPI_SESSION:-}" ]; then
+    VARNOK_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+}
+
+# Starts the accessibility bus in that session, with Qt's bridge on whether
+# or not a screen reader announced itself.
+start_atspi_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  started_pids+=($!)
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 # Waits until a window whose title matches $1 is mapped; prints its id.
 wait_for_window() {
   local id=""
@@ -112,4 +159,25 @@ tab_to() {
     xdotool key "${keys[@]}"
   done
   return 1
+}
+
+# Starts $varnok in the current folder, its output in $work/out.txt, and
+# waits for its main window: the process into $pid, the window into $id.
+start_varnok() {
+  "$varnok" >"$work/out.txt" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  id=$(wait_for_window "VARNOK - Last.dat") || fail "no VARNOK window"
+}
+
+# For the README's pictures: the program on an Xvfb of its own with settings
+# of its own, only the package's fonts, and the sample doublet of $top/data as
+# its last state; its main window, focused, in $id.
+start_with_doublet() {
+  xvfb_session
+  export XDG_CONFIG_HOME="$work/config"
+  package_fonts_only
+  cp "$top/data/Doublet.dat" last.dat
+  start_varnok
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
 }
