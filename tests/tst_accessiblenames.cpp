@@ -106,11 +106,12 @@ class TestAccessibleNames : public QObject {
             for (const QString &e : entry.split(','))
                 Choose(&w, e.toLatin1().constData());
             target = nullptr;
-            QTest::qWaitFor([&] {
+            // The verdict is the check below, which names the entry.
+            static_cast<void>(QTest::qWaitFor([&] {
                 for (QWidget *top : QApplication::topLevelWidgets())
                     if (top->isVisible() && top->objectName() == window) target = top;
                 return target != nullptr;
-            });
+            }));
             QVERIFY2(target, qPrintable(entry + " opened no window"));
         }
         const QStringList unnamed = Unnamed(target);
