@@ -152,7 +152,7 @@ void TSearch::C1Edges() {
     if (edgesTried_) return;
     edgesTried_ = true;
     for (const double c1 : {p_.tuner->cap1.max, p_.tuner->cap1.min}) {
-        const Design d = TWithC1(p_, c1);
+        const Design d = TWithC1InRange(p_, c1);
         if (d.Feasible()) Keep(d, edges_);
     }
     if (edges_.exists) edgeS_ = std::log(edges_.e[2].value);

@@ -45,8 +45,17 @@ TunerAt::Ready MakeReady(const Tuner &tuner, double mhz) {
     r.coil = CoilShape(tuner.coil.q, tuner.coilLoss);
     r.coilAdmittance = Inv(r.coil);
     if (tuner.network == TunerNetwork::HighPassT) {
-        r.lnC2Min = std::log(tuner.cap2.min);
-        r.lnC2Max = std::log(tuner.cap2.max);
+        // A sweep asks for the same range at every point: its logarithms are
+        // kept from the last time.
+        thread_local PartRange last{NAN, NAN};
+        thread_local double lnMin = NAN, lnMax = NAN;
+        if (!(tuner.cap2.min == last.min && tuner.cap2.max == last.max)) {
+            last = tuner.cap2;
+            lnMin = std::log(tuner.cap2.min);
+            lnMax = std::log(tuner.cap2.max);
+        }
+        r.lnC2Min = lnMin;
+        r.lnC2Max = lnMax;
     }
     return r;
 }
