@@ -157,7 +157,8 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 }
 
 TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
-                             double sourceOhms, double mhz, double watts, double nearC2Pf) {
+                             double sourceOhms, double mhz, double watts, double nearC2Pf,
+                             bool carried) {
     const Complex seen = Seen(tuner, loadAtTunerOutput);
     if (const char *why = Unusable(tuner, seen, sourceOhms, mhz, watts))
         return NotMatched(why, seen, watts);
@@ -179,8 +180,11 @@ TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutpu
     }
 
     const Problem p = MakeProblem(tuner, MakeReady(tuner, mhz), seen, sourceOhms);
-    const Design d = tuner.network == TunerNetwork::HighPassT ? SearchT(p, LnPf(nearC2Pf)).Built()
-                                                              : SolveAnyL(p);
+    const Design d =
+        tuner.network == TunerNetwork::HighPassT
+            ? SearchT(p, LnPf(nearC2Pf), carried ? TSearch::kCarriedStep : TSearch::kWarmStep)
+                  .Built()
+            : SolveAnyL(p);
     if (!d.exists) return NotMatched(NoSetting(tuner.network, seen, sourceOhms), seen, watts);
     if (!d.Feasible()) return NotMatched(OutOfRange(d), seen, watts);
     return Realise(d, p, watts);
