@@ -758,6 +758,13 @@ void TestTuner::warmStartAgreesWithFullSearch_data() {
         << ExactBand{14.0, 14.35, {300, 400}, {900, -200}} << coax << series;
     QTest::newRow("10 m wide, 100 ft of ladder, narrow capacitors")
         << ExactBand{28.0, 29.7, {2000, 1500}, {40, -30}} << longLadder << narrow;
+    // C2 moving smoothly with the frequency, partly with C1 at its limit.
+    const ExactFeedline shortLadder{404.9, 36, .91, .152, 30};
+    for (const ExactBand &b : {ExactBand{1.8, 2.0, {40, -200}, {90, 150}},
+                               ExactBand{7.0, 7.3, {130, -125}, {210, 255}},
+                               ExactBand{21.0, 21.45, {250, -50}, {330, 360}}})
+        QTest::addRow("%g-%g MHz, 36 ft of ladder", b.startMhz, b.endMhz)
+            << b << shortLadder << Tuner{};
 }
 
 void TestTuner::warmStartAgreesWithFullSearch() {

@@ -214,15 +214,33 @@ Design TWithC2(const Problem &p, double c2) {
     return best;
 }
 
-Design TWithC1(const Problem &p, double c1) {
+namespace {
+
+// Excess(value, range) == 0, without its logarithm: inside the range, or so
+// near a limit that value/limit rounds to 1.
+bool NoExcess(double value, const PartRange &range) {
+    if (value > range.max) return value / range.max == 1;
+    if (value < range.min) return range.min / value == 1;
+    return true;
+}
+
+} // namespace
+
+Design TWithC1InRange(const Problem &p, double c1) {
     const double x1 = p.pfPerOhm / c1;
     const Complex rest = Inv(CSub({p.rs, 0}, CScale(p.k.cap1, x1)));
     Design best;
     double t[2], u[2];
     const int n = SolvePair(p.load, p.k.cap2, rest, p.mCoil, t, u);
     for (int i = 0; i < n; ++i) {
+        // The parts' values as TDesign sets them: a root with one out of
+        // range is not built.
+        if (!NoExcess(c1, p.tuner->cap1) || !NoExcess(p.pfPerOhm / t[i], p.tuner->cap2) ||
+            !NoExcess(1 / u[i] * p.uhPerOhm, p.tuner->coil))
+            continue;
         const Complex y = Inv(CAdd(p.load, CScale(p.k.cap2, t[i])));
-        Keep(TDesign(p, {x1, 1 / u[i], t[i], 0, c1}, y), best);
+        const Design d = TDesign(p, {x1, 1 / u[i], t[i], 0, c1}, y);
+        if (d.Feasible()) Keep(d, best);
     }
     return best;
 }

@@ -168,9 +168,11 @@ Design TDesign(const Problem &p, const TSetting &t, const Complex &y);
 // across the line" into Z_L + X2·k_C2.
 Design TWithC2(const Problem &p, double c2);
 
-// The T with its input capacitor at c1 pF: what follows C1 must show
-// Rs − X1·k_C1, so 1/(Z_L + X2·k_C2) = 1/(Rs − X1·k_C1) − y·m_L.
-Design TWithC1(const Problem &p, double c1);
+// The T with its input capacitor at c1 pF, the best of its designs in range
+// (Feasible), else none: what follows C1 must show Rs − X1·k_C1, so
+// 1/(Z_L + X2·k_C2) = 1/(Rs − X1·k_C1) − y·m_L. A root with a part out of
+// range is not built.
+Design TWithC1InRange(const Problem &p, double c1);
 
 // The solution with the stress of each part at `watts` into the tuner: the
 // figures of Rate at 1 W scaled by √watts (volts, amperes) and watts (power).

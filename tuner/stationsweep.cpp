@@ -10,21 +10,31 @@ std::vector<StationPoint> StationSweep(const Tuner &tuner, std::span<const Exact
     std::vector<StationPoint> out;
     out.reserve(points.size());
     ClearUpperVectorState();
-    // Each point starts the T's search from the point before it, when that
-    // one was matched (SolveTunerNear).
-    double nearC2 = 0;
+    // Each point starts the T's search where the two points before it carry
+    // C2 (ln C2 moving on as it moved between them), from the point before
+    // alone where only that one was matched or its C1 sat at a limit (the
+    // search then begins on that edge), afresh where it was not matched
+    // (SolveTunerNear).
+    double nearC2 = 0, lastC2 = 0;
+    bool carried = false;
     for (const ExactPoint &p : points) {
         StationPoint s;
         if (p.Ok()) {
-            s.tuner = SolveTunerNear(tuner, p.zin, sourceOhms, p.mhz, watts, nearC2);
+            s.tuner = SolveTunerNear(tuner, p.zin, sourceOhms, p.mhz, watts, nearC2, carried);
         } else {
             s.tuner.why = p.why;
             s.tuner.wattsIn = watts;
         }
         s.station = StationAt(s.tuner, p);
-        nearC2 = tuner.network == TunerNetwork::HighPassT && s.tuner.matched && s.tuner.partCount == 3
-                     ? s.tuner.parts[2].value
-                     : 0;
+        const double c2 =
+            tuner.network == TunerNetwork::HighPassT && s.tuner.matched && s.tuner.partCount == 3
+                ? s.tuner.parts[2].value
+                : 0;
+        const bool c1AtLimit = c2 > 0 && (s.tuner.parts[0].value == tuner.cap1.min ||
+                                          s.tuner.parts[0].value == tuner.cap1.max);
+        carried = c2 > 0 && lastC2 > 0 && !c1AtLimit;
+        nearC2 = carried ? c2 * (c2 / lastC2) : c2;
+        lastC2 = c2;
         out.push_back(std::move(s));
     }
     return out;

@@ -20,9 +20,8 @@ constexpr int kBracket = 5;
 // of C2, far below any dial, and the loss there differs from the least by far
 // less than 10⁻⁶ dB.
 constexpr double kSearchTol = 1e-4;
-// The warm start's first step, 2 % of C2 from the neighbour's, and how often
-// it may double on its walk downhill: twelve reach e^20, past any range.
-constexpr double kWarmStep = 0.02;
+// How often the warm start's step may double on its walk downhill: twelve
+// reach e^20 from the smaller first step (0.5 %), past any range.
 constexpr int kWarmMoves = 12;
 constexpr double kInvPhi = 0.6180339887498949; // 1/φ of the golden section
 
@@ -152,7 +151,7 @@ void TSearch::C1Edges() {
     if (edgesTried_) return;
     edgesTried_ = true;
     for (const double c1 : {p_.tuner->cap1.max, p_.tuner->cap1.min}) {
-        const Design d = TWithC1(p_, c1);
+        const Design d = TWithC1InRange(p_, c1);
         if (d.Feasible()) Keep(d, edges_);
     }
     if (edges_.exists) edgeS_ = std::log(edges_.e[2].value);
@@ -276,7 +275,7 @@ void TSearch::Full() {
     Settle(at[std::max(ib - 1, 0)], at[ib], at[std::min(ib + 1, kBracket - 1)], true);
 }
 
-bool TSearch::Near(double lnHint) {
+bool TSearch::Near(double lnHint, double firstStep) {
     if (!std::isfinite(lnHint) || !(hi_ > lo_)) return false;
     Sample m{std::clamp(lnHint, lo_, hi_), 0};
     double feasible, slope = NAN;
@@ -318,10 +317,10 @@ bool TSearch::Near(double lnHint) {
         if (inward.f >= m.f) return true;
         prev = m, cur = inward;
         dir = atLo ? 1 : -1;
-        step = kWarmStep;
+        step = firstStep;
     } else {
-        const Sample a = sample(std::max(m.s - kWarmStep, lo_));
-        const Sample b = sample(std::min(m.s + kWarmStep, hi_));
+        const Sample a = sample(std::max(m.s - firstStep, lo_));
+        const Sample b = sample(std::min(m.s + firstStep, hi_));
         if (m.f <= a.f && m.f <= b.f) {
             Settle(a, m, b, edgeNear);
             return true;
@@ -329,7 +328,7 @@ bool TSearch::Near(double lnHint) {
         prev = m;
         dir = a.f < b.f ? -1 : 1;
         cur = dir < 0 ? a : b;
-        step = 2 * kWarmStep;
+        step = 2 * firstStep;
     }
     for (int move = 0; move < kWarmMoves; ++move) {
         const double end = dir > 0 ? hi_ : lo_;
@@ -353,9 +352,9 @@ bool TSearch::Near(double lnHint) {
     return false;
 }
 
-TSearch SearchT(const Problem &p, double nearLnC2) {
+TSearch SearchT(const Problem &p, double nearLnC2, double firstStep) {
     TSearch search(p);
-    if (!search.Near(nearLnC2)) search.Full();
+    if (!search.Near(nearLnC2, firstStep)) search.Full();
     search.FromEdge();
     return search;
 }

@@ -22,6 +22,13 @@ class TSearch {
         double f = 0; // the objective there
     };
 
+    // The warm start's first step from a neighbour's C2 (2 % of C2), and from
+    // a start carried on along a sweep (ln C2 moving on as it moved between
+    // the two points before), which usually lands within 0.5 % of the least:
+    // samples that close let a parabola through them settle it at once.
+    static constexpr double kWarmStep = 0.02;
+    static constexpr double kCarriedStep = 0.005;
+
     explicit TSearch(const Problem &p) : p_(p), lo_(p.lnC2Min), hi_(p.lnC2Max) {}
 
     // The whole range: kBracket samples, both ends among them, find the
@@ -37,12 +44,12 @@ class TSearch {
     //   limit it sat on, so the start is C1's edge, solved exactly.
     //   At an end of the range: kept if a step of kSearchTol inwards does not
     //   lower the loss (as Full keeps an end that wins its samples).
-    //   Otherwise steps of kWarmStep, doubling, walk downhill until the loss
+    //   Otherwise steps of `firstStep`, doubling, walk downhill until the loss
     //   rises again or an end of the range is met; the bracket found is settled
     //   as Full settles its own.
     // False where it cannot start (no usable hint, no design in range near it)
     // or the walk does not end within kWarmMoves: Full must decide.
-    bool Near(double lnHint);
+    bool Near(double lnHint, double firstStep = kWarmStep);
 
     // Where C1's edge beats every design met inside the range and was not
     // shown to be the least around it, the least may lie further into the
@@ -111,7 +118,8 @@ class TSearch {
     bool edgeSettled_ = false; // shown to be the least around it
 };
 
-// The T's search, from a neighbour's C2 (ln pF; NaN: none).
-TSearch SearchT(const Problem &p, double nearLnC2);
+// The T's search, from a neighbour's C2 (ln pF; NaN: none), its first step
+// `firstStep` (TSearch::Near).
+TSearch SearchT(const Problem &p, double nearLnC2, double firstStep = TSearch::kWarmStep);
 
 } // namespace varnok::tuning

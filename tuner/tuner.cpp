@@ -45,8 +45,17 @@ TunerAt::Ready MakeReady(const Tuner &tuner, double mhz) {
     r.coil = CoilShape(tuner.coil.q, tuner.coilLoss);
     r.coilAdmittance = Inv(r.coil);
     if (tuner.network == TunerNetwork::HighPassT) {
-        r.lnC2Min = std::log(tuner.cap2.min);
-        r.lnC2Max = std::log(tuner.cap2.max);
+        // A sweep asks for the same range at every point: its logarithms are
+        // kept from the last time.
+        thread_local PartRange last{NAN, NAN};
+        thread_local double lnMin = NAN, lnMax = NAN;
+        if (!(tuner.cap2.min == last.min && tuner.cap2.max == last.max)) {
+            last = tuner.cap2;
+            lnMin = std::log(tuner.cap2.min);
+            lnMax = std::log(tuner.cap2.max);
+        }
+        r.lnC2Min = lnMin;
+        r.lnC2Max = lnMax;
     }
     return r;
 }
@@ -148,7 +157,8 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 }
 
 TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
-                             double sourceOhms, double mhz, double watts, double nearC2Pf) {
+                             double sourceOhms, double mhz, double watts, double nearC2Pf,
+                             bool carried) {
     const Complex seen = Seen(tuner, loadAtTunerOutput);
     if (const char *why = Unusable(tuner, seen, sourceOhms, mhz, watts))
         return NotMatched(why, seen, watts);
@@ -170,8 +180,11 @@ TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutpu
     }
 
     const Problem p = MakeProblem(tuner, MakeReady(tuner, mhz), seen, sourceOhms);
-    const Design d = tuner.network == TunerNetwork::HighPassT ? SearchT(p, LnPf(nearC2Pf)).Built()
-                                                              : SolveAnyL(p);
+    const Design d =
+        tuner.network == TunerNetwork::HighPassT
+            ? SearchT(p, LnPf(nearC2Pf), carried ? TSearch::kCarriedStep : TSearch::kWarmStep)
+                  .Built()
+            : SolveAnyL(p);
     if (!d.exists) return NotMatched(NoSetting(tuner.network, seen, sourceOhms), seen, watts);
     if (!d.Feasible()) return NotMatched(OutOfRange(d), seen, watts);
     return Realise(d, p, watts);

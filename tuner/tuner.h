@@ -134,8 +134,11 @@ TunerSolution SolveTuner(const Tuner &tuner, const Complex &loadAtTunerOutput, d
 // whole range, which still decides where no design in range lies near the
 // neighbour's. The loss agrees with SolveTuner's to the search's tolerance
 // (well under 0.001 dB). The other networks have no free setting and ignore it.
+// `carried`: the start is the neighbours' C2 carried on (as StationSweep
+// gives it), usually very near the least, so the walk begins with smaller steps.
 TunerSolution SolveTunerNear(const Tuner &tuner, const Complex &loadAtTunerOutput,
-                             double sourceOhms, double mhz, double watts, double nearC2Pf);
+                             double sourceOhms, double mhz, double watts, double nearC2Pf,
+                             bool carried = false);
 
 // The tuner's verdict alone, for a scan of many points: whether it matches
 // and at what loss, as SolveTunerNear finds them, without building the
