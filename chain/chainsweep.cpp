@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "linemath/exactsweep.h"
 #include "linemath/vectorstate.h"
 
 namespace varnok {
@@ -105,10 +106,7 @@ ChainSweep ChainMeasuredSweep(std::span<const MeasuredPoint> points, const FeedC
         return out;
     }
     ClearUpperVectorState();
-    double lowest = 0;
-    for (const MeasuredPoint &p : points)
-        if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
-    const FeedChain guarded = GuardedChain(chain, lowest);
+    const FeedChain guarded = GuardedChain(chain, LowestMhz(points));
     out.points.reserve(points.size());
     out.elementLossDb.reserve(points.size() * chain.size());
     for (const MeasuredPoint &p : points) {

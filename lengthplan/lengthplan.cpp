@@ -1,6 +1,7 @@
 #include "lengthplan/lengthplan.h"
 #include "core/figuretext.h"
 
+#include "linemath/exactsweep.h"
 #include "linemath/feedline.h"
 
 #include <algorithm>
@@ -233,9 +234,7 @@ PlanBand PlanBandFromMeasured(const std::string &name, std::span<const MeasuredP
 PlanBand PlanBandFromMeasuredBehind(const std::string &name, std::span<const MeasuredPoint> points,
                                     const FeedChain &chain, std::size_t behind, int maxPoints) {
     if (behind == 0 || chain.empty()) return PlanBandFromMeasured(name, points, maxPoints);
-    double lowest = 0;
-    for (const MeasuredPoint &p : points)
-        if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
+    const double lowest = LowestMhz(points);
     const FeedChain guarded = GuardedChain(chain, lowest);
     std::vector<MeasuredPoint> antenna;
     antenna.reserve(points.size());

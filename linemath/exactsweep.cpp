@@ -25,13 +25,17 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     return out;
 }
 
-std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
-                                      const ExactFeedline &line, double sourceOhms, double watts) {
-    ClearUpperVectorState();
+double LowestMhz(std::span<const MeasuredPoint> points) {
     double lowest = 0;
     for (const MeasuredPoint &p : points)
         if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
-    const ExactFeedline guarded = GuardedFeedline(line, lowest);
+    return lowest;
+}
+
+std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
+                                      const ExactFeedline &line, double sourceOhms, double watts) {
+    ClearUpperVectorState();
+    const ExactFeedline guarded = GuardedFeedline(line, LowestMhz(points));
     std::vector<ExactPoint> out;
     out.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)

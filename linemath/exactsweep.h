@@ -38,6 +38,10 @@ struct ExactBand {
 std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &line,
                                    double sourceOhms, double watts, int points = kExactSweepPoints);
 
+// The lowest frequency above 0 among `points` (MHz); 0 when there is none.
+// The start frequency the guards of a measured sweep are taken at.
+double LowestMhz(std::span<const MeasuredPoint> points);
+
 // A measured antenna through the line: at each measured frequency the
 // figures of ExactLinePoint with the measured impedance as the load, in the
 // order of the points. `line` is taken through GuardedFeedline with the lowest

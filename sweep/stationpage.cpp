@@ -281,23 +281,14 @@ void PaintStationChart(QPainter &p, const QRectF &area, const ChartContent &c) {
 
 std::optional<QPointF> StationPointPlace(const SwrLayout &layout, const ChartContent &c,
                                          const SweepHit &hit) {
-    const auto &bands = c.results->Bands();
-    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return std::nullopt;
-    const SweptBand &band = bands[hit.band];
-    if (hit.point < 0 || hit.point >= static_cast<int>(band.points.size())) return std::nullopt;
-    for (const SwrPanel &panel : layout.panels)
-        for (const SwrCurve &curve : PanelCurves(panel)) {
-            if (curve.band != hit.band || std::size_t(hit.point) < curve.run.first ||
-                std::size_t(hit.point) >= curve.run.last)
-                continue;
-            const StationPoint *s = StationOf(c, hit.band, hit.point);
-            if (!s || !band.points[hit.point].Ok()) return std::nullopt;
-            const double x = PanelX(panel, band, hit.point);
-            if (!s->station.matched)
-                return QPointF(x, panel.plot.bottom() - kUnmatchedStrip / 2);
-            return QPointF(x, LossY(panel.plot, s->station.totalLossDb, StationAxisTopDb(c)));
-        }
-    return std::nullopt;
+    const SwrPanel *panel = PanelOfHit(layout, c, hit);
+    if (!panel) return std::nullopt;
+    const SweptBand &band = c.results->Bands()[hit.band];
+    const StationPoint *s = StationOf(c, hit.band, hit.point);
+    if (!s || !band.points[hit.point].Ok()) return std::nullopt;
+    const double x = PanelX(*panel, band, hit.point);
+    if (!s->station.matched) return QPointF(x, panel->plot.bottom() - kUnmatchedStrip / 2);
+    return QPointF(x, LossY(panel->plot, s->station.totalLossDb, StationAxisTopDb(c)));
 }
 
 } // namespace varnok

@@ -438,23 +438,28 @@ std::optional<SweepHit> SwrPointAt(const SwrLayout &layout, const ChartContent &
     return std::nullopt;
 }
 
+const SwrPanel *PanelOfHit(const SwrLayout &layout, const ChartContent &c, const SweepHit &hit) {
+    const auto &bands = c.results->Bands();
+    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return nullptr;
+    if (hit.point < 0 || hit.point >= static_cast<int>(bands[hit.band].points.size()))
+        return nullptr;
+    for (const SwrPanel &panel : layout.panels)
+        for (const SwrCurve &curve : PanelCurves(panel))
+            if (curve.band == hit.band && std::size_t(hit.point) >= curve.run.first &&
+                std::size_t(hit.point) < curve.run.last)
+                return &panel;
+    return nullptr;
+}
+
 std::optional<QPointF> SwrPointPlace(const SwrLayout &layout, const ChartContent &c,
                                      const SweepHit &hit) {
-    const auto &bands = c.results->Bands();
-    if (hit.band < 0 || hit.band >= static_cast<int>(bands.size())) return std::nullopt;
-    const SweptBand &band = bands[hit.band];
-    if (hit.point < 0 || hit.point >= static_cast<int>(band.points.size())) return std::nullopt;
-    for (const SwrPanel &panel : layout.panels)
-        for (const SwrCurve &curve : PanelCurves(panel)) {
-            if (curve.band != hit.band || std::size_t(hit.point) < curve.run.first ||
-                std::size_t(hit.point) >= curve.run.last)
-                continue;
-            const auto swr = ShownSwr(c, band.points[hit.point]);
-            if (!swr) return std::nullopt;
-            return QPointF(PanelX(panel, band, hit.point),
-                           std::max(panel.plot.top(), SwrY(panel.plot, *swr)));
-        }
-    return std::nullopt;
+    const SwrPanel *panel = PanelOfHit(layout, c, hit);
+    if (!panel) return std::nullopt;
+    const SweptBand &band = c.results->Bands()[hit.band];
+    const auto swr = ShownSwr(c, band.points[hit.point]);
+    if (!swr) return std::nullopt;
+    return QPointF(PanelX(*panel, band, hit.point),
+                   std::max(panel->plot.top(), SwrY(panel->plot, *swr)));
 }
 
 } // namespace varnok

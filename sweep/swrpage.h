@@ -55,6 +55,10 @@ void PaintPanelLabels(QPainter &p, const QFontMetricsF &fm, const QFont &bold, c
                       const SwrPanel &panel, const std::vector<SweptBand> &bands);
 // The curves of a panel: its own run first, then those drawn over it.
 std::vector<SwrCurve> PanelCurves(const SwrPanel &panel);
+// The panel a curve of which holds `hit`'s point; null for a hit outside the
+// bands or their points, or on no panel's curve.
+const SwrPanel *PanelOfHit(const SwrLayout &layout, const ChartContent &content,
+                           const SweepHit &hit);
 // The chart is its background (titles, legend, grid, labels), which an edit
 // of the line leaves as it is, and its curves over it.
 void PaintSwrChart(QPainter &p, const QRectF &area, const ChartContent &content);
