@@ -1,5 +1,8 @@
 #include "sweep/sweepchart.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include "linemath/vectorstate.h"
 
 #include <QKeyEvent>
@@ -12,6 +15,28 @@
 
 namespace varnok {
 
+namespace {
+
+// The chart's description is worded when it is asked for, not at every edit:
+// most edits are never read out.
+class ChartAccessible : public QAccessibleWidget {
+  public:
+    explicit ChartAccessible(SweepChart *chart) : QAccessibleWidget(chart) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<SweepChart *>(widget())->Description();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *ChartAccessibleFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String(SweepChart::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new ChartAccessible(static_cast<SweepChart *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 SweepChart::SweepChart(Kind kind, const SweepResults &results, QWidget *parent)
     : QWidget(parent), kind_(kind), results_(results) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -19,7 +44,11 @@ SweepChart::SweepChart(Kind kind, const SweepResults &results, QWidget *parent)
     setMinimumSize(240, 200);
     // Tab only: the mouse reads the chart by hovering and needs no focus.
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleDescription(Description());
+    static const bool installed = [] {
+        QAccessible::installFactory(ChartAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 void SweepChart::SetModelInBands(bool on) {
@@ -40,7 +69,10 @@ void SweepChart::Invalidate() {
     // The hovered point stays where it was if its band still exists.
     if (hover_ && hover_->band >= static_cast<int>(results_.Bands().size())) hover_.reset();
     SetHover(hover_);
-    setAccessibleDescription(Description());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 
@@ -72,6 +104,7 @@ std::optional<QPointF> SweepChart::PlaceOf(const SweepHit &hit) const {
 
 void SweepChart::paintEvent(QPaintEvent *event) {
     ClearUpperVectorState();
+    if (Prepare) Prepare(); // may find the figures changed, and the picture stale
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const QRectF area(QPointF(0, 0), size());
@@ -214,6 +247,7 @@ bool SweepChart::MoveByKey(int key) {
 
 QString SweepChart::Description() const {
     using namespace chartdraw;
+    if (Prepare) Prepare();
     const auto &bands = results_.Bands();
     QStringList lines;
     for (std::size_t i = 0; i < bands.size(); ++i) {

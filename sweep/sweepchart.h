@@ -5,7 +5,8 @@
 // kept apart: an edit of the line draws only the curves again. Hovering marks the
 // nearest point and reports its figures; so do the arrow keys once Tab has
 // given the chart the focus (left and right along a curve, up and down from
-// curve to curve). What the chart shows is its accessible description.
+// curve to curve). What the chart shows is its accessible description, put
+// into words when a screen reader asks for it.
 #pragma once
 
 #include <QImage>
@@ -40,7 +41,15 @@ class SweepChart : public QWidget {
     // Whether a model's runs are drawn in the bands' panels (else in their own).
     void SetModelInBands(bool on);
 
-    ChartContent Content() const { return {&results_, showTx_, showAnt_, station_, modelInBands_}; }
+    // Called before the chart reads the station's figures (painting, hit
+    // tests, its description), so that whoever keeps them can bring them up
+    // to date first; the view computes them only when something shows them.
+    std::function<void()> Prepare;
+
+    ChartContent Content() const {
+        if (Prepare) Prepare();
+        return {&results_, showTx_, showAnt_, station_, modelInBands_};
+    }
     // The chart drawn into `area` of any paint device.
     void Paint(QPainter &p, const QRectF &area) const;
     // The same with `content` in place of Content() (a page's whole texts).

@@ -28,6 +28,7 @@ QString SweepView::PictureTitle(Page page) const {
 }
 
 std::vector<PaintPicture> SweepView::AllPages() const {
+    EnsureStation();
     std::vector<PaintPicture> pages;
     // The charts with every text whole.
     for (Page page : {Page::Swr, Page::Smith, Page::Station})
@@ -61,6 +62,7 @@ bool SweepView::SavePdf(const QString &path, QString *why) const {
 }
 
 bool SweepView::SaveCsv(const QString &path, QString *why) const {
+    EnsureStation();
     std::vector<CsvBand> bands;
     for (const SweptBand &band : results_.Bands())
         bands.push_back({band.input.number, band.points,

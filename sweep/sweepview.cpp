@@ -120,6 +120,7 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
     tabs_ = new QTabWidget(client);
     tabs_->setObjectName("SweepTabs");
     tabs_->setAccessibleName("Sweep view pages");
+    tabs_->setDocumentMode(true);
     swr_ = new SweepChart(SweepChart::Kind::Swr, results_);
     swr_->setObjectName("SweepSwrChart");
     swr_->setAccessibleName("SWR against frequency, one panel per band");
@@ -131,6 +132,7 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
     stationChart_->setAccessibleName(
         "Tuner and line loss against frequency, one panel per band, with what the tuner cannot match");
     stationChart_->SetStation(&stationPoints_);
+    stationChart_->Prepare = [this] { EnsureStation(); };
     table_ = new QTableWidget(0, BandTableHeader().size());
     table_->setObjectName("SweepTable");
     table_->setHorizontalHeaderLabels(BandTableHeader());
@@ -145,6 +147,11 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
     tabs_->addTab(table_, "&Band table");
     tabs_->addTab(stationChart_, "Station &loss");
     column->addWidget(tabs_, 1);
+    // Before the page is painted (its chart would otherwise find out while
+    // painting, and paint twice).
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (CurrentPage() == Page::Table || CurrentPage() == Page::Station) EnsureStation();
+    });
 
     readout_ = new QLabel(kHint, client);
     readout_->setObjectName("SweepReadout");
@@ -157,9 +164,14 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
 
     for (SweepChart *chart : {swr_, smith_, stationChart_})
         chart->Readout = [this, chart](const QString &text) {
+            // A page not shown keeps out of the readout: the charts are all
+            // told of an edit, and the last would clear what the one in
+            // front reads.
+            if (chart->isHidden()) return;
             QString all = text;
             // The station at the point hovered, on a line of its own.
             const auto hit = chart->Hovered();
+            if (hit && !text.isEmpty()) EnsureStation();
             if (hit && !text.isEmpty() && hit->band < int(stationPoints_.size()) &&
                 hit->point < int(stationPoints_[hit->band].size()))
                 all += "\n" + StationReadout(stationPoints_[hit->band][hit->point]);
@@ -293,10 +305,9 @@ bool SweepView::Sweep() {
         points += band.points.size();
     if (points > kBackgroundSweepPoints) (void)QtConcurrent::run(ComputePool(), [old = std::move(dropped)] {});
     if (!changed) return false;
+    StationChanged(); // first: the charts' readouts below read the station
     swr_->Invalidate();
     smith_->Invalidate();
-    SweepStation();
-    FillTable();
     return true;
 }
 
@@ -307,21 +318,32 @@ void SweepView::SetStation(const Station *station) {
         header += StationTableHeader();
         // The tuner, its place or the chain: the chain is swept again where
         // it changed, the station along it in any case.
+        // A change of the station itself (the Tuner window, a station file)
+        // is rare and asked for: its figures follow at once, wherever shown.
         connect(station_, &Station::Changed, this, [this] {
-            if (isVisible() && Sweep()) return;
-            SweepStation();
-            FillTable();
+            if (!(isVisible() && Sweep())) StationChanged();
+            EnsureStation();
         });
     }
     table_->setColumnCount(header.size());
     table_->setHorizontalHeaderLabels(header);
-    if (!(isVisible() && Sweep())) {
-        SweepStation();
-        FillTable();
-    }
+    if (!(isVisible() && Sweep())) StationChanged();
 }
 
-void SweepView::SweepStation() {
+void SweepView::StationChanged() {
+    stationStale_ = true;
+    const Page page = CurrentPage();
+    if (isVisible() && (page == Page::Station || page == Page::Table)) EnsureStation();
+}
+
+void SweepView::EnsureStation() const {
+    if (!stationStale_) return;
+    stationStale_ = false; // first: what follows reads the figures through here
+    SweepStation();
+    FillTable();
+}
+
+void SweepView::SweepStation() const {
     stationPoints_.clear();
     stationSummaries_.clear();
     stationLoss_.clear();
@@ -386,10 +408,9 @@ void SweepView::RunSweep(MeasuredSweepJob job) {
         watcher->deleteLater();
         sweepsRunning_.erase(job.id);
         if (results_.Deliver(job, watcher->future().takeResult())) {
+            StationChanged();
             swr_->Invalidate();
             smith_->Invalidate();
-            SweepStation();
-            FillTable();
         }
         if (const auto next = sweepsWaiting_.find(job.id); next != sweepsWaiting_.end()) {
             MeasuredSweepJob again = std::move(next->second);
@@ -400,7 +421,7 @@ void SweepView::RunSweep(MeasuredSweepJob job) {
     watcher->setFuture(QtConcurrent::run(ComputePool(), [job] { return SweepMeasured(job); }));
 }
 
-void SweepView::FillTable() {
+void SweepView::FillTable() const {
     const auto &bands = results_.Bands();
     // The chain's column, element by element, only with more than the line.
     const std::vector<std::string> names = ChainColumnNames(results_.Inputs());
@@ -470,10 +491,12 @@ void SweepView::ShowPage(Page page) {
 }
 
 void SweepView::PaintPage(Page page, QPainter &p, const QRectF &area) const {
-    if (page == Page::Table)
+    if (page == Page::Table) {
+        EnsureStation();
         PaintBandTable(p, area, results_, station_ ? &stationSummaries_ : nullptr);
-    else
+    } else {
         Chart(page)->Paint(p, area);
+    }
 }
 
 

@@ -75,9 +75,15 @@ class SweepView : public QMainWindow {
     // measurement, and its band table columns and CSV columns; none before
     // SetStation.
     void SetStation(const Station *station);
-    const std::vector<std::vector<StationPoint>> &StationPoints() const { return stationPoints_; }
+    const std::vector<std::vector<StationPoint>> &StationPoints() const {
+        EnsureStation();
+        return stationPoints_;
+    }
     SweepChart *Chart(Page page) const;
-    QTableWidget *Table() const { return table_; }
+    QTableWidget *Table() const {
+        EnsureStation();
+        return table_;
+    }
     Page CurrentPage() const;
     void ShowPage(Page page);
 
@@ -185,9 +191,15 @@ class SweepView : public QMainWindow {
     void RunSweep(MeasuredSweepJob job);
     void MeasuredChanged(); // sweeps again, updates the menu
     void FillRemoveMenu();
-    void FillTable();
-    bool Sweep();        // RecomputeNow: whether the figures changed
-    void SweepStation(); // the tuner along every swept band
+    bool Sweep(); // RecomputeNow: whether the figures changed
+    // The station's figures (the tuner along every swept band) and the band
+    // table follow a change only when something shows them: the Station
+    // and Table pages, the readout of a point, the exports. An edit seen on
+    // the SWR or Smith page sweeps the line alone.
+    void StationChanged();      // the sweep, the station or the chain changed
+    void EnsureStation() const; // brings them up to date if they are not
+    void SweepStation() const;
+    void FillTable() const;
     // The chain's elements' losses at the points of band `band` (points ×
     // elements, chain/chainsweep.h): the sweep's, or with the tuner at the
     // antenna the station's.
@@ -218,9 +230,11 @@ class SweepView : public QMainWindow {
     QAction *useAsBand_ = nullptr;
     QAction *measuredWhere_ = nullptr;
     const Station *station_ = nullptr;
-    std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
-    std::vector<StationSummary> stationSummaries_;
-    std::vector<std::vector<double>> stationLoss_; // per band, with the tuner at the antenna
+    // Kept up to date on demand (EnsureStation).
+    mutable bool stationStale_ = true;
+    mutable std::vector<std::vector<StationPoint>> stationPoints_; // per entry of results_.Bands()
+    mutable std::vector<StationSummary> stationSummaries_;
+    mutable std::vector<std::vector<double>> stationLoss_; // per band, with the tuner at the antenna
 };
 
 } // namespace varnok

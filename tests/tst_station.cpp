@@ -4,6 +4,7 @@
 // through the user's settings, and no data file ever holds it. The sweep
 // view carries the tuner along every band: its band table and CSV, and its
 // Station page of tuner and line loss, drawn, hovered and exported.
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -274,6 +275,57 @@ class TestStation : public QObject, private WindowCase {
     // the stretch not matched is marked in its red, the stretch matched and
     // the band matched throughout are not, and the matched points have their
     // loss drawn in the band's colour. Then the hover and the exports.
+    // An edit seen on the SWR page: the station's figures shown afterwards
+    // anywhere (the readout of a point hovered across the edit, the Station
+    // chart's description, the band table) are those of the new figures.
+    // Band 1 is typed as the 40 m band, which the tuner matches throughout,
+    // so its row must come out as band 2's.
+    void stationFollowsAnEditSeenElsewhere() {
+        using Page = varnok::SweepView::Page;
+        auto w = StartVerticalAnd40m();
+        Choose(w.get(), "mnuSweepView");
+        auto *view = w->findChild<varnok::SweepView *>("SweepView");
+        QVERIFY(view);
+        view->ShowPage(Page::Swr);
+        view->RecomputeNow();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        varnok::SweepChart *chart = view->Chart(Page::Swr);
+        const auto place = chart->PlaceOf({0, 0, false});
+        QVERIFY(place);
+        QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QCOMPARE(chart->Hovered()->band, 0);
+        QLabel *readout = Find<QLabel>(view, "SweepReadout");
+        const QString matched = QString::fromUtf8("Tuner: input capacitor ");
+        QVERIFY2(!readout->text().contains(matched), qPrintable(readout->text())); // 1.8 MHz
+
+        EnterBand(w.get(), "1", "7", "7.3", "60", "-300", "90", "150");
+        view->RecomputeNow();
+        QCOMPARE(view->CurrentPage(), Page::Swr);
+        QCOMPARE(chart->Hovered()->band, 0);
+        QVERIFY2(readout->text().contains(matched), qPrintable(readout->text())); // 7 MHz
+        QAccessibleInterface *station =
+            QAccessible::queryAccessibleInterface(Find<QWidget>(view, "SweepStationChart"));
+        QVERIFY(station);
+        const QString said = station->text(QAccessible::Description);
+        QCOMPARE(said.count("the tuner matches the whole band"), 2);
+
+        // The table as the page shows it, not through the view's accessor.
+        auto *t = Find<QTableWidget>(view, "SweepTable");
+        view->ShowPage(Page::Table);
+        QCOMPARE(t->rowCount(), 2);
+        for (int c = 1; c < t->columnCount(); ++c)
+            QCOMPARE(t->item(0, c)->text(), t->item(1, c)->text());
+        const QStringList header = [t] {
+            QStringList h;
+            for (int c = 0; c < t->columnCount(); ++c)
+                h << t->horizontalHeaderItem(c)->text();
+            return h;
+        }();
+        QCOMPARE(t->item(0, header.indexOf("Tuner matches"))->text(), QString("whole band"));
+    }
+
     void stationPage() {
         using Page = varnok::SweepView::Page;
         auto w = StartVerticalAnd40m();
