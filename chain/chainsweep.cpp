@@ -28,11 +28,11 @@ double AntennaRef(const FeedChain &chain) {
     return 0;
 }
 
-// One point through the chain into `out`.
+// One point through the chain into `out`; `c` is the sweep's one ChainPoint.
 void Carry(const FeedChain &chain, double mhz, const Complex &load, double sourceOhms,
-           double watts, ChainSweep &out) {
-    const ChainPoint c = ChainForward(chain, mhz, load, sourceOhms, watts);
-    out.points.push_back(ChainAsLinePoint(c, AntennaRef(chain), RefOf(chain)));
+           double watts, ChainSweep &out, ChainPoint &c) {
+    ChainForwardInto(c, chain, mhz, load, sourceOhms, watts);
+    ChainAsLinePointInto(out.points.emplace_back(), c, AntennaRef(chain), RefOf(chain));
     for (std::size_t e = 0; e < chain.size(); ++e)
         out.elementLossDb.push_back(c.Ok() && e < c.steps.size() && c.steps[e].lossDb
                                         ? *c.steps[e].lossDb
@@ -86,11 +86,12 @@ ChainSweep ChainBandSweep(const ExactBand &band, const FeedChain &chain, double 
     out.points.reserve(n);
     out.elementLossDb.reserve(static_cast<std::size_t>(n) * chain.size());
     const double steps = n - 1;
+    ChainPoint c;
     for (int i = 0; i < n; ++i) {
         const double mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
         const Complex load{band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
                            band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
-        Carry(guarded, mhz, load, sourceOhms, watts, out);
+        Carry(guarded, mhz, load, sourceOhms, watts, out, c);
     }
     return out;
 }
@@ -109,6 +110,7 @@ ChainSweep ChainMeasuredSweep(std::span<const MeasuredPoint> points, const FeedC
     const FeedChain guarded = GuardedChain(chain, LowestMhz(points));
     out.points.reserve(points.size());
     out.elementLossDb.reserve(points.size() * chain.size());
+    ChainPoint c;
     for (const MeasuredPoint &p : points) {
         Complex antenna{p.r, p.x};
         if (behind > 0) {
@@ -119,7 +121,7 @@ ChainSweep ChainMeasuredSweep(std::span<const MeasuredPoint> points, const FeedC
             }
             antenna = back.z;
         }
-        Carry(guarded, p.mhz, antenna, sourceOhms, watts, out);
+        Carry(guarded, p.mhz, antenna, sourceOhms, watts, out, c);
     }
     return out;
 }

@@ -43,20 +43,22 @@ Oriented Orient(const SParams &s, int antennaPort) {
 
 // What one element does at one frequency: the impedance at its transmitter
 // side and the part of the power in that comes out (gain = P_out / P_in).
+// A line section's own figures (at 1 W in) go into the step's `line`.
 struct Forward {
     Complex zt;
     double gain = 0;
-    std::optional<ExactPoint> line; // at 1 W in
     const char *why = nullptr;
 };
 
-Forward LineForward(const ChainLine &l, double mhz, const Complex &za, double sourceOhms) {
+Forward LineForward(const ChainLine &l, double mhz, const Complex &za, double sourceOhms,
+                    std::optional<ExactPoint> &line) {
     Forward f;
-    ExactPoint &p = f.line.emplace();
+    // Made anew: ExactLinePointInto fills a fresh point.
+    ExactPoint &p = line.emplace();
     ExactLinePointInto(p, l.line, mhz, za, sourceOhms, 1);
     if (!p.Ok()) {
         f.why = p.why;
-        f.line.reset();
+        line.reset();
         return f;
     }
     f.zt = p.zin;
@@ -116,8 +118,11 @@ Forward TwoPortForward(const ChainTwoPort &t, double mhz, const Complex &za) {
     return f;
 }
 
-Forward ElementForward(const ChainElement &e, double mhz, const Complex &za, double sourceOhms) {
-    if (const auto *l = std::get_if<ChainLine>(&e)) return LineForward(*l, mhz, za, sourceOhms);
+Forward ElementForward(const ChainElement &e, double mhz, const Complex &za, double sourceOhms,
+                       std::optional<ExactPoint> &line) {
+    if (const auto *l = std::get_if<ChainLine>(&e))
+        return LineForward(*l, mhz, za, sourceOhms, line);
+    line.reset();
     if (const auto *b = std::get_if<ChainBalun>(&e)) return BalunForward(*b, za);
     return TwoPortForward(std::get<ChainTwoPort>(e), mhz, za);
 }
@@ -184,13 +189,18 @@ void Scale(ExactPoint &p, double watts) {
     p.amps.peak *= k;
 }
 
-ChainPoint WithoutFigures(double mhz, const Complex &load, const char *why, std::size_t at) {
-    ChainPoint p;
+// `p` made one without figures, and why (its steps' memory kept).
+void WithoutFigures(ChainPoint &p, double mhz, const Complex &load, const char *why,
+                    std::size_t at) {
+    p.steps.clear();
     p.mhz = mhz;
     p.load = load;
     p.why = why;
     p.failedAt = at;
-    return p;
+    p.zin = {};
+    p.wattsIn = p.wattsLoad = 0;
+    p.totalLossDb.reset();
+    p.swrTx.reset();
 }
 
 } // namespace
@@ -216,17 +226,26 @@ FeedChain GuardedChain(const FeedChain &chain, double startMhz) {
 
 ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const Complex &load,
                         double sourceOhms, double watts) {
+    ChainPoint p;
+    ChainForwardInto(p, chain, mhz, load, sourceOhms, watts);
+    return p;
+}
+
+void ChainForwardInto(ChainPoint &p, std::span<const ChainElement> chain, double mhz,
+                      const Complex &load, double sourceOhms, double watts) {
     if (!std::isfinite(load.Re) || !std::isfinite(load.Im) || !std::isfinite(mhz) ||
         !std::isfinite(sourceOhms) || !std::isfinite(watts))
-        return WithoutFigures(mhz, load, "an input is not a number", 0);
-    if (mhz <= 0) return WithoutFigures(mhz, load, "the frequency is 0 or negative", 0);
-    if (load.Re < 0) return WithoutFigures(mhz, load, "the load resistance is negative", 0);
-    if (sourceOhms < 0) return WithoutFigures(mhz, load, "the source resistance is negative", 0);
-    if (watts < 0) return WithoutFigures(mhz, load, "the input power is negative", 0);
+        return WithoutFigures(p, mhz, load, "an input is not a number", 0);
+    if (mhz <= 0) return WithoutFigures(p, mhz, load, "the frequency is 0 or negative", 0);
+    if (load.Re < 0) return WithoutFigures(p, mhz, load, "the load resistance is negative", 0);
+    if (sourceOhms < 0)
+        return WithoutFigures(p, mhz, load, "the source resistance is negative", 0);
+    if (watts < 0) return WithoutFigures(p, mhz, load, "the input power is negative", 0);
 
-    ChainPoint p;
     p.mhz = mhz;
     p.load = load;
+    p.why = nullptr;
+    p.failedAt = 0;
     p.steps.resize(chain.size());
     // Each element's P_out / P_in; on the stack for the chains a station has.
     constexpr std::size_t kShortChain = 8;
@@ -237,18 +256,17 @@ ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const C
                                         : std::span<double>(shortGains.data(), chain.size());
     Complex z = load;
     for (std::size_t i = 0; i < chain.size(); ++i) {
-        Forward f = ElementForward(chain[i], mhz, z, sourceOhms);
-        if (f.why) return WithoutFigures(mhz, load, f.why, i);
         ChainStep &s = p.steps[i];
+        const Forward f = ElementForward(chain[i], mhz, z, sourceOhms, s.line);
+        if (f.why) return WithoutFigures(p, mhz, load, f.why, i);
         s.zAntenna = z;
         s.zTransmitter = f.zt;
-        s.line = std::move(f.line);
         gains[i] = f.gain;
         z = f.zt;
     }
     p.zin = z;
     if (!(p.zin.Re > 0) && !chain.empty())
-        return WithoutFigures(mhz, load, "the chain's input takes no power", chain.size() - 1);
+        return WithoutFigures(p, mhz, load, "the chain's input takes no power", chain.size() - 1);
 
     // Power from the transmitter end towards the antenna, element by element.
     double w = watts;
@@ -257,6 +275,7 @@ ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const C
         s.wattsIn = w;
         s.wattsOut = w * gains[i];
         s.wattsLost = s.wattsIn - s.wattsOut;
+        s.lossDb.reset();
         if (gains[i] > 0) s.lossDb = -10 * std::log10(gains[i]);
         if (s.line) Scale(*s.line, w);
         w = s.wattsOut;
@@ -265,11 +284,12 @@ ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const C
     p.wattsLoad = w;
     double gain = 1;
     for (const double g : gains) gain *= g;
+    p.totalLossDb.reset();
     if (gain > 0) p.totalLossDb = -10 * std::log10(gain);
     p.swrTx = SwrAgainst(p.zin, sourceOhms);
     for (const double v : {p.zin.Re, p.zin.Im, p.wattsLoad, p.totalLossDb.value_or(0)})
-        if (!std::isfinite(v)) return WithoutFigures(mhz, load, "the figures are out of range", 0);
-    return p;
+        if (!std::isfinite(v))
+            return WithoutFigures(p, mhz, load, "the figures are out of range", 0);
 }
 
 CarriedBack ChainBack(std::span<const ChainElement> chain, std::size_t elements, double mhz,
@@ -290,11 +310,17 @@ CarriedBack ChainBack(std::span<const ChainElement> chain, std::size_t elements,
 
 ExactPoint ChainAsLinePoint(const ChainPoint &point, double antennaRefOhms, std::size_t refSection) {
     ExactPoint e;
+    ChainAsLinePointInto(e, point, antennaRefOhms, refSection);
+    return e;
+}
+
+void ChainAsLinePointInto(ExactPoint &e, const ChainPoint &point, double antennaRefOhms,
+                          std::size_t refSection) {
     e.mhz = point.mhz;
     e.load = point.load;
     if (!point.Ok()) {
         e.why = point.why;
-        return e;
+        return;
     }
     e.zin = point.zin;
     e.swrTx = point.swrTx;
@@ -315,7 +341,6 @@ ExactPoint ChainAsLinePoint(const ChainPoint &point, double antennaRefOhms, std:
             }
         }
     }
-    return e;
 }
 
 namespace {

@@ -108,6 +108,10 @@ struct ChainPoint {
 // applied here). An empty chain passes the load through.
 ChainPoint ChainForward(std::span<const ChainElement> chain, double mhz, const Complex &load,
                         double sourceOhms, double watts);
+// The same into `p`, whatever it held before: a sweep carries its points
+// through one ChainPoint, its steps' memory kept from point to point.
+void ChainForwardInto(ChainPoint &p, std::span<const ChainElement> chain, double mhz,
+                      const Complex &load, double sourceOhms, double watts);
 
 struct CarriedBack {
     Complex z;                 // the impedance at the antenna side, ohms
@@ -132,6 +136,9 @@ CarriedBack ChainBack(std::span<const ChainElement> chain, std::size_t elements,
 // stated losses; Zc and γl of the section `refSection` (when it is a line).
 ExactPoint ChainAsLinePoint(const ChainPoint &point, double antennaRefOhms,
                             std::size_t refSection = 0);
+// The same written into `e`, which must be as ExactPoint{} makes it.
+void ChainAsLinePointInto(ExactPoint &e, const ChainPoint &point, double antennaRefOhms,
+                          std::size_t refSection = 0);
 
 // Whether two chains carry every point alike: the same elements, lines,
 // ratios and losses, the same two-port data facing the same way (the main

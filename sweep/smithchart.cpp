@@ -62,8 +62,12 @@ std::optional<QPointF> SmithPlace(const SmithLayout &l, const Complex &z, double
     double gr = (nr * dr + z.Im * z.Im) / den;
     double gi = (z.Im * dr - nr * z.Im) / den;
     if (!std::isfinite(gr) || !std::isfinite(gi)) return std::nullopt;
-    const double m = std::hypot(gr, gi);
-    if (m > 1) gr /= m, gi /= m; // a passive impedance lies inside; rounding may not
+    // A passive impedance lies inside; rounding may not. (|Γ|² first: the
+    // root is needed only for a point outside.)
+    if (const double m2 = gr * gr + gi * gi; m2 > 1) {
+        const double m = std::isfinite(m2) ? std::sqrt(m2) : std::hypot(gr, gi);
+        gr /= m, gi /= m;
+    }
     return Place(l, gr, gi);
 }
 

@@ -23,7 +23,8 @@ class ChartAccessible : public QAccessibleWidget {
   public:
     explicit ChartAccessible(SweepChart *chart) : QAccessibleWidget(chart) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description) return static_cast<SweepChart *>(widget())->Description();
+        if (t == QAccessible::Description)
+            return static_cast<SweepChart *>(widget())->Description();
         return QAccessibleWidget::text(t);
     }
 };
