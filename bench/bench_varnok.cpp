@@ -403,7 +403,8 @@ void Commands(int warmup, int runs, int rounds, std::vector<Figure> &figures) {
 
 // The sweep view after one edit of a feedline box, which sweeps every band
 // again: what the view does when its pause has passed (RecomputeNow: the
-// exact sweep of ten bands of 201 points, their summaries, the band table)
+// exact sweep of ten bands of 201 points and their summaries; the station's
+// tuner along them and the band table too where the page shown needs them)
 // and its repaint (grab() of the whole view: the chart on the page shown is
 // drawn again, the other pages when they are shown), against a repaint of
 // the main window. The exact sweep alone is timed against the same repaint.
@@ -437,7 +438,9 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     using Page = varnok::SweepView::Page;
     Figure swr{"sweep view, SWR page, one edit (vs grab())", {}, {}, "ms", Goal::AtMost, 2.2};
     Figure smith{"sweep view, Smith page, one edit (vs grab())", {}, {}, "ms", Goal::AtMost, 2.2};
-    Figure recompute{"  of it: sweep, summary, table (vs grab())", {}, {}, "ms", Goal::None, 0};
+    Figure station{"  the same, Station page (vs grab())", {}, {}, "ms", Goal::None, 0};
+    Figure recompute{"  of it: the sweep and its summaries (vs grab())", {}, {}, "ms", Goal::None,
+                     0};
     Figure draw{"  of it: drawing the SWR chart (vs grab())", {}, {}, "ms", Goal::None, 0};
     Figure repaint{"  repaint of the view, unchanged (vs grab())", {}, {}, "ms", Goal::None, 0};
     Figure sweep{"exact sweep, 10 x 201 points (vs grab())", {}, {}, "ms", Goal::AtMost, 0.3};
@@ -459,8 +462,8 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     int edit = 0;
     for (int i = 0; i < warmup + runs; ++i) {
         const double g = TimeMs([&] { QPixmap shot = w.grab(); });
-        double pages[2] = {0, 0}, r = 0;
-        for (Page page : {Page::Swr, Page::Smith}) {
+        double pages[4] = {0, 0, 0, 0}, r = 0;
+        for (Page page : {Page::Swr, Page::Smith, Page::Station}) {
             view->ShowPage(page);
             bench::RunUntilIdle();
             length->setText(++edit % 2 ? "37" : "36"); // the view's pause begins
@@ -489,6 +492,7 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
         if (i >= warmup) {
             swr.program.push_back(pages[0]), swr.baseline.push_back(g);
             smith.program.push_back(pages[1]), smith.baseline.push_back(g);
+            station.program.push_back(pages[3]), station.baseline.push_back(g);
             recompute.program.push_back(r), recompute.baseline.push_back(g);
             sweep.program.push_back(e), sweep.baseline.push_back(g);
             tuner.program.push_back(t), tuner.baseline.push_back(g);
@@ -499,6 +503,7 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     view->close();
     figures.push_back(swr);
     figures.push_back(smith);
+    figures.push_back(station);
     figures.push_back(recompute);
     figures.push_back(draw);
     figures.push_back(repaint);
