@@ -438,7 +438,7 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     using Page = varnok::SweepView::Page;
     Figure swr{"sweep view, SWR page, one edit (vs grab())", {}, {}, "ms", Goal::AtMost, 2.2};
     Figure smith{"sweep view, Smith page, one edit (vs grab())", {}, {}, "ms", Goal::AtMost, 2.2};
-    Figure station{"  the same, Station page (vs grab())", {}, {}, "ms", Goal::None, 0};
+    Figure stationPage{"  the same, Station page (vs grab())", {}, {}, "ms", Goal::None, 0};
     Figure recompute{"  of it: the sweep and its summaries (vs grab())", {}, {}, "ms", Goal::None,
                      0};
     Figure draw{"  of it: drawing the SWR chart (vs grab())", {}, {}, "ms", Goal::None, 0};
@@ -492,7 +492,7 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
         if (i >= warmup) {
             swr.program.push_back(pages[0]), swr.baseline.push_back(g);
             smith.program.push_back(pages[1]), smith.baseline.push_back(g);
-            station.program.push_back(pages[3]), station.baseline.push_back(g);
+            stationPage.program.push_back(pages[3]), stationPage.baseline.push_back(g);
             recompute.program.push_back(r), recompute.baseline.push_back(g);
             sweep.program.push_back(e), sweep.baseline.push_back(g);
             tuner.program.push_back(t), tuner.baseline.push_back(g);
@@ -503,7 +503,7 @@ void SweepViewFigures(int warmup, int runs, std::vector<Figure> &figures) {
     view->close();
     figures.push_back(swr);
     figures.push_back(smith);
-    figures.push_back(station);
+    figures.push_back(stationPage);
     figures.push_back(recompute);
     figures.push_back(draw);
     figures.push_back(repaint);
