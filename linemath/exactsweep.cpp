@@ -14,13 +14,14 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     ClearUpperVectorState();
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const ExactFeedline guarded = GuardedFeedline(line, band.startMhz);
+    const ExactLineSetup setup = SetUpExactLine(guarded, sourceOhms, watts);
     out.resize(n);
     const double steps = n - 1;
     for (int i = 0; i < n; ++i) {
         const double mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
         const Complex load{band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
                            band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
-        ExactLinePointInto(out[i], guarded, mhz, load, sourceOhms, watts);
+        ExactLinePointInto(out[i], setup, mhz, load);
     }
     return out;
 }
@@ -36,11 +37,11 @@ std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
                                       const ExactFeedline &line, double sourceOhms, double watts) {
     ClearUpperVectorState();
     const ExactFeedline guarded = GuardedFeedline(line, LowestMhz(points));
+    const ExactLineSetup setup = SetUpExactLine(guarded, sourceOhms, watts);
     std::vector<ExactPoint> out;
     out.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        ExactLinePointInto(out[i], guarded, points[i].mhz, {points[i].r, points[i].x}, sourceOhms,
-                           watts);
+        ExactLinePointInto(out[i], setup, points[i].mhz, {points[i].r, points[i].x});
     return out;
 }
 
