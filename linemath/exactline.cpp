@@ -45,12 +45,6 @@ bool Finite(const Complex &z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im);
 }
 
-// a / b for a b known not to be 0.
-Complex Div(const Complex &a, const Complex &b) {
-    const double r = 1 / CAbsSq(b);
-    return CScale(CMul(a, CConj(b)), r);
-}
-
 // SWR of z against the resistance ref: (1 + |Γ|)/(1 − |Γ|), Γ = (z − ref)/(z + ref).
 // Empty when |Γ| is 1 or more (total reflection, or no reflection coefficient).
 // Inlined: a call per SWR cost more than the SWR, and the two overlap with
@@ -461,8 +455,11 @@ ExactLineSetup SetUpExactLine(const ExactFeedline &line, double sourceOhms, doub
     // Only what the checks let through is used; the rest may be anything.
     s.beta0PerMhz = kTwoPi / (line.vf * kExactLightSpeed);
     s.zcScaleMhz = line.r0 / s.beta0PerMhz;
-    if (!s.lossless && !s.table)
+    if (!s.lossless && !s.table) {
         s.dbPerFootPerRootMhz = line.lossDb100 / (kFeetPer100 * std::sqrt(line.lossMhz));
+        const double alphaPerRootMhz = s.dbPerFootPerRootMhz * kNepersPerDbFoot;
+        s.alphaSqPerMhz = alphaPerRootMhz * alphaPerRootMhz;
+    }
     return s;
 }
 
@@ -477,7 +474,7 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     // reciprocal of f is taken at once, beside the rest: R0/β0 then needs no
     // division after β0.
     const double perMhz = 1 / mhz;
-    double dbPerFoot = 0;
+    double dbPerFoot = 0, alphaSq = 0;
     if (setup.table) {
         double db100 = 0;
         try {
@@ -488,12 +485,15 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
         if (!std::isfinite(db100))
             return Without(p, "the table has no loss figure at this frequency");
         dbPerFoot = db100 / kFeetPer100;
+        alphaSq = dbPerFoot * kNepersPerDbFoot * (dbPerFoot * kNepersPerDbFoot);
     } else if (!setup.lossless) {
         dbPerFoot = std::sqrt(mhz) * setup.dbPerFootPerRootMhz;
+        // α² = f·(α at 1 MHz)²: β need not wait for the root of f.
+        alphaSq = mhz * setup.alphaSqPerMhz;
     }
     const double alpha = dbPerFoot * kNepersPerDbFoot;
     const double beta0 = mhz * setup.beta0PerMhz;
-    const double beta = std::sqrt(beta0 * beta0 + alpha * alpha);
+    const double beta = std::sqrt(beta0 * beta0 + alphaSq);
     const double len = setup.len;
     const double zcScale = setup.zcScaleMhz * perMhz;
     const Complex zc{zcScale * beta, -zcScale * alpha};
@@ -515,7 +515,14 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     const double denSq = CAbsSq(den);
     if (!Finite(num) || !std::isfinite(denSq)) return Without(p, "the figures are out of range");
     if (denSq == 0) return Without(p, "the input is an open circuit: no power flows in");
-    p.zin = CMul(zc, Div(num, den));
+    // Zin = Zc·num·conj(den)/|den|². P_in = |I_in|²·Re Zin needs
+    // 1/(|den|²·Re Zin) = 1/Re(Zc·num·conj(den)), taken beside 1/|den|²
+    // rather than after it.
+    const Complex numDen = CMul(num, CConj(den));
+    const double perDenSq = 1 / denSq;
+    const double inRe = zc.Re * numDen.Re - zc.Im * numDen.Im;
+    const double perInRe = 1 / inRe;
+    p.zin = CMul(zc, CScale(numDen, perDenSq));
     if (!Finite(p.zin)) return Without(p, "the figures are out of range");
     if (!(p.zin.Re > 0)) return Without(p, "the input takes no power");
 
@@ -523,11 +530,14 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     // 1 − Γin = den / (ZL + Zc), so |1 − Γin|² = |den|² / |ZL + Zc|².
     const Complex sum = CAdd(load, zc);
     const double sumSq = CAbsSq(sum);
-    const Complex gamma = Div(CSub(load, zc), sum);
+    // Γ = (ZL − Zc)·conj(ZL + Zc)/|ZL + Zc|²; its phase needs no division.
+    const Complex gammaNum = CMul(CSub(load, zc), CConj(sum));
+    const Complex gamma = CScale(gammaNum, 1 / sumSq);
+    const double psi = Atan2Line(gammaNum.Im, gammaNum.Re);
     const Complex gammaIn = CMul(gamma, e);
     const double zcSq = CAbsSq(zc);
     // |a|² per watt from P_in = |I_in|²·Re Zin, I_in = a·(1 − Γin)/Zc.
-    const double perInput = 1 / (denSq * p.zin.Re);
+    const double perInput = std::isfinite(inRe) ? perInRe : 1 / (denSq * p.zin.Re);
     const double a2PerWatt = zcSq * sumSq * perInput;
     const double a2 = watts * a2PerWatt;
     // |a|²/|Zc|² for the current, without a division after the search.
@@ -551,7 +561,6 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     p.wattsLine = std::max(0.0, watts - p.wattsLoad);
 
     const Wave wave(alpha, beta, len, std::sqrt(CAbsSq(gamma)), e3);
-    const double psi = Atan2Line(gamma.Im, gamma.Re);
     const auto sq = [](double re, double im) { return re * re + im * im; };
     // |V|²/|a|² at the load is e3·|1 + Γ|², at the input |1 + Γin|²; |I|²|Zc|²/|a|²
     // likewise with 1 − Γ.

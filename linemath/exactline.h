@@ -153,6 +153,7 @@ struct ExactLineSetup {
     double beta0PerMhz = 0;         // 2π / (VF·c): β0 = f · this, radians per metre
     double zcScaleMhz = 0;          // R0 / beta0PerMhz: R0 / β0 = this / f, ohm·metres
     double dbPerFootPerRootMhz = 0; // loss per foot at f = √f · this (no table)
+    double alphaSqPerMhz = 0;       // α² at f = f · this, nepers² per metre² (no table)
 };
 
 ExactLineSetup SetUpExactLine(const ExactFeedline &line, double sourceOhms, double watts);

@@ -15,13 +15,22 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const ExactFeedline guarded = GuardedFeedline(line, band.startMhz);
     const ExactLineSetup setup = SetUpExactLine(guarded, sourceOhms, watts);
-    out.resize(n);
+    // Copies of one empty point: value-initialising each in place took a
+    // string instruction per point (`rep stos`), whose start-up cost the
+    // sweep's own arithmetic per point hardly exceeded.
+    out.assign(n, ExactPoint{});
     const double steps = n - 1;
+    // The frequencies and loads first: their divisions then stand in no
+    // point's chain of operations.
     for (int i = 0; i < n; ++i) {
-        const double mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
-        const Complex load{band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
-                           band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
-        ExactLinePointInto(out[i], setup, mhz, load);
+        out[i].mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
+        out[i].load = {band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
+                       band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
+    }
+    for (ExactPoint &p : out) {
+        const double mhz = p.mhz;
+        const Complex load = p.load;
+        ExactLinePointInto(p, setup, mhz, load);
     }
     return out;
 }
@@ -38,8 +47,7 @@ std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
     ClearUpperVectorState();
     const ExactFeedline guarded = GuardedFeedline(line, LowestMhz(points));
     const ExactLineSetup setup = SetUpExactLine(guarded, sourceOhms, watts);
-    std::vector<ExactPoint> out;
-    out.resize(points.size());
+    std::vector<ExactPoint> out(points.size(), ExactPoint{});
     for (std::size_t i = 0; i < points.size(); ++i)
         ExactLinePointInto(out[i], setup, points[i].mhz, {points[i].r, points[i].x});
     return out;
