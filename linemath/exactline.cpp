@@ -294,6 +294,14 @@ struct Wave {
                        std::min(crest.centre + quarter, len), best, where);
             return;
         }
+        // f' falls through 0 once only, and f'(0) = r(U − D) shows on which
+        // side of the crest: the top lies on that side. A crest beyond an end
+        // whose top lies further beyond it has f' > 0 (or < 0) all the way
+        // from its quarter on the line to that end: the end is the highest
+        // of it, and is already counted.
+        if ((crest.centre > len && crest.up >= crest.down) ||
+            (crest.centre < 0 && crest.up <= crest.down))
+            return;
         const auto offer = [&](double phi, double u) {
             const double d = crest.centre + phi * perPhi;
             if (u > best && d >= 0 && d <= len) {
@@ -570,9 +578,10 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
                                    sq(1 - gammaIn.Re, -gammaIn.Im));
     wave.HighestOfBoth(volts, amps);
     p.volts.rms = std::sqrt(a2 * volts.best);
-    p.volts.feetFromLoad = volts.where / kMetresPerFoot;
+    // Metres back to feet may round a place at the input an ulp beyond it.
+    p.volts.feetFromLoad = std::min(volts.where / kMetresPerFoot, setup.lengthFeet);
     p.amps.rms = std::sqrt(a2PerZcSq * amps.best);
-    p.amps.feetFromLoad = amps.where / kMetresPerFoot;
+    p.amps.feetFromLoad = std::min(amps.where / kMetresPerFoot, setup.lengthFeet);
     p.volts.peak = p.volts.rms * std::numbers::sqrt2;
     p.amps.peak = p.amps.rms * std::numbers::sqrt2;
 
