@@ -513,7 +513,9 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
         return Without(p, "the line figures are out of range");
 
     // e = e^(−2γl); Zin by the hyperbolic form over 2e^(−γl).
-    const double e3 = std::exp(-2 * al);
+    // e^(−2αl): for a line of little loss (below 0.07 dB) by the series.
+    double e3 = 0, eBack = 0;
+    ExpPairNear(-2 * al, e3, eBack);
     double sin2bl = 0, cos2bl = 0;
     SinCosLine(2 * bl, sin2bl, cos2bl);
     const Complex e{e3 * cos2bl, -e3 * sin2bl};
