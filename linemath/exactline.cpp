@@ -504,7 +504,9 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     const double beta = std::sqrt(beta0 * beta0 + alphaSq);
     const double len = setup.len;
     const double zcScale = setup.zcScaleMhz * perMhz;
-    const Complex zc{zcScale * beta, -zcScale * alpha};
+    // A lossless line's Zc is R0 itself, exactly: a load of R0 is then
+    // matched to the last bit (an SWR of 1, not 1 + 10⁻¹⁶).
+    const Complex zc = alpha == 0 ? Complex{setup.r0, -0.0} : Complex{zcScale * beta, -zcScale * alpha};
     const double al = alpha * len, bl = beta * len;
     p.zc = zc;
     p.gammaL = {al, bl};
