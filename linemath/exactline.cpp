@@ -119,19 +119,19 @@ struct Crest {
 // for d metres from the load. |V|² = |a|²·u with ψ = arg Γ, and
 // |I|² = |a|²/|Zc|²·u with ψ = arg Γ + π.
 struct Wave {
-    double alpha = 0; // nepers per metre
-    double beta = 0;  // radians per metre
-    double len = 0;   // metres
-    double rho = 0;   // |Γ| at the load against Zc
-    double e3 = 0;    // e^(−2αl)
-    double r = 0;     // α/β
-    double amp = 0;   // 2ρ·e^(−2αl), the amplitude of the standing wave
-    double edge = 1;  // e^(απ/2β): the background's growth over a quarter period
-    double inner = 1; // e^(−απ/2β)
-    double period = 0;   // π/β, metres
-    double perPhi = 0;   // 1/2β: metres per radian of φ
-    double fallAt0 = 0;  // ρ²·e^(−2αl), the falling part at the load
-    double fallAtL = 0;  // ρ²·e^(−4αl), the falling part at the input
+    double alpha = 0;   // nepers per metre
+    double beta = 0;    // radians per metre
+    double len = 0;     // metres
+    double rho = 0;     // |Γ| at the load against Zc
+    double e3 = 0;      // e^(−2αl)
+    double r = 0;       // α/β
+    double amp = 0;     // 2ρ·e^(−2αl), the amplitude of the standing wave
+    double edge = 1;    // e^(απ/2β): the background's growth over a quarter period
+    double inner = 1;   // e^(−απ/2β)
+    double period = 0;  // π/β, metres
+    double perPhi = 0;  // 1/2β: metres per radian of φ
+    double fallAt0 = 0; // ρ²·e^(−2αl), the falling part at the load
+    double fallAtL = 0; // ρ²·e^(−4αl), the falling part at the input
 
     Wave(double alpha_, double beta_, double len_, double rho_, double e3_)
         : alpha(alpha_), beta(beta_), len(len_), rho(rho_), e3(e3_) {
@@ -350,7 +350,8 @@ struct Wave {
         // neighbour, just short of the end.
         for (int i = 0; i < kHalfSamples; ++i) {
             const int before = std::max(i - 1, 0), after = std::min(i + 1, kHalfSamples - 1);
-            if (u[i] >= u[before] && u[i] >= u[after]) Refine(psi, x[before], x[after], best, where);
+            if (u[i] >= u[before] && u[i] >= u[after])
+                Refine(psi, x[before], x[after], best, where);
         }
     }
 
@@ -429,8 +430,8 @@ ExactLineSetup SetUpExactLine(const ExactFeedline &line, double sourceOhms, doub
                              sourceOhms + watts);
     if (!s.finite) {
         s.finite = true;
-        for (const double v : {line.r0, line.lengthFeet, line.vf, line.lossDb100, line.lossMhz,
-                               sourceOhms, watts})
+        for (const double v :
+             {line.r0, line.lengthFeet, line.vf, line.lossDb100, line.lossMhz, sourceOhms, watts})
             s.finite = s.finite && std::isfinite(v);
     }
     if (line.r0 == 0)
@@ -506,7 +507,8 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     const double zcScale = setup.zcScaleMhz * perMhz;
     // A lossless line's Zc is R0 itself, exactly: a load of R0 is then
     // matched to the last bit (an SWR of 1, not 1 + 10⁻¹⁶).
-    const Complex zc = alpha == 0 ? Complex{setup.r0, -0.0} : Complex{zcScale * beta, -zcScale * alpha};
+    const Complex zc =
+        alpha == 0 ? Complex{setup.r0, -0.0} : Complex{zcScale * beta, -zcScale * alpha};
     const double al = alpha * len, bl = beta * len;
     p.zc = zc;
     p.gammaL = {al, bl};
@@ -576,8 +578,8 @@ void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
     const auto sq = [](double re, double im) { return re * re + im * im; };
     // |V|²/|a|² at the load is e3·|1 + Γ|², at the input |1 + Γin|²; |I|²|Zc|²/|a|²
     // likewise with 1 − Γ.
-    Wave::Search volts = wave.Begin(psi, e3 * sq(1 + gamma.Re, gamma.Im),
-                                    sq(1 + gammaIn.Re, gammaIn.Im));
+    Wave::Search volts =
+        wave.Begin(psi, e3 * sq(1 + gamma.Re, gamma.Im), sq(1 + gammaIn.Re, gammaIn.Im));
     Wave::Search amps = wave.Begin(psi + std::numbers::pi, e3 * sq(1 - gamma.Re, -gamma.Im),
                                    sq(1 - gammaIn.Re, -gammaIn.Im));
     wave.HighestOfBoth(volts, amps);

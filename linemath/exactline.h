@@ -124,8 +124,9 @@ struct ExactPoint {
 // or negative; r0 is 0 or negative; the length is negative; the velocity
 // factor is 0 or negative; the loss is negative; a lossy line's loss frequency
 // is 0 or negative; the load or the source resistance is negative; the power
-// is negative; the table line has no loss figure at mhz; no power can flow into the line (a lossless line into a load of
-// no resistance, an input that is an open circuit); a figure overflows.
+// is negative; the table line has no loss figure at mhz; no power can flow into the line (a
+// lossless line into a load of no resistance, an input that is an open circuit); a figure
+// overflows.
 ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &load,
                           double sourceOhms, double watts);
 
@@ -145,9 +146,9 @@ struct ExactLineSetup {
     const char *powerWhy = nullptr; // a negative source resistance or power, or null
     bool lossless = false;          // no table and a loss of 0
     const Feedline *table = nullptr;
-    double r0 = 0;                  // ohms
+    double r0 = 0; // ohms
     double lengthFeet = 0;
-    double len = 0;                 // metres
+    double len = 0; // metres
     double sourceOhms = 0;
     double watts = 0;
     double beta0PerMhz = 0;         // 2π / (VF·c): β0 = f · this, radians per metre

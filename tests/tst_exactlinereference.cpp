@@ -51,8 +51,12 @@ struct Reference {
         powerScale = kWatts / std::real(vin * std::conj(iin));
         loadWatts = powerScale * load.real();
     }
-    C V(double d) const { return zl * std::cosh(gammaPerFoot * d) + zc * std::sinh(gammaPerFoot * d); }
-    C I(double d) const { return std::cosh(gammaPerFoot * d) + zl / zc * std::sinh(gammaPerFoot * d); }
+    C V(double d) const {
+        return zl * std::cosh(gammaPerFoot * d) + zc * std::sinh(gammaPerFoot * d);
+    }
+    C I(double d) const {
+        return std::cosh(gammaPerFoot * d) + zl / zc * std::sinh(gammaPerFoot * d);
+    }
     double Volts(double d) const { return std::sqrt(powerScale) * std::abs(V(d)); }
     double Amps(double d) const { return std::sqrt(powerScale) * std::abs(I(d)); }
 
@@ -60,7 +64,8 @@ struct Reference {
     // neighbours refined by golden-section steps between them.
     template <typename F> double Highest(F f, int samples) const {
         std::vector<double> u(samples + 1);
-        for (int i = 0; i <= samples; ++i) u[i] = f(feet * i / samples);
+        for (int i = 0; i <= samples; ++i)
+            u[i] = f(feet * i / samples);
         double best = std::max(u.front(), u.back());
         for (int i = 0; i <= samples; ++i) {
             const int before = std::max(i - 1, 0), after = std::min(i + 1, samples);
@@ -129,21 +134,23 @@ class ExactLineReference : public QObject {
                 load = loadFor(uniform(0, .3), uniform(-std::numbers::pi, std::numbers::pi));
                 break;
             case 1: // a crest of the voltage or current within 0.3 rad of the load
-                load = loadFor(uniform(.05, .95), uniform(-.3, .3) + (n % 8 == 1 ? 0 : std::numbers::pi));
+                load = loadFor(uniform(.05, .95),
+                               uniform(-.3, .3) + (n % 8 == 1 ? 0 : std::numbers::pi));
                 break;
             case 2: { // a crest within 0.3 rad of the input
                 const double psi = uniform(-std::numbers::pi, std::numbers::pi);
                 load = loadFor(uniform(.05, .95), psi);
                 const double beta0 = 2 * std::numbers::pi * mhz / (line.vf * kC);
                 const double k = std::floor(uniform(0, 12));
-                line.lengthFeet =
-                    std::max(.1, (2 * std::numbers::pi * k + psi + uniform(-.3, .3)) / (2 * beta0) / kFt);
+                line.lengthFeet = std::max(.1, (2 * std::numbers::pi * k + psi + uniform(-.3, .3)) /
+                                                   (2 * beta0) / kFt);
                 break;
             }
             default:
                 load = {std::exp(uniform(0, std::log(3000.0))), uniform(-3000, 3000)};
             }
-            const ExactPoint p = ExactLinePoint(line, mhz, {load.real(), load.imag()}, kSource, kWatts);
+            const ExactPoint p =
+                ExactLinePoint(line, mhz, {load.real(), load.imag()}, kSource, kWatts);
             const QByteArray what = "case " + QByteArray::number(n) + ": " + Text(line.r0) +
                                     " ohm, vf " + Text(line.vf) + ", " + Text(line.lossDb100) +
                                     " dB @ " + Text(line.lossMhz) + ", " + Text(line.lengthFeet) +
@@ -189,9 +196,12 @@ class ExactLineReference : public QObject {
         for (const ExactPoint &s : points) {
             const ExactPoint p = ExactLinePoint(line, s.mhz, s.load, kSource, kWatts);
             QVERIFY(s.Ok() && p.Ok());
-            for (const auto &[a, b] : {std::pair{s.zin.Re, p.zin.Re}, {s.zin.Im, p.zin.Im},
-                                       {s.wattsLoad, p.wattsLoad}, {*s.swrTx, *p.swrTx},
-                                       {*s.totalLossDb, *p.totalLossDb}, {s.volts.rms, p.volts.rms},
+            for (const auto &[a, b] : {std::pair{s.zin.Re, p.zin.Re},
+                                       {s.zin.Im, p.zin.Im},
+                                       {s.wattsLoad, p.wattsLoad},
+                                       {*s.swrTx, *p.swrTx},
+                                       {*s.totalLossDb, *p.totalLossDb},
+                                       {s.volts.rms, p.volts.rms},
                                        {s.volts.feetFromLoad, p.volts.feetFromLoad},
                                        {s.amps.rms, p.amps.rms},
                                        {s.amps.feetFromLoad, p.amps.feetFromLoad}})
