@@ -45,15 +45,11 @@ bool Finite(const Complex &z) {
     return std::isfinite(z.Re) && std::isfinite(z.Im);
 }
 
-// a / b for a b known not to be 0.
-Complex Div(const Complex &a, const Complex &b) {
-    const double r = 1 / CAbsSq(b);
-    return CScale(CMul(a, CConj(b)), r);
-}
-
 // SWR of z against the resistance ref: (1 + |Γ|)/(1 − |Γ|), Γ = (z − ref)/(z + ref).
 // Empty when |Γ| is 1 or more (total reflection, or no reflection coefficient).
-std::optional<double> SwrAgainst(const Complex &z, double ref) {
+// Inlined: a call per SWR cost more than the SWR, and the two overlap with
+// the rest of the point when written in place.
+[[gnu::always_inline]] inline std::optional<double> SwrAgainst(const Complex &z, double ref) {
     const double num = (z.Re - ref) * (z.Re - ref) + z.Im * z.Im;
     const double den = (z.Re + ref) * (z.Re + ref) + z.Im * z.Im;
     if (!(num < den)) return std::nullopt;
@@ -123,19 +119,19 @@ struct Crest {
 // for d metres from the load. |V|² = |a|²·u with ψ = arg Γ, and
 // |I|² = |a|²/|Zc|²·u with ψ = arg Γ + π.
 struct Wave {
-    double alpha = 0; // nepers per metre
-    double beta = 0;  // radians per metre
-    double len = 0;   // metres
-    double rho = 0;   // |Γ| at the load against Zc
-    double e3 = 0;    // e^(−2αl)
-    double r = 0;     // α/β
-    double amp = 0;   // 2ρ·e^(−2αl), the amplitude of the standing wave
-    double edge = 1;  // e^(απ/2β): the background's growth over a quarter period
-    double inner = 1; // e^(−απ/2β)
-    double period = 0;   // π/β, metres
-    double perPhi = 0;   // 1/2β: metres per radian of φ
-    double fallAt0 = 0;  // ρ²·e^(−2αl), the falling part at the load
-    double fallAtL = 0;  // ρ²·e^(−4αl), the falling part at the input
+    double alpha = 0;   // nepers per metre
+    double beta = 0;    // radians per metre
+    double len = 0;     // metres
+    double rho = 0;     // |Γ| at the load against Zc
+    double e3 = 0;      // e^(−2αl)
+    double r = 0;       // α/β
+    double amp = 0;     // 2ρ·e^(−2αl), the amplitude of the standing wave
+    double edge = 1;    // e^(απ/2β): the background's growth over a quarter period
+    double inner = 1;   // e^(−απ/2β)
+    double period = 0;  // π/β, metres
+    double perPhi = 0;  // 1/2β: metres per radian of φ
+    double fallAt0 = 0; // ρ²·e^(−2αl), the falling part at the load
+    double fallAtL = 0; // ρ²·e^(−4αl), the falling part at the input
 
     Wave(double alpha_, double beta_, double len_, double rho_, double e3_)
         : alpha(alpha_), beta(beta_), len(len_), rho(rho_), e3(e3_) {
@@ -202,48 +198,77 @@ struct Wave {
     // Over a quarter period the background grows by e^(απ/2β) at most, which
     // bounds each candidate's top: one whose bound does not beat the best so
     // far is not searched.
-    void Highest(double psi, double atLoad, double atInput, double &best, double &where) const {
-        best = atLoad;
-        where = 0;
-        if (atInput > best) {
-            best = atInput;
-            where = len;
+    //
+    // The search of each wave goes crest by crest (Step, with TopOfCrest
+    // written in place: some 6 % quicker than one function a wave); the
+    // voltage's and the current's are independent, and HighestOfBoth takes
+    // their steps in turn.
+    struct Search {
+        double psi = 0;   // ψ of the wave
+        double best = 0;  // the highest u so far
+        double where = 0; // its place, metres from the load
+        double first = 0; // the crest nearest the load, metres from it
+        double m = 0;     // crests from the first to the one nearest the input
+        double last = 0;  // the lowest crest number looked at so far
+        bool done = false;
+    };
+
+    Search Begin(double psi, double atLoad, double atInput) const {
+        Search s;
+        s.psi = psi;
+        s.best = atLoad;
+        if (atInput > s.best) {
+            s.best = atInput;
+            s.where = len;
         }
-        if (rho == 0 || len == 0) return; // no standing wave: u is convex, highest at an end
-        const double quarter = period * 0.25; // metres
+        // No standing wave: u is convex, highest at an end.
+        if (rho == 0 || len == 0) {
+            s.done = true;
+            return s;
+        }
         // Crest index of a place: θ/2π; the period of crest k holds k ± 1/2.
         const auto index = [&](double d) { return (2 * beta * d - psi) * (1 / kTwoPi); };
         const auto nearest = [](double y) {
             return std::fabs(y) < 0x1p50 ? FloorSmall(y + 0.5) : std::floor(y + 0.5);
         };
         const double kA = nearest(index(0)), kB = nearest(index(len));
-        const double first = (kTwoPi * kA + psi) * perPhi; // the crest nearest the load
-        // Crests kA + j: the last two, then the first two, each once. The
-        // background is highest at the input (e^(−2αl)(1 + ρ²) ≤ 1 + ρ²e^(−4αl)
-        // for ρ ≤ 1), so the crests there usually leave those at the load
-        // nothing to beat.
-        //
-        // For ρ ≤ 1 the background e^(−2α(l−d)) + ρ²e^(−2α(l+d)) never falls
-        // from the load towards the input, so every place between the load
-        // and a crest on the line lies at most as high as that crest itself,
-        // U + D + A. Once the best so far reaches that, no crest nearer the
-        // load can beat it and none is looked at.
-        const bool rising = rho <= 1;
-        const double m = kB - kA;
-        const double js[4] = {m, m - 1, 1.0, 0.0};
-        double last = m + 1;
+        s.first = (kTwoPi * kA + psi) * perPhi;
+        s.m = kB - kA;
+        s.last = s.m + 1;
+        return s;
+    }
+
+    // Crests kA + j: the last two, then the first two, each once (step n of
+    // 0..3 takes j = m, m − 1, 1, 0). The background is highest at the input
+    // (e^(−2αl)(1 + ρ²) ≤ 1 + ρ²e^(−4αl) for ρ ≤ 1), so the crests there
+    // usually leave those at the load nothing to beat.
+    //
+    // For ρ ≤ 1 the background e^(−2α(l−d)) + ρ²e^(−2α(l+d)) never falls
+    // from the load towards the input, so every place between the load and a
+    // crest on the line lies at most as high as that crest itself, U + D + A.
+    // Once the best so far reaches that, no crest nearer the load can beat it
+    // and none is looked at.
+    [[gnu::always_inline]] void Step(Search &s, int n) const {
+        if (s.done) return;
+        const double j = n == 0 ? s.m : n == 1 ? s.m - 1 : n == 2 ? 1.0 : 0.0;
+        if (j < 0 || j >= s.last) return;
+        s.last = j;
+        const double quarter = period * 0.25; // metres
+        Crest c;
+        c.centre = s.first + j * period;
+        if (c.centre + quarter < 0 || c.centre - quarter > len) return;
+        PartsNearEnd(c.centre, c.up, c.down);
+        const double bound =
+            std::max(c.up * edge + c.down * inner, c.up * inner + c.down * edge) + amp;
+        if (bound > s.best) TopOfCrest(s.psi, c, s.best, s.where);
+        if (rho <= 1 && c.centre >= 0 && c.centre <= len && s.best >= c.up + c.down + amp)
+            s.done = true;
+    }
+
+    void HighestOfBoth(Search &volts, Search &amps) const {
         for (int n = 0; n < 4; ++n) {
-            const double j = js[n];
-            if (j < 0 || j >= last) continue;
-            last = j;
-            Crest c;
-            c.centre = first + j * period;
-            if (c.centre + quarter < 0 || c.centre - quarter > len) continue;
-            PartsNearEnd(c.centre, c.up, c.down);
-            const double bound =
-                std::max(c.up * edge + c.down * inner, c.up * inner + c.down * edge) + amp;
-            if (bound > best) TopOfCrest(psi, c, best, where);
-            if (rising && c.centre >= 0 && c.centre <= len && best >= c.up + c.down + amp) return;
+            Step(volts, n);
+            Step(amps, n);
         }
     }
 
@@ -258,7 +283,8 @@ struct Wave {
     // Where f''(0) is not negative or f' does not fall from + to − across the
     // half period, the half period is sampled and its highest samples refined
     // instead.
-    void TopOfCrest(double psi, const Crest &crest, double &best, double &where) const {
+    [[gnu::always_inline]] void TopOfCrest(double psi, const Crest &crest, double &best,
+                                           double &where) const {
         const double loSlope = r * (crest.up * inner - crest.down * edge) + amp;
         const double hiSlope = r * (crest.up * edge - crest.down * inner) - amp;
         const double curve0 = r * r * (crest.up + crest.down) - amp;
@@ -268,6 +294,14 @@ struct Wave {
                        std::min(crest.centre + quarter, len), best, where);
             return;
         }
+        // f' falls through 0 once only, and f'(0) = r(U − D) shows on which
+        // side of the crest: the top lies on that side. A crest beyond an end
+        // whose top lies further beyond it has f' > 0 (or < 0) all the way
+        // from its quarter on the line to that end: the end is the highest
+        // of it, and is already counted.
+        if ((crest.centre > len && crest.up >= crest.down) ||
+            (crest.centre < 0 && crest.up <= crest.down))
+            return;
         const auto offer = [&](double phi, double u) {
             const double d = crest.centre + phi * perPhi;
             if (u > best && d >= 0 && d <= len) {
@@ -300,7 +334,8 @@ struct Wave {
     // The highest u on [a, b] (half a period at most) if above `best`:
     // sampled at kHalfSamples places, each sample at least as high as its
     // neighbours refined between them.
-    void SampleHalf(double psi, double a, double b, double &best, double &where) const {
+    [[gnu::noinline]] void SampleHalf(double psi, double a, double b, double &best,
+                                      double &where) const {
         if (!(b > a)) return;
         double x[kHalfSamples], u[kHalfSamples];
         for (int i = 0; i < kHalfSamples; ++i) {
@@ -315,7 +350,8 @@ struct Wave {
         // neighbour, just short of the end.
         for (int i = 0; i < kHalfSamples; ++i) {
             const int before = std::max(i - 1, 0), after = std::min(i + 1, kHalfSamples - 1);
-            if (u[i] >= u[before] && u[i] >= u[after]) Refine(psi, x[before], x[after], best, where);
+            if (u[i] >= u[before] && u[i] >= u[after])
+                Refine(psi, x[before], x[after], best, where);
         }
     }
 
@@ -352,34 +388,21 @@ void Without(ExactPoint &p, const char *why) {
     p = none;
 }
 
-// Why `line` and the other inputs have no figures at `mhz`, or null.
-const char *Refusal(const ExactFeedline &line, double mhz, const Complex &load, double sourceOhms,
-                    double watts) {
-    // A finite sum shows every term finite (a NaN or an infinity carries
-    // through, two opposite infinities give a NaN); only a sum that is not
-    // looks at each.
-    const double sum = line.r0 + line.lengthFeet + line.vf + line.lossDb100 + line.lossMhz + mhz +
-                       load.Re + load.Im + sourceOhms + watts;
-    if (!std::isfinite(sum))
-        for (const double v : {line.r0, line.lengthFeet, line.vf, line.lossDb100, line.lossMhz,
-                               mhz, load.Re, load.Im, sourceOhms, watts})
-            if (!std::isfinite(v)) return "an input is not a number";
+// Why the point at `mhz` with `load` has no figures, or null: the checks in
+// the order of ExactLinePoint's list, those of the line, source and power
+// taken beforehand by SetUpExactLine.
+const char *Refusal(const ExactLineSetup &setup, double mhz, const Complex &load) {
+    if (!setup.finite || !std::isfinite(mhz + load.Re + load.Im)) {
+        if (!setup.finite || !std::isfinite(mhz) || !std::isfinite(load.Re) ||
+            !std::isfinite(load.Im))
+            return "an input is not a number";
+    }
     if (mhz == 0) return "the frequency is 0";
     if (mhz < 0) return "the frequency is negative";
-    if (line.r0 == 0) return "the line impedance ZR is 0";
-    if (line.r0 < 0) return "the line impedance ZR is negative";
-    if (line.lengthFeet < 0) return "the line length is negative";
-    if (line.vf == 0) return "the velocity factor is 0";
-    if (line.vf < 0) return "the velocity factor is negative";
-    if (!line.table) {
-        if (line.lossDb100 < 0) return "the line loss is negative";
-        if (line.lossDb100 > 0 && line.lossMhz == 0) return "the loss frequency is 0";
-        if (line.lossDb100 > 0 && line.lossMhz < 0) return "the loss frequency is negative";
-    }
+    if (setup.lineWhy) return setup.lineWhy;
     if (load.Re < 0) return "the load resistance is negative";
-    if (sourceOhms < 0) return "the source resistance is negative";
-    if (watts < 0) return "the input power is negative";
-    if (!line.table && line.lossDb100 == 0 && load.Re == 0)
+    if (setup.powerWhy) return setup.powerWhy;
+    if (setup.lossless && load.Re == 0)
         return "a lossless line into a load without resistance takes no power";
     return nullptr;
 }
@@ -395,29 +418,108 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
 
 void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, const Complex &load,
                         double sourceOhms, double watts) {
+    ExactLinePointInto(p, SetUpExactLine(line, sourceOhms, watts), mhz, load);
+}
+
+ExactLineSetup SetUpExactLine(const ExactFeedline &line, double sourceOhms, double watts) {
+    ExactLineSetup s;
+    // A finite sum shows every term finite (a NaN or an infinity carries
+    // through, two opposite infinities give a NaN); only a sum that is not
+    // looks at each.
+    s.finite = std::isfinite(line.r0 + line.lengthFeet + line.vf + line.lossDb100 + line.lossMhz +
+                             sourceOhms + watts);
+    if (!s.finite) {
+        s.finite = true;
+        for (const double v :
+             {line.r0, line.lengthFeet, line.vf, line.lossDb100, line.lossMhz, sourceOhms, watts})
+            s.finite = s.finite && std::isfinite(v);
+    }
+    if (line.r0 == 0)
+        s.lineWhy = "the line impedance ZR is 0";
+    else if (line.r0 < 0)
+        s.lineWhy = "the line impedance ZR is negative";
+    else if (line.lengthFeet < 0)
+        s.lineWhy = "the line length is negative";
+    else if (line.vf == 0)
+        s.lineWhy = "the velocity factor is 0";
+    else if (line.vf < 0)
+        s.lineWhy = "the velocity factor is negative";
+    else if (!line.table && line.lossDb100 < 0)
+        s.lineWhy = "the line loss is negative";
+    else if (!line.table && line.lossDb100 > 0 && line.lossMhz == 0)
+        s.lineWhy = "the loss frequency is 0";
+    else if (!line.table && line.lossDb100 > 0 && line.lossMhz < 0)
+        s.lineWhy = "the loss frequency is negative";
+    if (sourceOhms < 0)
+        s.powerWhy = "the source resistance is negative";
+    else if (watts < 0)
+        s.powerWhy = "the input power is negative";
+    s.lossless = !line.table && line.lossDb100 == 0;
+    s.table = line.table.get();
+    s.r0 = line.r0;
+    s.lengthFeet = line.lengthFeet;
+    s.len = line.lengthFeet * kMetresPerFoot;
+    s.sourceOhms = sourceOhms;
+    s.watts = watts;
+    // Only what the checks let through is used; the rest may be anything.
+    s.beta0PerMhz = kTwoPi / (line.vf * kExactLightSpeed);
+    s.zcScaleMhz = line.r0 / s.beta0PerMhz;
+    if (!s.lossless && !s.table) {
+        s.dbPerFootPerRootMhz = line.lossDb100 / (kFeetPer100 * std::sqrt(line.lossMhz));
+        const double alphaPerRootMhz = s.dbPerFootPerRootMhz * kNepersPerDbFoot;
+        s.alphaSqPerMhz = alphaPerRootMhz * alphaPerRootMhz;
+    }
+    return s;
+}
+
+void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
+                        const Complex &load) {
     p.mhz = mhz;
     p.load = load;
-    if (const char *why = Refusal(line, mhz, load, sourceOhms, watts)) return Without(p, why);
+    if (const char *why = Refusal(setup, mhz, load)) return Without(p, why);
+    const double sourceOhms = setup.sourceOhms, watts = setup.watts;
 
-    // Loss per foot at f (dB), attenuation and phase per metre.
-    const double db100 = line.LossDb100At(mhz);
-    if (!std::isfinite(db100)) return Without(p, "the table has no loss figure at this frequency");
-    const double dbPerFoot = db100 / kFeetPer100;
+    // Loss per foot at f (dB), attenuation and phase per metre. The
+    // reciprocal of f is taken at once, beside the rest: R0/β0 then needs no
+    // division after β0.
+    const double perMhz = 1 / mhz;
+    double dbPerFoot = 0, alphaSq = 0;
+    if (setup.table) {
+        double db100 = 0;
+        try {
+            db100 = LossAt(*setup.table, mhz).dbPer100Ft;
+        } catch (const NoResult &) {
+            db100 = std::numeric_limits<double>::quiet_NaN();
+        }
+        if (!std::isfinite(db100))
+            return Without(p, "the table has no loss figure at this frequency");
+        dbPerFoot = db100 / kFeetPer100;
+        alphaSq = dbPerFoot * kNepersPerDbFoot * (dbPerFoot * kNepersPerDbFoot);
+    } else if (!setup.lossless) {
+        dbPerFoot = std::sqrt(mhz) * setup.dbPerFootPerRootMhz;
+        // α² = f·(α at 1 MHz)²: β need not wait for the root of f.
+        alphaSq = mhz * setup.alphaSqPerMhz;
+    }
     const double alpha = dbPerFoot * kNepersPerDbFoot;
-    const double beta0 = kTwoPi * mhz / (line.vf * kExactLightSpeed);
-    const double beta = std::sqrt(beta0 * beta0 + alpha * alpha);
-    const double len = line.lengthFeet * kMetresPerFoot;
-    const double zcScale = line.r0 / beta0;
-    const Complex zc{zcScale * beta, -zcScale * alpha};
+    const double beta0 = mhz * setup.beta0PerMhz;
+    const double beta = std::sqrt(beta0 * beta0 + alphaSq);
+    const double len = setup.len;
+    const double zcScale = setup.zcScaleMhz * perMhz;
+    // A lossless line's Zc is R0 itself, exactly: a load of R0 is then
+    // matched to the last bit (an SWR of 1, not 1 + 10⁻¹⁶).
+    const Complex zc =
+        alpha == 0 ? Complex{setup.r0, -0.0} : Complex{zcScale * beta, -zcScale * alpha};
     const double al = alpha * len, bl = beta * len;
     p.zc = zc;
     p.gammaL = {al, bl};
-    p.matchedLossDb = dbPerFoot * line.lengthFeet;
+    p.matchedLossDb = dbPerFoot * setup.lengthFeet;
     if (!Finite(zc) || !std::isfinite(bl) || !std::isfinite(p.matchedLossDb))
         return Without(p, "the line figures are out of range");
 
     // e = e^(−2γl); Zin by the hyperbolic form over 2e^(−γl).
-    const double e3 = std::exp(-2 * al);
+    // e^(−2αl): for a line of little loss (below 0.07 dB) by the series.
+    double e3 = 0, eBack = 0;
+    ExpPairNear(-2 * al, e3, eBack);
     double sin2bl = 0, cos2bl = 0;
     SinCosLine(2 * bl, sin2bl, cos2bl);
     const Complex e{e3 * cos2bl, -e3 * sin2bl};
@@ -427,7 +529,14 @@ void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, co
     const double denSq = CAbsSq(den);
     if (!Finite(num) || !std::isfinite(denSq)) return Without(p, "the figures are out of range");
     if (denSq == 0) return Without(p, "the input is an open circuit: no power flows in");
-    p.zin = CMul(zc, Div(num, den));
+    // Zin = Zc·num·conj(den)/|den|². P_in = |I_in|²·Re Zin needs
+    // 1/(|den|²·Re Zin) = 1/Re(Zc·num·conj(den)), taken beside 1/|den|²
+    // rather than after it.
+    const Complex numDen = CMul(num, CConj(den));
+    const double perDenSq = 1 / denSq;
+    const double inRe = zc.Re * numDen.Re - zc.Im * numDen.Im;
+    const double perInRe = 1 / inRe;
+    p.zin = CMul(zc, CScale(numDen, perDenSq));
     if (!Finite(p.zin)) return Without(p, "the figures are out of range");
     if (!(p.zin.Re > 0)) return Without(p, "the input takes no power");
 
@@ -435,16 +544,21 @@ void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, co
     // 1 − Γin = den / (ZL + Zc), so |1 − Γin|² = |den|² / |ZL + Zc|².
     const Complex sum = CAdd(load, zc);
     const double sumSq = CAbsSq(sum);
-    const Complex gamma = Div(CSub(load, zc), sum);
+    // Γ = (ZL − Zc)·conj(ZL + Zc)/|ZL + Zc|²; its phase needs no division.
+    const Complex gammaNum = CMul(CSub(load, zc), CConj(sum));
+    const Complex gamma = CScale(gammaNum, 1 / sumSq);
+    const double psi = Atan2Line(gammaNum.Im, gammaNum.Re);
     const Complex gammaIn = CMul(gamma, e);
     const double zcSq = CAbsSq(zc);
     // |a|² per watt from P_in = |I_in|²·Re Zin, I_in = a·(1 − Γin)/Zc.
-    const double perInput = 1 / (denSq * p.zin.Re);
+    const double perInput = std::isfinite(inRe) ? perInRe : 1 / (denSq * p.zin.Re);
     const double a2PerWatt = zcSq * sumSq * perInput;
     const double a2 = watts * a2PerWatt;
+    // |a|²/|Zc|² for the current, without a division after the search.
+    const double a2PerZcSq = watts * (sumSq * perInput);
 
     p.swrTx = SwrAgainst(p.zin, sourceOhms);
-    p.swrAnt = SwrAgainst(load, line.r0);
+    p.swrAnt = SwrAgainst(load, setup.r0);
     p.wattsIn = watts;
     if (alpha == 0) {
         p.wattsLoad = watts;
@@ -461,17 +575,19 @@ void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, co
     p.wattsLine = std::max(0.0, watts - p.wattsLoad);
 
     const Wave wave(alpha, beta, len, std::sqrt(CAbsSq(gamma)), e3);
-    const double psi = Atan2Line(gamma.Im, gamma.Re);
     const auto sq = [](double re, double im) { return re * re + im * im; };
-    double best = 0, where = 0;
-    // |V|²/|a|² at the load is e3·|1 + Γ|², at the input |1 + Γin|².
-    wave.Highest(psi, e3 * sq(1 + gamma.Re, gamma.Im), sq(1 + gammaIn.Re, gammaIn.Im), best, where);
-    p.volts.rms = std::sqrt(a2 * best);
-    p.volts.feetFromLoad = where / kMetresPerFoot;
-    wave.Highest(psi + std::numbers::pi, e3 * sq(1 - gamma.Re, -gamma.Im),
-                 sq(1 - gammaIn.Re, -gammaIn.Im), best, where);
-    p.amps.rms = std::sqrt(a2 * best / zcSq);
-    p.amps.feetFromLoad = where / kMetresPerFoot;
+    // |V|²/|a|² at the load is e3·|1 + Γ|², at the input |1 + Γin|²; |I|²|Zc|²/|a|²
+    // likewise with 1 − Γ.
+    Wave::Search volts =
+        wave.Begin(psi, e3 * sq(1 + gamma.Re, gamma.Im), sq(1 + gammaIn.Re, gammaIn.Im));
+    Wave::Search amps = wave.Begin(psi + std::numbers::pi, e3 * sq(1 - gamma.Re, -gamma.Im),
+                                   sq(1 - gammaIn.Re, -gammaIn.Im));
+    wave.HighestOfBoth(volts, amps);
+    p.volts.rms = std::sqrt(a2 * volts.best);
+    // Metres back to feet may round a place at the input an ulp beyond it.
+    p.volts.feetFromLoad = std::min(volts.where / kMetresPerFoot, setup.lengthFeet);
+    p.amps.rms = std::sqrt(a2PerZcSq * amps.best);
+    p.amps.feetFromLoad = std::min(amps.where / kMetresPerFoot, setup.lengthFeet);
     p.volts.peak = p.volts.rms * std::numbers::sqrt2;
     p.amps.peak = p.amps.rms * std::numbers::sqrt2;
 

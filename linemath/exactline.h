@@ -124,8 +124,9 @@ struct ExactPoint {
 // or negative; r0 is 0 or negative; the length is negative; the velocity
 // factor is 0 or negative; the loss is negative; a lossy line's loss frequency
 // is 0 or negative; the load or the source resistance is negative; the power
-// is negative; the table line has no loss figure at mhz; no power can flow into the line (a lossless line into a load of
-// no resistance, an input that is an open circuit); a figure overflows.
+// is negative; the table line has no loss figure at mhz; no power can flow into the line (a
+// lossless line into a load of no resistance, an input that is an open circuit); a figure
+// overflows.
 ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &load,
                           double sourceOhms, double watts);
 
@@ -133,6 +134,35 @@ ExactPoint ExactLinePoint(const ExactFeedline &line, double mhz, const Complex &
 // (a sweep fills its points where they lie, without copying them).
 void ExactLinePointInto(ExactPoint &p, const ExactFeedline &line, double mhz, const Complex &load,
                         double sourceOhms, double watts);
+
+// What ExactLinePoint takes from the line, the source resistance and the
+// power alone, taken once for the many points of a sweep (SetUpExactLine):
+// the checks of those inputs and the constants that do not change with the
+// frequency or the load. It points into the table line of the feedline it was
+// made from, which must outlive it.
+struct ExactLineSetup {
+    bool finite = false;            // every input of the line, source and power is finite
+    const char *lineWhy = nullptr;  // the first fault of the line itself, or null
+    const char *powerWhy = nullptr; // a negative source resistance or power, or null
+    bool lossless = false;          // no table and a loss of 0
+    const Feedline *table = nullptr;
+    double r0 = 0; // ohms
+    double lengthFeet = 0;
+    double len = 0; // metres
+    double sourceOhms = 0;
+    double watts = 0;
+    double beta0PerMhz = 0;         // 2π / (VF·c): β0 = f · this, radians per metre
+    double zcScaleMhz = 0;          // R0 / beta0PerMhz: R0 / β0 = this / f, ohm·metres
+    double dbPerFootPerRootMhz = 0; // loss per foot at f = √f · this (no table)
+    double alphaSqPerMhz = 0;       // α² at f = f · this, nepers² per metre² (no table)
+};
+
+ExactLineSetup SetUpExactLine(const ExactFeedline &line, double sourceOhms, double watts);
+
+// ExactLinePointInto with the line's part taken beforehand; the figures are
+// those of ExactLinePointInto bit for bit.
+void ExactLinePointInto(ExactPoint &p, const ExactLineSetup &setup, double mhz,
+                        const Complex &load);
 
 inline constexpr double kLowestLossMhz = 1; // loss frequencies below this are replaced
 

@@ -14,13 +14,23 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     ClearUpperVectorState();
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const ExactFeedline guarded = GuardedFeedline(line, band.startMhz);
-    out.resize(n);
+    const ExactLineSetup setup = SetUpExactLine(guarded, sourceOhms, watts);
+    // Copies of one empty point: value-initialising each in place took a
+    // string instruction per point (`rep stos`), whose start-up cost the
+    // sweep's own arithmetic per point hardly exceeded.
+    out.assign(n, ExactPoint{});
     const double steps = n - 1;
+    // The frequencies and loads first: their divisions then stand in no
+    // point's chain of operations.
     for (int i = 0; i < n; ++i) {
-        const double mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
-        const Complex load{band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
-                           band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
-        ExactLinePointInto(out[i], guarded, mhz, load, sourceOhms, watts);
+        out[i].mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
+        out[i].load = {band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
+                       band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
+    }
+    for (ExactPoint &p : out) {
+        const double mhz = p.mhz;
+        const Complex load = p.load;
+        ExactLinePointInto(p, setup, mhz, load);
     }
     return out;
 }
@@ -36,11 +46,10 @@ std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,
                                       const ExactFeedline &line, double sourceOhms, double watts) {
     ClearUpperVectorState();
     const ExactFeedline guarded = GuardedFeedline(line, LowestMhz(points));
-    std::vector<ExactPoint> out;
-    out.resize(points.size());
+    const ExactLineSetup setup = SetUpExactLine(guarded, sourceOhms, watts);
+    std::vector<ExactPoint> out(points.size(), ExactPoint{});
     for (std::size_t i = 0; i < points.size(); ++i)
-        ExactLinePointInto(out[i], guarded, points[i].mhz, {points[i].r, points[i].x}, sourceOhms,
-                           watts);
+        ExactLinePointInto(out[i], setup, points[i].mhz, {points[i].r, points[i].x});
     return out;
 }
 
