@@ -41,7 +41,11 @@ std::string BandRowName(int band, double startMhz, double endMhz) {
 }
 
 std::string MeasuredRowName(int number, const std::string &name, const std::vector<double> &mhz) {
-    std::string row = "M" + std::to_string(number) + " " + name;
+    // Appended, not "M" + ...: GCC 12 warns wrongly of an overlap there (-Wrestrict).
+    std::string row = "M";
+    row += std::to_string(number);
+    row += ' ';
+    row += name;
     if (!mhz.empty()) row += ": " + Range(mhz.front(), mhz.back());
     return row;
 }
