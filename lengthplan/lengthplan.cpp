@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -577,6 +578,18 @@ int LengthDecimals(const LengthPlan &plan, LengthUnit unit) {
     return d;
 }
 
+// A length of the CSV. From 1e9 on the figure is written with three
+// digits, which near the largest double can round past it ("180E+306") and
+// read back as infinite: there it takes as many digits as it needs to read
+// back as a number.
+std::string LengthText(double v, int decimals) {
+    std::string text = Fixed(v, decimals);
+    for (int digits = 4; digits <= 17 && !std::isfinite(std::strtod(text.c_str(), nullptr));
+         ++digits)
+        text = EngineeringFigure(v, digits);
+    return text;
+}
+
 std::string Quoted(const std::string &text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string q = "\"";
@@ -597,7 +610,7 @@ std::string PlanCsv(const LengthPlan &plan, const std::vector<std::string> &band
     for (std::size_t k = 0; k < plan.lengths.size(); ++k)
         for (int b = 0; b < plan.bandCount; ++b) {
             const PlanCell &c = plan.At(k, b);
-            out += Fixed(ToUnit(plan.lengths[k], Measure::Length, unit), decimals);
+            out += LengthText(ToUnit(plan.lengths[k], Measure::Length, unit), decimals);
             out += ',';
             out += Quoted(b < static_cast<int>(bandNames.size()) ? bandNames[b]
                                                                   : "Band " + std::to_string(b + 1));

@@ -1024,6 +1024,29 @@ class LengthPlanTest : public QObject {
             QVERIFY(std::fabs(f[5].toDouble() - c.swrAtTuner) <= 5e-3);
         }
     }
+
+    // A length near the largest double, whose three digits would round past
+    // it ("180E+306") and read back as infinite, takes the digits it needs.
+    void csvLengthsReadBackNearTheLargestDouble_data() {
+        QTest::addColumn<double>("feet");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three digits do") << 1.7e308 << "170E+306";
+        QTest::newRow("four digits") << 1.7957438330103104e308 << "179.6E+306";
+        QTest::newRow("the largest double") << std::numeric_limits<double>::max()
+                                            << "179.769E+306";
+    }
+    void csvLengthsReadBackNearTheLargestDouble() {
+        QFETCH(double, feet);
+        QFETCH(QString, text);
+        LengthPlan plan;
+        plan.lengths = {feet};
+        plan.bandCount = 1;
+        plan.cells.resize(1);
+        const QStringList lines = QString::fromStdString(PlanCsv(plan, {"Band 1"})).split("\r\n");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[1].section(',', 0, 0), text);
+        QVERIFY(std::isfinite(lines[1].section(',', 0, 0).toDouble()));
+    }
 };
 
 QTEST_APPLESS_MAIN(LengthPlanTest)
