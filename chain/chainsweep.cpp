@@ -80,17 +80,15 @@ ChainSweep ChainBandSweep(const ExactBand &band, const FeedChain &chain, double 
         return out;
     }
     ClearUpperVectorState();
-    // Frequencies and loads as ExactSweep takes them, to the same rounding.
     const int n = std::clamp(points, 2, kExactSweepMaxPoints);
     const FeedChain guarded = GuardedChain(chain, band.startMhz);
     out.points.reserve(n);
     out.elementLossDb.reserve(static_cast<std::size_t>(n) * chain.size());
-    const double steps = n - 1;
     ChainPoint c;
     for (int i = 0; i < n; ++i) {
-        const double mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
-        const Complex load{band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
-                           band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
+        double mhz = 0;
+        Complex load;
+        BandPointAt(band, i, n, mhz, load);
         Carry(guarded, mhz, load, sourceOhms, watts, out, c);
     }
     return out;

@@ -19,14 +19,10 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     // string instruction per point (`rep stos`), whose start-up cost the
     // sweep's own arithmetic per point hardly exceeded.
     out.assign(n, ExactPoint{});
-    const double steps = n - 1;
     // The frequencies and loads first: their divisions then stand in no
     // point's chain of operations.
-    for (int i = 0; i < n; ++i) {
-        out[i].mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
-        out[i].load = {band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
-                       band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
-    }
+    for (int i = 0; i < n; ++i)
+        BandPointAt(band, i, n, out[i].mhz, out[i].load);
     for (ExactPoint &p : out) {
         const double mhz = p.mhz;
         const Complex load = p.load;
@@ -35,11 +31,23 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
     return out;
 }
 
-double LowestMhz(std::span<const MeasuredPoint> points) {
+namespace {
+
+template <class Point> double Lowest(std::span<const Point> points) {
     double lowest = 0;
-    for (const MeasuredPoint &p : points)
+    for (const Point &p : points)
         if (p.mhz > 0 && (lowest == 0 || p.mhz < lowest)) lowest = p.mhz;
     return lowest;
+}
+
+} // namespace
+
+double LowestMhz(std::span<const MeasuredPoint> points) {
+    return Lowest(points);
+}
+
+double LowestMhz(std::span<const ExactPoint> points) {
+    return Lowest(points);
 }
 
 std::vector<ExactPoint> MeasuredSweep(std::span<const MeasuredPoint> points,

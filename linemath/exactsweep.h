@@ -24,6 +24,16 @@ struct ExactBand {
     Complex loadEnd;
 };
 
+// Point i of a band swept at n points (n ≥ 2): f_i = f0 + (f1 − f0)·i/(n − 1),
+// the load in the same step. Every sweep of a band takes its points here, so
+// that the line's and the chain's agree to the bit.
+inline void BandPointAt(const ExactBand &band, int i, int n, double &mhz, Complex &load) {
+    const double steps = n - 1;
+    mhz = band.startMhz + (band.endMhz - band.startMhz) * i / steps;
+    load = {band.loadStart.Re + (band.loadEnd.Re - band.loadStart.Re) * i / steps,
+            band.loadStart.Im + (band.loadEnd.Im - band.loadStart.Im) * i / steps};
+}
+
 // The band swept at `points` evenly spaced frequencies from its start to its
 // end frequency, both included: f_i = f0 + (f1 − f0)·i/(n − 1), the load
 // interpolated linearly in the same step, Z_i = Z0 + (Z1 − Z0)·i/(n − 1).
@@ -41,6 +51,7 @@ std::vector<ExactPoint> ExactSweep(const ExactBand &band, const ExactFeedline &l
 // The lowest frequency above 0 among `points` (MHz); 0 when there is none.
 // The start frequency the guards of a measured sweep are taken at.
 double LowestMhz(std::span<const MeasuredPoint> points);
+double LowestMhz(std::span<const ExactPoint> points); // the same of swept points
 
 // A measured antenna through the line: at each measured frequency the
 // figures of ExactLinePoint with the measured impedance as the load, in the

@@ -150,7 +150,7 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
     // Before the page is painted (its chart would otherwise find out while
     // painting, and paint twice).
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        if (CurrentPage() == Page::Table || CurrentPage() == Page::Station) EnsureStation();
+        if (StationShown()) EnsureStation();
     });
 
     readout_ = new QLabel(kHint, client);
@@ -169,19 +169,18 @@ SweepView::SweepView(ProjectBoxes &project, QWidget *parent)
             // front reads.
             if (chart->isHidden()) return;
             QString all = text;
-            // The station at the point hovered, on a line of its own.
             const auto hit = chart->Hovered();
-            if (hit && !text.isEmpty()) EnsureStation();
-            if (hit && !text.isEmpty() && hit->band < int(stationPoints_.size()) &&
-                hit->point < int(stationPoints_[hit->band].size()))
-                all += "\n" + StationReadout(stationPoints_[hit->band][hit->point]);
-            // The chain's loss element by element, on a line of its own.
             if (hit && !text.isEmpty()) {
+                EnsureStation();
                 const bool tuned = hit->band < int(stationPoints_.size()) &&
                                    hit->point < int(stationPoints_[hit->band].size());
-                const QString chain =
-                    ChainReadout(ChainColumnNames(results_.Inputs()), ElementLoss(hit->band),
-                                 hit->point, tuned ? &stationPoints_[hit->band][hit->point] : nullptr);
+                const StationPoint *station =
+                    tuned ? &stationPoints_[hit->band][hit->point] : nullptr;
+                // The station at the point hovered, on a line of its own.
+                if (station) all += "\n" + StationReadout(*station);
+                // The chain's loss element by element, on a line of its own.
+                const QString chain = ChainReadout(ChainColumnNames(results_.Inputs()),
+                                                   ElementLoss(hit->band), hit->point, station);
                 if (!chain.isEmpty()) all += "\n" + chain;
             }
             readout_->setText(all.isEmpty() ? kHint : all);
@@ -317,9 +316,9 @@ void SweepView::SetStation(const Station *station) {
     if (station_) {
         header += StationTableHeader();
         // The tuner, its place or the chain: the chain is swept again where
-        // it changed, the station along it in any case.
-        // A change of the station itself (the Tuner window, a station file)
-        // is rare and asked for: its figures follow at once, wherever shown.
+        // it changed. Such a change (the Tuner window, a station file) is
+        // rare and asked for: the station's figures follow at once, on any
+        // page.
         connect(station_, &Station::Changed, this, [this] {
             if (!(isVisible() && Sweep())) StationChanged();
             EnsureStation();
@@ -332,8 +331,12 @@ void SweepView::SetStation(const Station *station) {
 
 void SweepView::StationChanged() {
     stationStale_ = true;
+    if (isVisible() && StationShown()) EnsureStation();
+}
+
+bool SweepView::StationShown() const {
     const Page page = CurrentPage();
-    if (isVisible() && (page == Page::Station || page == Page::Table)) EnsureStation();
+    return page == Page::Station || page == Page::Table;
 }
 
 void SweepView::EnsureStation() const {
@@ -360,12 +363,8 @@ void SweepView::SweepStation() const {
             } else if (in.place == TunerPlace::Antenna) {
                 // The remote tuner matches the antenna itself; the chain
                 // behind it, loaded with SOURCE, is guarded as the sweep's.
-                double guard = band.input.ends.startMhz;
-                if (band.Measured()) {
-                    guard = 0;
-                    for (const ExactPoint &p : band.points)
-                        if (p.mhz > 0 && (guard == 0 || p.mhz < guard)) guard = p.mhz;
-                }
+                const double guard =
+                    band.Measured() ? LowestMhz(band.points) : band.input.ends.startMhz;
                 RemoteTunerSweep r = RemoteTunerAlong(station_->GetTuner(), chain, guard,
                                                       band.points, in.sourceOhms, in.watts);
                 stationPoints_.push_back(std::move(r.points));

@@ -197,6 +197,7 @@ class SweepView : public QMainWindow {
     // and Table pages, the readout of a point, the exports. An edit seen on
     // the SWR or Smith page sweeps the line alone.
     void StationChanged();      // the sweep, the station or the chain changed
+    bool StationShown() const;  // the page in front (Station, Table) shows them
     void EnsureStation() const; // brings them up to date if they are not
     void SweepStation() const;
     void FillTable() const;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSettings>
@@ -122,6 +123,15 @@ inline QString Caption(QWidget *w, const char *name) {
     auto *label = w->findChild<QLabel *>(name);
     if (!label) qFatal("no label named %s", name);
     return label->text();
+}
+
+// A mouse move over `w` without a button, delivered to it directly: the
+// offscreen platform does not always pass QTest's moves on to a page that was
+// just shown. (The real display's tests move the real mouse.)
+inline void MoveMouse(QWidget *w, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
 }
 
 // Replaces the text of a box as a user does: select all, then type.

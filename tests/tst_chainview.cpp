@@ -184,9 +184,7 @@ class TestChainView : public QObject, private WindowCase {
         varnok::SweepChart *chart = v->Chart(varnok::SweepView::Page::Swr);
         const auto place = chart->PlaceOf({0, 100, false});
         QVERIFY(place);
-        QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MoveMouse(chart, *place);
         const QString hover = v->findChild<QLabel *>("SweepReadout")->text();
         QVERIFY2(hover.contains("Loss by element from the antenna: main line "), qPrintable(hover));
         QVERIFY2(hover.contains(", 4:1 balun (0.2 dB) 0.20 dB, 50 ohm line 25 ft "), qPrintable(hover));

@@ -233,13 +233,9 @@ class ChartKeys : public QObject {
 
         // The mouse away and back over the same point.
         const QPointF at = *c->PlaceOf(*hit);
-        QMouseEvent away(QEvent::MouseMove, QPointF(-50, -50), c->mapToGlobal(QPointF(-50, -50)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(c, &away);
+        MoveMouse(c, QPointF(-50, -50));
         QVERIFY(readout->text() != byKeys);
-        QMouseEvent over(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(c, &over);
+        MoveMouse(c, at);
         QCOMPARE(readout->text(), byKeys);
     }
 

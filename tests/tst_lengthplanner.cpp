@@ -147,9 +147,7 @@ class LengthPlannerTest : public QObject, private WindowCase {
         QVERIFY2(text.startsWith("Band 2: 14 \u2013 14.35 MHz at 150 ft: "), qPrintable(text));
         const varnok::PlanCell &c = p->Plan().At(static_cast<std::size_t>(chart->LengthAt(at)), 1);
         QVERIFY(text.contains(c.matched ? "matched;" : "not matched"));
-        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MoveMouse(chart, at);
         QCOMPARE(p->findChild<QLabel *>("PlannerReadout")->text(), text);
         QTest::mouseClick(chart, Qt::LeftButton, {}, at.toPoint());
         QCOMPARE(Text(&w, "LENGTH").toDouble(), p->Plan().lengths[chart->LengthAt(at.toPoint())]);
@@ -414,9 +412,7 @@ class LengthPlannerTest : public QObject, private WindowCase {
             varnok::LayOut(chart->Picture(), QRectF(chart->rect()), QFontMetricsF(chart->font()));
         const QPointF at(l.X(feet), l.rows.top() + 1.5 * l.rowHeight);
         QCOMPARE(chart->LengthAt(at), k);
-        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MoveMouse(chart, at);
         QCOMPARE(p->findChild<QLabel *>("PlannerReadout")->text(), text);
         // The chosen stretch's readout marks what its best length puts above a rating.
         if (!plan.ranges.empty()) {

@@ -246,9 +246,7 @@ class TestStation : public QObject, private WindowCase {
         QVERIFY(place);
         // Delivered to the chart directly: the offscreen platform does not
         // always pass QTest's moves on to a page just shown.
-        QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MoveMouse(chart, *place);
         QVERIFY(chart->Hovered().has_value());
         QCOMPARE(chart->Hovered()->band, 1);
         const QString hover = Find<QLabel>(view, "SweepReadout")->text();
@@ -292,9 +290,7 @@ class TestStation : public QObject, private WindowCase {
         varnok::SweepChart *chart = view->Chart(Page::Swr);
         const auto place = chart->PlaceOf({0, 0, false});
         QVERIFY(place);
-        QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MoveMouse(chart, *place);
         QCOMPARE(chart->Hovered()->band, 0);
         QLabel *readout = Find<QLabel>(view, "SweepReadout");
         const QString matched = QString::fromUtf8("Tuner: input capacitor ");
@@ -390,9 +386,7 @@ class TestStation : public QObject, private WindowCase {
         const auto hover = [&](int band, int point) {
             const auto place = chart->PlaceOf({band, point, false});
             if (!place) return QString("no place");
-            QMouseEvent move(QEvent::MouseMove, *place, chart->mapToGlobal(*place), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(chart, &move);
+            MoveMouse(chart, *place);
             return Find<QLabel>(view, "SweepReadout")->text();
         };
         const QString matchedText = hover(1, 100);

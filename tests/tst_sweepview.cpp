@@ -46,15 +46,6 @@ double SwrTx(SweepView *v, int b, int i) {
     return pt.Ok() && pt.swrTx ? *pt.swrTx : std::nan("");
 }
 
-// A mouse move over `w` without a button, delivered to it directly: the
-// offscreen platform does not always pass QTest's moves on to a page that was
-// just shown. (The real display's test moves the real mouse.)
-void MoveMouse(QWidget *w, QPointF at) {
-    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
 } // namespace
 
 class SweepViewTest : public QObject, private WindowCase {
